@@ -1,0 +1,117 @@
+#include "app/application/startup.h"
+
+#include "app/application/application_controller.h"
+#include "app/config.h"
+#include "app/platform/dotenv.h"
+#include "app/platform/single_instance.h"
+#include "app/styles/theme.h"
+#include "app/utils/diag.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include "app/platform/win/single_instance_win.h"
+#endif
+
+namespace {
+
+QString apply_fallback_font(QApplication& app) {
+    app.setFont(QFont(QString::fromLatin1(FALLBACK_FONT_FAMILY), APPLICATION_FONT_POINT_SIZE));
+    return QString::fromLatin1(FALLBACK_FONT_FAMILY);
+}
+
+} // namespace
+
+void prepare_process() {
+#ifdef _WIN32
+    win::set_app_user_model_id(L"Varzano");
+#endif
+    load_dotenv();
+    if (qgetenv("QT_ENABLE_HIGHDPI_SCALING").isNull()) {
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
+    }
+    install_config(AppConfig::from_environment());
+}
+
+QString load_application_font(QApplication& app) {
+    const QString path = QDir(project_root()).filePath(QStringLiteral("fonts/Vazirmatn-Regular.ttf"));
+    if (!QFileInfo::exists(path)) {
+        print_line(QStringLiteral("Font file was not found: ") + path);
+        return apply_fallback_font(app);
+    }
+    const int id = QFontDatabase::addApplicationFont(path);
+    if (id == -1) {
+        print_line(QStringLiteral("Qt could not load the font: ") + path);
+        return apply_fallback_font(app);
+    }
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (families.isEmpty()) {
+        print_line(QStringLiteral("The font was loaded, but Qt returned no font family."));
+        return apply_fallback_font(app);
+    }
+    const QString family = families.first();
+    app.setFont(QFont(family, APPLICATION_FONT_POINT_SIZE));
+    print_line(QStringLiteral("Application font loaded: ") + family);
+    return family;
+}
+
+QString application_stylesheet(const QString& family) {
+    QString sheet = APP_QSS;
+    sheet.replace(QString::fromLatin1(FONT_TOKEN), family);
+    return sheet;
+}
+
+int run_application(int argc, char** argv) {
+    try {
+        prepare_process();
+    } catch (const ConfigError& e) {
+        std::fprintf(stderr, "Configuration error: %s\n", e.what());
+        return 2;
+    }
+
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Varzano"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Varzano"));
+    QApplication::setOrganizationName(QStringLiteral("Varzano"));
+    QApplication::setApplicationVersion(QString::fromLatin1(APP_VERSION));
+    QApplication::setStyle(QStringLiteral("Fusion"));
+
+    const QString family = load_application_font(app);
+    app.setStyleSheet(application_stylesheet(family));
+
+    const QString icon = asset_path(QStringLiteral("kestrova.ico"));
+    if (QFileInfo::exists(icon)) {
+        QApplication::setWindowIcon(QIcon(icon));
+    }
+
+    std::unique_ptr<SingleInstanceGuard> guard;
+    try {
+        guard = std::make_unique<SingleInstanceGuard>(SINGLE_INSTANCE_MUTEX_NAME);
+    } catch (const SingleInstanceError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    if (guard->already_running()) {
+        activate_existing_varzano_window();
+        guard->close();
+        return 0;
+    }
+    // Connected before the controller exists, so the guard is released
+    // before the controller's own shutdown runs.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, guard.get(), &SingleInstanceGuard::close);
+
+    ApplicationController controller(app);
+    controller.start();
+    return app.exec();
+}

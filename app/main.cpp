@@ -1,0 +1,3 @@
+#include "app/application/startup.h"
+
+int main(int argc, char** argv) { return run_application(argc, argv); }

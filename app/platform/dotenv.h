@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Our own small .env reader: NAME=value lines, # comments, optional
+// `export`, single or double quotes. A variable already set is never
+// overridden. Malformed lines are skipped.
+
+// The .env in `start_dir` or in the nearest parent folder that has one.
+std::optional<QString> find_dotenv(const QString& start_dir);
+
+// Applies the file to the process environment; returns how many variables it set.
+int load_dotenv_file(const QString& path);
+
+// find_dotenv from the working directory, then load_dotenv_file. No file is no error.
+int load_dotenv();

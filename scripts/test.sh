@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs the whole test suite with what it needs: a private D-Bus session with an
+# unlocked gnome-keyring (a real Secret Service), Xvfb, a PulseAudio server
+# with a null input, isolated HOME and XDG folders.
+set -euo pipefail
+BUILD_DIR=${1:?build dir}
+shift || true
+
+scratch=$(mktemp -d /tmp/varzano-test.XXXXXX)
+trap 'kill $(jobs -p) 2>/dev/null || true; pulseaudio --kill 2>/dev/null || true; rm -rf "$scratch"' EXIT
+export HOME="$scratch/home" XDG_RUNTIME_DIR="$scratch/run" XDG_CONFIG_HOME="$scratch/home/.config"
+export XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/.cache"
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# A display for the whole-program tests; widget tests use offscreen.
+if command -v Xvfb >/dev/null; then
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
+    export DISPLAY=":$n"
+    break
+  done
+fi
+
+if command -v pulseaudio >/dev/null; then
+  pulseaudio -D --exit-idle-time=-1 -n --load=module-native-protocol-unix \
+    --load="module-null-source source_name=nullsrc" >/dev/null 2>&1 || true
+  pactl set-default-source nullsrc >/dev/null 2>&1 || true
+fi
+
+export QT_QPA_PLATFORM=offscreen
+export CTEST_OUTPUT_ON_FAILURE=1
+run_ctest="ctest --test-dir '$BUILD_DIR' --output-on-failure -j\$(nproc) $*"
+if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
+  exec dbus-run-session -- sh -c "printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null; $run_ctest"
+else
+  eval "$run_ctest"
+fi

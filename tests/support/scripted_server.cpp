@@ -1,0 +1,241 @@
+#include "support/scripted_server.h"
+
+#include <httplib.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+QString RecordedRequest::header(const std::string& lower_name) const {
+    const auto it = headers.find(lower_name);
+    return it == headers.end() ? QString() : QString::fromStdString(it->second);
+}
+
+QString RecordedRequest::query_value(const QString& name) const {
+    for (const auto& [k, v] : query) {
+        if (k == name) {
+            return v;
+        }
+    }
+    return QString();
+}
+
+ScriptedReply ScriptedReply::json(const QByteArray& body, int status) {
+    ScriptedReply r;
+    r.status = status;
+    r.body = body;
+    return r;
+}
+
+ScriptedReply ScriptedReply::redirect(const QString& location, int status) {
+    ScriptedReply r;
+    r.status = status;
+    r.body = QByteArray();
+    r.headers.emplace_back("Location", location.toStdString());
+    return r;
+}
+
+ThrowawayCertificate ThrowawayCertificate::create() {
+    static QTemporaryDir dir;
+    ThrowawayCertificate c{dir.filePath(QStringLiteral("cert.pem")),
+                           dir.filePath(QStringLiteral("key.pem"))};
+    if (!QFile::exists(c.cert_path)) {
+        QProcess p;
+        p.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                 QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                 QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                 QStringLiteral("-keyout"), c.key_path, QStringLiteral("-out"), c.cert_path});
+        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+            throw std::runtime_error("openssl could not make a test certificate");
+        }
+    }
+    return c;
+}
+
+struct ScriptedServer::State {
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+    bool tls = false;
+    mutable std::mutex mutex;
+    std::map<QString, std::vector<ScriptedReply>> scripts;
+    std::map<QString, size_t> used;
+    std::map<QString, ScriptedReply> paths;
+    std::function<std::optional<ScriptedReply>(const RecordedRequest&)> handler;
+    ScriptedReply fallback = ScriptedReply::json(
+        R"({"ok":false,"error":"not scripted","code":"unknown_action"})", 404);
+    std::vector<RecordedRequest> records;
+    std::set<std::string> connections;
+
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest r;
+        r.method = QString::fromStdString(req.method);
+        r.target = QString::fromStdString(req.target);
+        r.path = QString::fromStdString(req.path);
+        const int q = r.target.indexOf(QLatin1Char('?'));
+        if (q >= 0) {
+            const QUrlQuery query(r.target.mid(q + 1));
+            for (const auto& [k, v] : query.queryItems(QUrl::FullyDecoded)) {
+                r.query.append({k, v});
+            }
+        }
+        for (const auto& [k, v] : req.headers) {
+            std::string lower = k;
+            for (char& ch : lower) {
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            }
+            r.headers.emplace(lower, v);
+        }
+        r.body = QByteArray::fromStdString(req.body);
+        r.content_type = r.header("content-type");
+        r.remote = QString::fromStdString(req.remote_addr) + QLatin1Char(':') +
+                   QString::number(req.remote_port);
+
+        ScriptedReply reply;
+        {
+            std::lock_guard lock(mutex);
+            records.push_back(r);
+            connections.insert(r.remote.toStdString());
+            std::optional<ScriptedReply> chosen;
+            if (handler) {
+                chosen = handler(r);
+            }
+            if (!chosen) {
+                const auto p = paths.find(r.path);
+                if (p != paths.end()) {
+                    chosen = p->second;
+                }
+            }
+            if (!chosen) {
+                const auto s = scripts.find(r.action());
+                if (s != scripts.end() && !s->second.empty()) {
+                    size_t& n = used[r.action()];
+                    chosen = s->second[std::min(n, s->second.size() - 1)];
+                    ++n;
+                }
+            }
+            reply = chosen.value_or(fallback);
+        }
+        if (reply.delay_ms > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
+        }
+        if (reply.drop_connection) {
+            res.status = 500;
+            res.set_header("Connection", "close");
+            res.set_content("", "text/plain");
+            return;
+        }
+        res.status = reply.status;
+        for (const auto& [k, v] : reply.headers) {
+            res.set_header(k.c_str(), v);
+        }
+        res.set_content(reply.body.toStdString(), reply.content_type.toStdString().c_str());
+    }
+};
+
+ScriptedServer::ScriptedServer(Tls tls) : state_(std::make_unique<State>()) {
+    if (tls == Tls::SelfSigned) {
+        const auto cert = ThrowawayCertificate::create();
+        state_->server = std::make_unique<httplib::SSLServer>(cert.cert_path.toLocal8Bit().constData(),
+                                                              cert.key_path.toLocal8Bit().constData());
+        state_->tls = true;
+    } else {
+        state_->server = std::make_unique<httplib::Server>();
+    }
+    auto* s = state_.get();
+    auto handle = [s](const httplib::Request& req, httplib::Response& res) { s->handle(req, res); };
+    state_->server->Get(".*", handle);
+    state_->server->Post(".*", handle);
+    state_->server->Put(".*", handle);
+    state_->server->Delete(".*", handle);
+    state_->server->set_keep_alive_max_count(100000);
+    state_->server->set_payload_max_length(64 * 1024 * 1024);
+    state_->port = state_->server->bind_to_any_port("127.0.0.1");
+    if (state_->port <= 0) {
+        throw std::runtime_error("scripted server could not bind");
+    }
+    state_->thread = std::thread([s] { s->server->listen_after_bind(); });
+    while (!state_->server->is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+ScriptedServer::~ScriptedServer() {
+    state_->server->stop();
+    if (state_->thread.joinable()) {
+        state_->thread.join();
+    }
+}
+
+int ScriptedServer::port() const { return state_->port; }
+
+QString ScriptedServer::origin() const {
+    return QStringLiteral("%1://127.0.0.1:%2")
+        .arg(state_->tls ? QStringLiteral("https") : QStringLiteral("http"))
+        .arg(state_->port);
+}
+
+QString ScriptedServer::api_url() const { return origin() + QStringLiteral("/api/mobile.php"); }
+
+void ScriptedServer::script(const QString& action, std::vector<ScriptedReply> replies) {
+    std::lock_guard lock(state_->mutex);
+    state_->scripts[action] = std::move(replies);
+    state_->used[action] = 0;
+}
+
+void ScriptedServer::serve_path(const QString& path, ScriptedReply reply) {
+    std::lock_guard lock(state_->mutex);
+    state_->paths[path] = std::move(reply);
+}
+
+void ScriptedServer::set_handler(
+    std::function<std::optional<ScriptedReply>(const RecordedRequest&)> handler) {
+    std::lock_guard lock(state_->mutex);
+    state_->handler = std::move(handler);
+}
+
+void ScriptedServer::set_fallback(ScriptedReply reply) {
+    std::lock_guard lock(state_->mutex);
+    state_->fallback = std::move(reply);
+}
+
+std::vector<RecordedRequest> ScriptedServer::requests() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->records;
+}
+
+std::vector<RecordedRequest> ScriptedServer::requests_for(const QString& action) const {
+    std::lock_guard lock(state_->mutex);
+    std::vector<RecordedRequest> out;
+    for (const auto& r : state_->records) {
+        if (r.action() == action) {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+int ScriptedServer::request_count() const {
+    std::lock_guard lock(state_->mutex);
+    return static_cast<int>(state_->records.size());
+}
+
+int ScriptedServer::connection_count() const {
+    std::lock_guard lock(state_->mutex);
+    return static_cast<int>(state_->connections.size());
+}
+
+void ScriptedServer::clear_records() {
+    std::lock_guard lock(state_->mutex);
+    state_->records.clear();
+    state_->connections.clear();
+}

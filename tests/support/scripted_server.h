@@ -1,0 +1,86 @@
+#pragma once
+
+// A real HTTP(S) server on 127.0.0.1 for tests: answers each request by the
+// value of its `action` query parameter with scripted replies, records every
+// request in wire order and counts the TCP connections it accepted.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct RecordedRequest {
+    QString method;
+    QString target;       // path and query exactly as sent
+    QString path;
+    QList<std::pair<QString, QString>> query;  // in wire order
+    std::multimap<std::string, std::string> headers; // names lower-cased
+    QByteArray body;
+    QString content_type;
+    QString remote;       // address:port, one per connection
+
+    QString header(const std::string& lower_name) const;
+    QString query_value(const QString& name) const;
+    QString action() const { return query_value(QStringLiteral("action")); }
+};
+
+struct ScriptedReply {
+    int status = 200;
+    QByteArray body = "{\"ok\":true}";
+    QByteArray content_type = "application/json";
+    int delay_ms = 0;          // before the reply is written
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool drop_connection = false;
+
+    static ScriptedReply json(const QByteArray& body, int status = 200);
+    static ScriptedReply redirect(const QString& location, int status = 302);
+};
+
+class ScriptedServer {
+public:
+    enum class Tls { Off, SelfSigned };
+    explicit ScriptedServer(Tls tls = Tls::Off);
+    ~ScriptedServer();
+
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    int port() const;
+    // http(s)://127.0.0.1:PORT
+    QString origin() const;
+    // origin + "/api/mobile.php"
+    QString api_url() const;
+
+    // Replies for an action are used in order; the last one repeats.
+    void script(const QString& action, std::vector<ScriptedReply> replies);
+    void script(const QString& action, ScriptedReply reply) { script(action, std::vector{reply}); }
+    // A reply for a path that is not the API script (pictures, redirects' targets).
+    void serve_path(const QString& path, ScriptedReply reply);
+    // Computes the reply; used before scripts when set.
+    void set_handler(std::function<std::optional<ScriptedReply>(const RecordedRequest&)> handler);
+    // Used when nothing else matches (default: 404 with an error envelope).
+    void set_fallback(ScriptedReply reply);
+
+    std::vector<RecordedRequest> requests() const;
+    std::vector<RecordedRequest> requests_for(const QString& action) const;
+    int request_count() const;
+    int connection_count() const;
+    void clear_records();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// A folder that holds a fresh self-signed certificate for 127.0.0.1.
+struct ThrowawayCertificate {
+    QString cert_path;
+    QString key_path;
+    static ThrowawayCertificate create();
+};
