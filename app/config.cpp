@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
 #include <cstdlib>
 
 namespace {
@@ -34,7 +33,9 @@ QString executable_dir() {
 
 const AppConfig& CONFIG = config_storage();
 
-void install_config(const AppConfig& config) { config_storage() = config; }
+void install_config(const AppConfig& config) {
+    config_storage() = config;
+}
 
 std::optional<QString> environment_value(const char* name) {
     const char* raw = std::getenv(name);

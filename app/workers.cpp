@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QRunnable>
 #include <QThreadPool>
-
 #include <unordered_map>
 
 namespace workers_detail {
@@ -16,7 +15,9 @@ std::unordered_map<Task*, std::shared_ptr<Task>>& registry() {
     return tasks;
 }
 
-bool receiver_gone(const Task& task) { return task.bound && task.receiver.isNull(); }
+bool receiver_gone(const Task& task) {
+    return task.bound && task.receiver.isNull();
+}
 
 void deliver_outcome(const std::shared_ptr<Task>& task) {
     if (receiver_gone(*task)) {
@@ -54,7 +55,10 @@ void deliver_finished(const std::shared_ptr<Task>& task) {
 
 class TaskRunnable final : public QRunnable {
 public:
-    explicit TaskRunnable(std::shared_ptr<Task> task) : task_(std::move(task)) { setAutoDelete(true); }
+    explicit TaskRunnable(std::shared_ptr<Task> task)
+        : task_(std::move(task)) {
+        setAutoDelete(true);
+    }
 
     void run() override {
         try {
@@ -66,8 +70,10 @@ public:
         QObject* home = QCoreApplication::instance();
         std::shared_ptr<Task> task = task_;
         // Two queued events to the same GUI-thread object keep their order.
-        QMetaObject::invokeMethod(home, [task] { deliver_outcome(task); }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(home, [task] { deliver_finished(task); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            home, [task] { deliver_outcome(task); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            home, [task] { deliver_finished(task); }, Qt::QueuedConnection);
     }
 
 private:
@@ -85,6 +91,10 @@ std::shared_ptr<Worker> start(std::shared_ptr<Task> task, QThreadPool* pool) {
 
 } // namespace workers_detail
 
-bool Worker::is_finished() const { return task_->finished; }
+bool Worker::is_finished() const {
+    return task_->finished;
+}
 
-int active_worker_count() { return static_cast<int>(workers_detail::registry().size()); }
+int active_worker_count() {
+    return static_cast<int>(workers_detail::registry().size());
+}

@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QPointer>
-
 #include <any>
 #include <exception>
 #include <functional>
@@ -25,7 +24,8 @@ struct Task;
 // What run_in_thread returns; callers may keep it to know a task is running.
 class Worker {
 public:
-    explicit Worker(std::shared_ptr<workers_detail::Task> task) : task_(std::move(task)) {}
+    explicit Worker(std::shared_ptr<workers_detail::Task> task)
+        : task_(std::move(task)) {}
     bool is_finished() const;
 
 private:

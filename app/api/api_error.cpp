@@ -1,8 +1,7 @@
 #include "app/api/api_error.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 ApiError::ApiError(const QString& message, std::optional<int> status, std::optional<QString> code,
@@ -17,9 +16,9 @@ bool ApiError::is_auth_error() const {
     if (status_ == 401) {
         return true;
     }
-    return code_ && (*code_ == QLatin1String("invalid_token") ||
-                     *code_ == QLatin1String("token_expired") ||
-                     *code_ == QLatin1String("unauthenticated"));
+    return code_ &&
+           (*code_ == QLatin1String("invalid_token") || *code_ == QLatin1String("token_expired") ||
+            *code_ == QLatin1String("unauthenticated"));
 }
 
 std::optional<ApiError> api_error_of(std::exception_ptr error) {
@@ -49,7 +48,6 @@ QString error_text(std::exception_ptr error) {
         return QStringLiteral("unknown error");
     }
 }
-
 
 QString error_type_name(std::exception_ptr error) {
     if (!error) {

@@ -2,7 +2,6 @@
 
 #include <QJsonObject>
 #include <QString>
-
 #include <exception>
 #include <optional>
 #include <stdexcept>

@@ -10,7 +10,6 @@
 
 #include <QJsonObject>
 #include <QString>
-
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -14,7 +14,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,8 +41,15 @@ void prepare_process() {
     install_config(AppConfig::from_environment());
 }
 
+QString application_font_path() {
+    return QDir(project_root()).filePath(QStringLiteral("fonts/Vazirmatn-Regular.ttf"));
+}
+
 QString load_application_font(QApplication& app) {
-    const QString path = QDir(project_root()).filePath(QStringLiteral("fonts/Vazirmatn-Regular.ttf"));
+    return load_application_font_from(app, application_font_path());
+}
+
+QString load_application_font_from(QApplication& app, const QString& path) {
     if (!QFileInfo::exists(path)) {
         print_line(QStringLiteral("Font file was not found: ") + path);
         return apply_fallback_font(app);
@@ -70,7 +76,8 @@ QString application_stylesheet(const QString& family) {
     return sheet;
 }
 
-int run_application(int argc, char** argv) {
+int run_application(int argc, char** argv,
+                    const std::function<void(QApplication&)>& on_application_ready) {
     try {
         prepare_process();
     } catch (const ConfigError& e) {
@@ -86,6 +93,9 @@ int run_application(int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Varzano"));
     QApplication::setApplicationVersion(QString::fromLatin1(APP_VERSION));
     QApplication::setStyle(QStringLiteral("Fusion"));
+    if (on_application_ready) {
+        on_application_ready(app);
+    }
 
     const QString family = load_application_font(app);
     app.setStyleSheet(application_stylesheet(family));
@@ -109,7 +119,8 @@ int run_application(int argc, char** argv) {
     }
     // Connected before the controller exists, so the guard is released
     // before the controller's own shutdown runs.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, guard.get(), &SingleInstanceGuard::close);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, guard.get(),
+                     &SingleInstanceGuard::close);
 
     ApplicationController controller(app);
     controller.start();

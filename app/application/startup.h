@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QApplication;
 
@@ -14,10 +15,15 @@ void prepare_process();
 // Loads fonts/Vazirmatn-Regular.ttf as the application font, or falls back to
 // Tahoma; prints what happened and returns the family that was applied.
 QString load_application_font(QApplication& app);
+QString load_application_font_from(QApplication& app, const QString& path);
+QString application_font_path();
 
 // APP_QSS with the font token replaced by `family`.
 QString application_stylesheet(const QString& family);
 
 // The whole program: prepare_process, then the application, the single
 // instance guard, the controller and the event loop. Returns the exit code.
-int run_application(int argc, char** argv);
+// `on_application_ready`, when given, runs once the application object exists
+// (benchmarks hook in there).
+int run_application(int argc, char** argv,
+                    const std::function<void(QApplication&)>& on_application_ready = {});

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <cstdlib>
 
 namespace {
@@ -83,7 +82,8 @@ int load_dotenv_file(const QString& path) {
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
             continue;
         }
-        if (line.startsWith(QLatin1String("export ")) || line.startsWith(QLatin1String("export\t"))) {
+        if (line.startsWith(QLatin1String("export ")) ||
+            line.startsWith(QLatin1String("export\t"))) {
             line = line.mid(7).trimmed();
         }
         const int eq = line.indexOf(QLatin1Char('='));

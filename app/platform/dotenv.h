@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Our own small .env reader: NAME=value lines, # comments, optional

@@ -1,5 +1,7 @@
 #include "app/platform/single_instance.h"
 
+#include "app/utils/diag.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,8 +19,7 @@
 
 const QString SINGLE_INSTANCE_MUTEX_NAME =
     QStringLiteral("Local\\VarzanoDesktop_6D5A6E7F_91D9_4B35_9804_34FEAEB9D21A");
-const QStringList WINDOW_TITLE_CANDIDATES{QStringLiteral("Varzano"),
-                                          QStringLiteral("ورزانو")};
+const QStringList WINDOW_TITLE_CANDIDATES{QStringLiteral("Varzano"), QStringLiteral("ورزانو")};
 
 namespace {
 constexpr char ACTIVATE_MESSAGE[] = "activate\n";
@@ -74,9 +75,13 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& mutex_name, QObject* par
 #endif
 }
 
-SingleInstanceGuard::~SingleInstanceGuard() { close(); }
+SingleInstanceGuard::~SingleInstanceGuard() {
+    close();
+}
 
-bool SingleInstanceGuard::is_open() const { return handle_ != nullptr || lock_ != nullptr; }
+bool SingleInstanceGuard::is_open() const {
+    return handle_ != nullptr || lock_ != nullptr;
+}
 
 void SingleInstanceGuard::close() {
 #ifdef _WIN32
@@ -106,9 +111,12 @@ void SingleInstanceGuard::listen_for_activation() {
         return;
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_ != nullptr ? server_->nextPendingConnection() : nullptr) {
+        while (QLocalSocket* socket =
+                   server_ != nullptr ? server_->nextPendingConnection() : nullptr) {
             connect(socket, &QLocalSocket::readyRead, socket, [socket] {
                 if (socket->readAll().contains("activate")) {
+                    diag(QStringLiteral("SingleInstance"),
+                         QStringLiteral("Another start asked to show this window."));
                     activate_own_window();
                 }
                 socket->disconnectFromServer();
@@ -138,8 +146,9 @@ bool activate_own_window() {
     return false;
 }
 
-void activate_existing_varzano_window() {
+void activate_existing_varzano_window(const QString& mutex_name) {
 #ifdef _WIN32
+    (void)mutex_name;
     std::vector<std::wstring> titles;
     for (const QString& t : WINDOW_TITLE_CANDIDATES) {
         titles.push_back(t.toStdWString());
@@ -147,7 +156,7 @@ void activate_existing_varzano_window() {
     win::activate_window_by_titles(titles);
 #else
     QLocalSocket socket;
-    socket.connectToServer(local_endpoint_name(SINGLE_INSTANCE_MUTEX_NAME));
+    socket.connectToServer(local_endpoint_name(mutex_name));
     if (!socket.waitForConnected(1000)) {
         return;
     }

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <stdexcept>
 
@@ -49,7 +48,7 @@ private:
 };
 
 // Brings the running instance's window to the front; best effort.
-void activate_existing_varzano_window();
+void activate_existing_varzano_window(const QString& mutex_name = SINGLE_INSTANCE_MUTEX_NAME);
 
 // Restores, raises and activates this process's top-level window whose title
 // is one of the candidates. Returns whether one was found.

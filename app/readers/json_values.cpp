@@ -2,7 +2,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-
 #include <cmath>
 #include <limits>
 
@@ -105,7 +104,9 @@ bool truthy(const QJsonValue& value) {
     return false;
 }
 
-bool is_json_true(const QJsonValue& value) { return value.isBool() && value.toBool(); }
+bool is_json_true(const QJsonValue& value) {
+    return value.isBool() && value.toBool();
+}
 
 QString value_text(const QJsonValue& value) {
     switch (value.type()) {

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <string>
 #include <type_traits>
 
@@ -13,13 +12,20 @@ void print_line(const QString& line);
 void diag_items(const QString& tag, const QStringList& items);
 
 namespace diag_detail {
-inline QString to_text(const QString& v) { return v; }
-inline QString to_text(const char* v) { return QString::fromUtf8(v); }
-inline QString to_text(const std::string& v) { return QString::fromStdString(v); }
-inline QString to_text(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+inline QString to_text(const QString& v) {
+    return v;
+}
+inline QString to_text(const char* v) {
+    return QString::fromUtf8(v);
+}
+inline QString to_text(const std::string& v) {
+    return QString::fromStdString(v);
+}
+inline QString to_text(bool v) {
+    return v ? QStringLiteral("true") : QStringLiteral("false");
+}
 template <typename T>
-    requires std::is_arithmetic_v<T>
-QString to_text(T v) {
+requires std::is_arithmetic_v<T> QString to_text(T v) {
     return QString::number(v);
 }
 } // namespace diag_detail

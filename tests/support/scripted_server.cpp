@@ -1,13 +1,11 @@
 #include "support/scripted_server.h"
 
-#include <httplib.h>
-
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
-
 #include <chrono>
+#include <httplib.h>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -71,8 +69,8 @@ struct ScriptedServer::State {
     std::map<QString, size_t> used;
     std::map<QString, ScriptedReply> paths;
     std::function<std::optional<ScriptedReply>(const RecordedRequest&)> handler;
-    ScriptedReply fallback = ScriptedReply::json(
-        R"({"ok":false,"error":"not scripted","code":"unknown_action"})", 404);
+    ScriptedReply fallback =
+        ScriptedReply::json(R"({"ok":false,"error":"not scripted","code":"unknown_action"})", 404);
     std::vector<RecordedRequest> records;
     std::set<std::string> connections;
 
@@ -142,11 +140,12 @@ struct ScriptedServer::State {
     }
 };
 
-ScriptedServer::ScriptedServer(Tls tls) : state_(std::make_unique<State>()) {
+ScriptedServer::ScriptedServer(Tls tls)
+    : state_(std::make_unique<State>()) {
     if (tls == Tls::SelfSigned) {
         const auto cert = ThrowawayCertificate::create();
-        state_->server = std::make_unique<httplib::SSLServer>(cert.cert_path.toLocal8Bit().constData(),
-                                                              cert.key_path.toLocal8Bit().constData());
+        state_->server = std::make_unique<httplib::SSLServer>(
+            cert.cert_path.toLocal8Bit().constData(), cert.key_path.toLocal8Bit().constData());
         state_->tls = true;
     } else {
         state_->server = std::make_unique<httplib::Server>();
@@ -176,7 +175,9 @@ ScriptedServer::~ScriptedServer() {
     }
 }
 
-int ScriptedServer::port() const { return state_->port; }
+int ScriptedServer::port() const {
+    return state_->port;
+}
 
 QString ScriptedServer::origin() const {
     return QStringLiteral("%1://127.0.0.1:%2")
@@ -184,7 +185,9 @@ QString ScriptedServer::origin() const {
         .arg(state_->port);
 }
 
-QString ScriptedServer::api_url() const { return origin() + QStringLiteral("/api/mobile.php"); }
+QString ScriptedServer::api_url() const {
+    return origin() + QStringLiteral("/api/mobile.php");
+}
 
 void ScriptedServer::script(const QString& action, std::vector<ScriptedReply> replies) {
     std::lock_guard lock(state_->mutex);

@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,13 +16,13 @@
 
 struct RecordedRequest {
     QString method;
-    QString target;       // path and query exactly as sent
+    QString target; // path and query exactly as sent
     QString path;
-    QList<std::pair<QString, QString>> query;  // in wire order
+    QList<std::pair<QString, QString>> query;        // in wire order
     std::multimap<std::string, std::string> headers; // names lower-cased
     QByteArray body;
     QString content_type;
-    QString remote;       // address:port, one per connection
+    QString remote; // address:port, one per connection
 
     QString header(const std::string& lower_name) const;
     QString query_value(const QString& name) const;
@@ -34,7 +33,7 @@ struct ScriptedReply {
     int status = 200;
     QByteArray body = "{\"ok\":true}";
     QByteArray content_type = "application/json";
-    int delay_ms = 0;          // before the reply is written
+    int delay_ms = 0; // before the reply is written
     std::vector<std::pair<std::string, std::string>> headers;
     bool drop_connection = false;
 
