@@ -1,0 +1,108 @@
+#include "app/notifications/desktop_notifier.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPalette>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSystemTrayIcon>
+
+namespace {
+
+const QString APP_TITLE = QStringLiteral("ورزانو");
+
+const QString MENU_QSS = QStringLiteral(
+    "QMenu#varzanoTrayMenu { background-color:#FFFFFF; color:#0F172A; border:1px solid #E5EAF2;"
+    " border-radius:8px; padding:6px; }"
+    "QMenu#varzanoTrayMenu::item { background-color:transparent; color:#0F172A; min-width:145px;"
+    " padding:9px 18px 9px 28px; border-radius:6px; }"
+    "QMenu#varzanoTrayMenu::item:selected { background-color:#0B5EF7; color:#FFFFFF; }");
+
+} // namespace
+
+DesktopNotifier::DesktopNotifier(const QIcon& icon, QObject* parent)
+    : QObject(parent)
+    , tray_probe_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
+    tray_ = std::make_unique<QSystemTrayIcon>(icon);
+    tray_->setToolTip(APP_TITLE);
+    menu_style_.reset(QStyleFactory::create(QStringLiteral("Fusion")));
+    build_menu();
+    tray_->setContextMenu(menu_.get());
+    tray_->show();
+}
+
+DesktopNotifier::~DesktopNotifier() {
+    // The tray refers to the menu; let it go first.
+    tray_.reset();
+    menu_.reset();
+}
+
+void DesktopNotifier::build_menu() {
+    menu_ = std::make_unique<QMenu>();
+    menu_->setObjectName(QStringLiteral("varzanoTrayMenu"));
+    menu_->setLayoutDirection(Qt::RightToLeft);
+    menu_->setAttribute(Qt::WA_StyledBackground, true);
+    menu_->setMinimumWidth(180);
+    if (menu_style_) {
+        // Keeps the native menu style from taking over.
+        menu_->setStyle(menu_style_.get());
+    }
+    QPalette palette = menu_->palette();
+    palette.setColor(QPalette::Window, QColor(QStringLiteral("#FFFFFF")));
+    palette.setColor(QPalette::Base, QColor(QStringLiteral("#FFFFFF")));
+    palette.setColor(QPalette::Text, QColor(QStringLiteral("#0F172A")));
+    palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#0F172A")));
+    palette.setColor(QPalette::Highlight, QColor(QStringLiteral("#0B5EF7")));
+    palette.setColor(QPalette::HighlightedText, QColor(QStringLiteral("#FFFFFF")));
+    menu_->setPalette(palette);
+    menu_->setStyleSheet(MENU_QSS);
+
+    show_action_ = menu_->addAction(QStringLiteral("نمایش کامل"));
+    exit_action_ = menu_->addAction(QStringLiteral("خروج"));
+    connect(show_action_, &QAction::triggered, this, [this] {
+        if (on_show_) {
+            on_show_();
+        }
+    });
+    connect(exit_action_, &QAction::triggered, this, [this] {
+        if (on_exit_) {
+            on_exit_();
+        }
+    });
+}
+
+void DesktopNotifier::set_actions(std::function<void()> on_show, std::function<void()> on_exit) {
+    on_show_ = std::move(on_show);
+    on_exit_ = std::move(on_exit);
+}
+
+void DesktopNotifier::set_tray_probe(std::function<bool()> probe) {
+    tray_probe_ = std::move(probe);
+}
+
+std::optional<QString> DesktopNotifier::balloon_text(int added, int total) {
+    if (added <= 0) {
+        return std::nullopt;
+    }
+    const QString lead = added == 1 ? QStringLiteral("یک پیام جدید دارید")
+                                    : QString::number(added) + QStringLiteral(" پیام جدید دارید");
+    return lead + QStringLiteral(" — مجموع خواندهنشده: ") + QString::number(total);
+}
+
+void DesktopNotifier::new_messages(int added, int total) {
+    const std::optional<QString> body = balloon_text(added, total);
+    if (!body || !tray_ || !(tray_probe_ && tray_probe_())) {
+        return;
+    }
+    tray_->showMessage(APP_TITLE, *body, QSystemTrayIcon::Information, BALLOON_MS);
+    Q_EMIT balloon_shown(APP_TITLE, *body);
+}
+
+void DesktopNotifier::close() {
+    if (menu_) {
+        menu_->close();
+    }
+    if (tray_) {
+        tray_->hide();
+    }
+}
