@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a Release build and prints their figures.
+set -uo pipefail
+BUILD_DIR=${1:?build dir}
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+for b in "$BUILD_DIR"/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b"
+done

@@ -1,0 +1,81 @@
+// Two starts of the real program in one user session.
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+class SingleStartTest : public QObject {
+    Q_OBJECT
+
+    QProcessEnvironment environment(const QString& runtime_dir) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KESTROVA_DEMO_MODE", "1");
+        env.insert("XDG_RUNTIME_DIR", runtime_dir);
+        if (!env.contains("DISPLAY")) {
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+        } else {
+            env.remove("QT_QPA_PLATFORM");
+        }
+        return env;
+    }
+
+private Q_SLOTS:
+    void second_start_brings_the_first_forward_and_exits_zero() {
+        QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+        QProcess first;
+        first.setProcessEnvironment(environment(runtime.path()));
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        first.start(VARZANO_EXECUTABLE);
+        QVERIFY(first.waitForStarted());
+        QByteArray first_out;
+        // The font line comes before any window; wait until start-up is done.
+        QTRY_VERIFY_WITH_TIMEOUT((first_out += first.readAll()).contains("font"), 20000);
+        QTest::qWait(300);
+
+        QProcess second;
+        second.setProcessEnvironment(environment(runtime.path()));
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(VARZANO_EXECUTABLE);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (first_out += first.readAll()).contains("Another start asked to show this window."),
+            10000);
+        QCOMPARE(first.state(), QProcess::Running);
+        first.terminate();
+        if (!first.waitForFinished(10000)) {
+            first.kill();
+            first.waitForFinished();
+        }
+
+        // With the first one gone, a new start runs normally.
+        QProcess third;
+        third.setProcessEnvironment(environment(runtime.path()));
+        third.setProcessChannelMode(QProcess::MergedChannels);
+        third.start(VARZANO_EXECUTABLE);
+        QVERIFY(third.waitForStarted());
+        QVERIFY(!third.waitForFinished(1500));
+        third.kill();
+        third.waitForFinished();
+    }
+
+    void bad_timeout_stops_before_any_window() {
+        QTemporaryDir runtime;
+        QProcess p;
+        QProcessEnvironment env = environment(runtime.path());
+        env.insert("KESTROVA_HTTP_TIMEOUT", "25.5");
+        p.setProcessEnvironment(env);
+        p.start(VARZANO_EXECUTABLE);
+        QVERIFY(p.waitForFinished(20000));
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY(p.readAllStandardError().contains("KESTROVA_HTTP_TIMEOUT"));
+        QVERIFY(!p.readAllStandardOutput().contains("font"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SingleStartTest)
+#include "test_single_start.moc"
