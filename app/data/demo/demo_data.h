@@ -1,0 +1,46 @@
+#pragma once
+
+// Built-in sample data: demo mode runs the whole client on it without a
+// server, and a few screens without server data of their own use it in every
+// mode. Each reader returns a fresh copy, so no caller can change what the
+// next one sees and every demo sign-in starts from the same state.
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// Stands in for a bearer token in demo mode; it opens nothing and is never stored.
+inline constexpr char DEMO_TOKEN[] = "demo-token-not-a-secret";
+
+// A `login` reply for the demo operator (member 2 of workspace 1).
+QJsonObject DEMO_LOGIN_PAYLOAD();
+
+// Five inbox rows as the `conversations` action returns them.
+QJsonArray DEMO_CONVERSATIONS();
+
+// Sum of the rows' `unread` values (7); the login payload's total says 8 on purpose.
+qint64 demo_unread_total();
+
+// Nine messages of one conversation (ids 240 to 248) as `messages` returns them.
+QJsonArray DEMO_MESSAGES();
+
+// The visitor of conversation 24.
+QJsonObject DEMO_VISITOR();
+
+// Six workspace members; id 0 stands for no assignee.
+QJsonArray DEMO_MEMBERS();
+
+// Display name of a member of DEMO_MEMBERS, or "" when there is none with that id.
+QString demo_member_name(qint64 id);
+
+// Two canned replies as `canned` returns them.
+QJsonArray DEMO_CANNED();
+
+// Five rows of the contacts page.
+QJsonArray CONTACTS();
+
+// Four past conversations of the customer profile.
+QJsonArray PROFILE_HISTORY();
+
+// Seven points each of `days`, `inbound`, `outbound` and `response_hours`.
+QJsonObject DASHBOARD();
