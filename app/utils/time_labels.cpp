@@ -1,0 +1,81 @@
+#include "app/utils/time_labels.h"
+
+namespace {
+
+constexpr const char* MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Reads exactly `count` ASCII digits at `pos`.
+std::optional<int> digits(const QString& text, qsizetype pos, int count) {
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = text[pos + i].unicode();
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+QString two_digits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+QString hour_minute(const QDateTime& t) {
+    return two_digits(t.time().hour()) + u':' + two_digits(t.time().minute());
+}
+
+} // namespace
+
+std::optional<QDateTime> parse_server_datetime(const std::optional<QString>& value) {
+    // 0123456789012345678
+    // YYYY-MM-DD HH:MM:SS
+    if (!value || value->size() != 19) {
+        return std::nullopt;
+    }
+    const QString& s = *value;
+    if (s[4] != u'-' || s[7] != u'-' || s[10] != u' ' || s[13] != u':' || s[16] != u':') {
+        return std::nullopt;
+    }
+    const auto year = digits(s, 0, 4), month = digits(s, 5, 2), day = digits(s, 8, 2);
+    const auto hour = digits(s, 11, 2), minute = digits(s, 14, 2), second = digits(s, 17, 2);
+    if (!year || !month || !day || !hour || !minute || !second || *year < 1) {
+        return std::nullopt;
+    }
+    const QDate date(*year, *month, *day);
+    const QTime time(*hour, *minute, *second);
+    if (!date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString compact_time(const std::optional<QString>& value) {
+    if (const auto t = parse_server_datetime(value)) {
+        return hour_minute(*t);
+    }
+    return value.value_or(QString());
+}
+
+QString conversation_time_label(const std::optional<QString>& message_time,
+                                const std::optional<QString>& server_now) {
+    const auto message = parse_server_datetime(message_time);
+    if (!message) {
+        return message_time.value_or(QString());
+    }
+    const auto now = parse_server_datetime(server_now);
+    if (!now) {
+        return hour_minute(*message);
+    }
+    const qint64 day_delta = message->date().daysTo(now->date());
+    if (day_delta <= 0) {
+        return hour_minute(*message);
+    }
+    if (day_delta == 1) {
+        return QStringLiteral("Yesterday");
+    }
+    const QDate d = message->date();
+    if (d.year() == now->date().year()) {
+        return QString::fromLatin1(MONTHS[d.month() - 1]) + u' ' + two_digits(d.day());
+    }
+    return QStringLiteral("%1-%2-%3").arg(d.year(), 4, 10, QLatin1Char('0')).arg(two_digits(d.month()), two_digits(d.day()));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A filled circle of a fixed colour, e.g. a presence or unread marker.
+class Dot : public QWidget {
+    Q_OBJECT
+public:
+    explicit Dot(const QString& color, int size = 8, QWidget* parent = nullptr);
+
+    QColor color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor color_;
+};

@@ -1,0 +1,15 @@
+#include "app/widgets/common/label.h"
+
+#include "app/utils/text_direction.h"
+
+QLabel* label(const DisplayValue& text, const QString& role, QWidget* parent, bool word_wrap) {
+    auto* result = new QLabel(parent);
+    result->setTextFormat(Qt::PlainText);
+    result->setText(safe_plain_text(text));
+    result->setWordWrap(word_wrap);
+    if (!role.isEmpty()) {
+        result->setProperty("role", role);
+    }
+    apply_text_direction(result, result->text());
+    return result;
+}

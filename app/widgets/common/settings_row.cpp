@@ -1,0 +1,83 @@
+#include "app/widgets/common/settings_row.h"
+
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/label.h"
+#include "app/widgets/common/switch.h"
+#include "app/styles/icon_fonts.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+void force_direction(QLabel* label, bool rtl) {
+    label->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    label->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::AlignAbsolute);
+}
+
+} // namespace
+
+SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* parent)
+    : QFrame(parent) {
+    setMinimumHeight(64);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(12);
+    if (options.rtl) {
+        row->setDirection(QBoxLayout::RightToLeft);
+    }
+    if (options.leading != nullptr) {
+        row->addWidget(options.leading, 0, Qt::AlignVCenter);
+    }
+
+    auto* texts = new QVBoxLayout();
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    QLabel* title_label = label(title, QStringLiteral("cardTitle"));
+    texts->addWidget(title_label);
+    QLabel* description_label = nullptr;
+    if (options.description && !options.description->isEmpty()) {
+        description_label = label(*options.description, QStringLiteral("caption"));
+        texts->addWidget(description_label);
+    }
+    if (options.rtl) {
+        force_direction(title_label, true);
+        if (description_label != nullptr) {
+            force_direction(description_label, true);
+        }
+    }
+    row->addLayout(texts, 1);
+
+    if (!options.value.isEmpty()) {
+        QLabel* value_label = label(options.value, QStringLiteral("muted"));
+        if (options.value_ltr) {
+            force_direction(value_label, false);
+        } else if (options.rtl) {
+            force_direction(value_label, true);
+        }
+        row->addWidget(value_label, 0, Qt::AlignVCenter);
+    }
+
+    if (options.toggle) {
+        switch_ = new Switch(*options.toggle);
+        switch_->setLayoutDirection(Qt::LeftToRight);
+        row->addWidget(switch_, 0, Qt::AlignVCenter);
+    }
+
+    if (options.chevron) {
+        QLabel* chevron = label(GLYPHS.value(QStringLiteral("chevron_right")), QStringLiteral("muted"));
+        chevron->setLayoutDirection(Qt::LeftToRight);
+        chevron->setStyleSheet(QStringLiteral("font-family: %1; font-size: 15px;")
+                                   .arg(icon_font_family_css(u'\'')));
+        row->addWidget(chevron, 0, Qt::AlignVCenter);
+        setCursor(Qt::PointingHandCursor);
+    }
+}
+
+void SettingsRow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        Q_EMIT clicked();
+    }
+    QFrame::mouseReleaseEvent(event);
+}

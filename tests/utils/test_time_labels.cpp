@@ -1,0 +1,94 @@
+#include "app/utils/time_labels.h"
+
+#include <QLocale>
+#include <QTest>
+
+using OptText = std::optional<QString>;
+Q_DECLARE_METATYPE(OptText)
+
+namespace {
+OptText t(const char* s) { return OptText(QString::fromUtf8(s)); }
+} // namespace
+
+class TimeLabelsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        // Month names must not follow the system's language.
+        QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
+    }
+
+    void parsing_data() {
+        QTest::addColumn<OptText>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("exact form") << t("2024-03-05 09:07:02") << true;
+        QTest::newRow("absent") << OptText() << false;
+        QTest::newRow("empty") << t("") << false;
+        QTest::newRow("T separator") << t("2024-03-05T09:07:02") << false;
+        QTest::newRow("fractional seconds") << t("2024-03-05 09:07:02.5") << false;
+        QTest::newRow("zone suffix") << t("2024-03-05 09:07:02Z") << false;
+        QTest::newRow("bare date") << t("2024-03-05") << false;
+        QTest::newRow("no seconds") << t("2024-03-05 09:07") << false;
+        QTest::newRow("impossible day") << t("2024-02-30 10:00:00") << false;
+        QTest::newRow("hour 24") << t("2024-02-01 24:00:00") << false;
+        QTest::newRow("persian digits") << t("۲۰۲۴-03-05 09:07:02") << false;
+        QTest::newRow("leading blank") << t(" 2024-03-05 09:07:02") << false;
+    }
+    void parsing() {
+        QFETCH(OptText, value);
+        QFETCH(bool, valid);
+        const auto parsed = parse_server_datetime(value);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid) {
+            QCOMPARE(parsed->date(), QDate(2024, 3, 5));
+            QCOMPARE(parsed->time(), QTime(9, 7, 2));
+        }
+    }
+
+    void wall_clock_is_never_shifted() {
+        // 02:30 on a day when many zones skip that hour stays 02:30.
+        const auto parsed = parse_server_datetime(t("2024-03-31 02:30:00"));
+        QVERIFY(parsed);
+        QCOMPARE(parsed->time(), QTime(2, 30));
+    }
+
+    void compact_time_data() {
+        QTest::addColumn<OptText>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("parsed") << t("2024-03-05 09:07:59") << "09:07";
+        QTest::newRow("unparsable kept") << t("yesterday-ish") << "yesterday-ish";
+        QTest::newRow("absent") << OptText() << "";
+    }
+    void compact_time() {
+        QFETCH(OptText, value);
+        QFETCH(QString, expected);
+        QCOMPARE(::compact_time(value), expected);
+    }
+
+    void conversation_label_data() {
+        QTest::addColumn<OptText>("message");
+        QTest::addColumn<OptText>("now");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same day") << t("2024-06-10 08:05:00") << t("2024-06-10 23:00:00") << "08:05";
+        QTest::newRow("yesterday across midnight")
+            << t("2024-06-09 23:59:00") << t("2024-06-10 00:01:00") << "Yesterday";
+        QTest::newRow("message after server time") << t("2024-06-11 10:00:00") << t("2024-06-10 09:00:00") << "10:00";
+        QTest::newRow("two days earlier") << t("2024-06-08 10:00:00") << t("2024-06-10 09:00:00") << "Jun 08";
+        QTest::newRow("earlier month") << t("2024-02-03 10:00:00") << t("2024-06-10 09:00:00") << "Feb 03";
+        QTest::newRow("new year's yesterday") << t("2023-12-31 22:00:00") << t("2024-01-01 01:00:00") << "Yesterday";
+        QTest::newRow("previous year") << t("2023-12-30 22:00:00") << t("2024-01-01 01:00:00") << "2023-12-30";
+        QTest::newRow("server time absent") << t("2024-06-08 07:45:00") << OptText() << "07:45";
+        QTest::newRow("server time unparsable") << t("2024-06-08 07:45:00") << t("now") << "07:45";
+        QTest::newRow("unparsable kept") << t("2024-06-08T07:45:00") << t("2024-06-10 09:00:00") << "2024-06-08T07:45:00";
+        QTest::newRow("message absent") << OptText() << t("2024-06-10 09:00:00") << "";
+    }
+    void conversation_label() {
+        QFETCH(OptText, message);
+        QFETCH(OptText, now);
+        QFETCH(QString, expected);
+        QCOMPARE(conversation_time_label(message, now), expected);
+    }
+};
+
+QTEST_APPLESS_MAIN(TimeLabelsTest)
+#include "test_time_labels.moc"

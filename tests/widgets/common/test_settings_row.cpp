@@ -1,0 +1,122 @@
+#include "app/widgets/common/settings_row.h"
+
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/switch.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+QList<QLabel*> labels_in_order(SettingsRow& row) {
+    QList<QLabel*> result;
+    for (QLabel* l : row.findChildren<QLabel*>()) {
+        result << l;
+    }
+    std::sort(result.begin(), result.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    return result;
+}
+QLabel* label_with_role(SettingsRow& row, const char* role) {
+    for (QLabel* l : row.findChildren<QLabel*>()) {
+        if (l->property("role").toString() == QLatin1String(role)) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+class SettingsRowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void switch_only_when_toggle_given_data() {
+        QTest::addColumn<std::optional<bool>>("toggle");
+        QTest::newRow("absent") << std::optional<bool>();
+        QTest::newRow("false") << std::optional<bool>(false);
+        QTest::newRow("true") << std::optional<bool>(true);
+    }
+    void switch_only_when_toggle_given() {
+        QFETCH(std::optional<bool>, toggle);
+        SettingsRow row(QStringLiteral("Notifications"), {.toggle = toggle});
+        if (!toggle) {
+            QVERIFY(row.toggle_switch() == nullptr);
+            QVERIFY(row.findChildren<Switch*>().isEmpty());
+            return;
+        }
+        QVERIFY(row.toggle_switch() != nullptr);
+        QCOMPARE(row.toggle_switch()->isChecked(), *toggle);
+        QCOMPARE(row.toggle_switch()->layoutDirection(), Qt::LeftToRight);
+    }
+
+    void layout_frame() {
+        SettingsRow row(QStringLiteral("Title"));
+        auto* layout = qobject_cast<QHBoxLayout*>(row.layout());
+        QVERIFY(layout);
+        QCOMPARE(row.minimumHeight(), 64);
+        QCOMPARE(layout->contentsMargins(), QMargins(14, 10, 14, 10));
+        QCOMPARE(layout->spacing(), 12);
+        QCOMPARE(layout->direction(), QBoxLayout::LeftToRight);
+        QVERIFY(label_with_role(row, "caption") == nullptr);
+        QVERIFY(label_with_role(row, "muted") == nullptr);
+        QCOMPARE(row.cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void right_to_left_row() {
+        auto* leading = new QLabel(QStringLiteral("L"));
+        SettingsRow row(QStringLiteral("Account"),
+                        {.value = QStringLiteral("agent@example.com"),
+                         .description = QStringLiteral("Signed in"),
+                         .chevron = true,
+                         .leading = leading,
+                         .rtl = true,
+                         .value_ltr = true});
+        row.resize(500, 64);
+        row.show();
+        QCOMPARE(qobject_cast<QHBoxLayout*>(row.layout())->direction(), QBoxLayout::RightToLeft);
+        QLabel* title = label_with_role(row, "cardTitle");
+        QLabel* caption = label_with_role(row, "caption");
+        QVERIFY(title && caption);
+        // Forced right-to-left although the texts are Latin.
+        for (QLabel* l : {title, caption}) {
+            QCOMPARE(l->layoutDirection(), Qt::RightToLeft);
+            QCOMPARE(l->alignment(), Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+        }
+        const auto ordered = labels_in_order(row);
+        QCOMPARE(ordered.last(), leading); // the leading widget stands at the right
+        QLabel* chevron = ordered.first();
+        QCOMPARE(chevron->text(), GLYPHS.value(QStringLiteral("chevron_right")));
+        QCOMPARE(chevron->layoutDirection(), Qt::LeftToRight);
+        QVERIFY(chevron->styleSheet().contains(QStringLiteral("font-size: 15px")));
+        QLabel* value = ordered.at(1);
+        QCOMPARE(value->text(), QStringLiteral("agent@example.com"));
+        QCOMPARE(value->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(value->alignment(), Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
+        QCOMPARE(row.cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void value_follows_row_direction_without_ltr() {
+        SettingsRow row(QStringLiteral("زبان"), {.value = QStringLiteral("English"), .rtl = true});
+        QLabel* value = label_with_role(row, "muted");
+        QVERIFY(value);
+        QCOMPARE(value->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(value->alignment(), Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    }
+
+    void clicks() {
+        SettingsRow row(QStringLiteral("Status"), {.toggle = false});
+        row.resize(400, 64);
+        row.show();
+        QSignalSpy clicked(&row, &SettingsRow::clicked);
+        QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(20, 30));
+        QCOMPARE(clicked.count(), 1);
+        QTest::mouseClick(&row, Qt::RightButton, {}, QPoint(20, 30));
+        QCOMPARE(clicked.count(), 1);
+        QTest::mouseClick(row.toggle_switch(), Qt::LeftButton);
+        QCOMPARE(row.toggle_switch()->isChecked(), true);
+        QCOMPARE(clicked.count(), 1);
+    }
+};
+
+QTEST_MAIN(SettingsRowTest)
+#include "test_settings_row.moc"
