@@ -6,7 +6,9 @@
 
 namespace {
 
-QString c(const char* colour) { return QString::fromLatin1(colour); }
+QString c(const char* colour) {
+    return QString::fromLatin1(colour);
+}
 
 QString rule(const QString& selector, const QStringList& declarations) {
     return selector + QStringLiteral(" { ") + declarations.join(QStringLiteral("; ")) +
@@ -25,9 +27,8 @@ QString build_stylesheet() {
               {"background: " + c(BACKGROUND)});
     s += rule(QStringLiteral("QWidget#whiteSurface, QFrame#whiteSurface"),
               {"background: " + c(SURFACE)});
-    s += rule(QStringLiteral("QToolTip"),
-              {"background: #111827", "color: white", "border: 0", "padding: 6px 8px",
-               "border-radius: 6px"});
+    s += rule(QStringLiteral("QToolTip"), {"background: #111827", "color: white", "border: 0",
+                                           "padding: 6px 8px", "border-radius: 6px"});
 
     // Label roles.
     struct Role {
@@ -37,12 +38,12 @@ QString build_stylesheet() {
         const char* colour;
     };
     const Role roles[] = {
-        {"pageTitle", "28px", "600", TEXT},  {"loginTitle", "30px", "650", TEXT},
+        {"pageTitle", "28px", "600", TEXT},    {"loginTitle", "30px", "650", TEXT},
         {"sectionTitle", "17px", "600", TEXT}, {"cardTitle", "15px", "600", TEXT},
-        {"body", "14px", nullptr, TEXT},     {"muted", "13px", nullptr, MUTED},
-        {"caption", "12px", nullptr, MUTED}, {"brand", nullptr, "600", PRIMARY},
-        {"danger", nullptr, "600", DANGER},  {"success", nullptr, "600", SUCCESS},
-        {"warning", nullptr, "600", WARNING}, {"kpiValue", "30px", "700", TEXT},
+        {"body", "14px", nullptr, TEXT},       {"muted", "13px", nullptr, MUTED},
+        {"caption", "12px", nullptr, MUTED},   {"brand", nullptr, "600", PRIMARY},
+        {"danger", nullptr, "600", DANGER},    {"success", nullptr, "600", SUCCESS},
+        {"warning", nullptr, "600", WARNING},  {"kpiValue", "30px", "700", TEXT},
         {"heroName", "24px", "650", TEXT},
     };
     for (const Role& r : roles) {
@@ -58,8 +59,9 @@ QString build_stylesheet() {
     }
 
     // Frames.
-    s += rule(QStringLiteral("QFrame[card=\"true\"]"),
-              {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 11px"});
+    s += rule(
+        QStringLiteral("QFrame[card=\"true\"]"),
+        {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 11px"});
     s += rule(QStringLiteral("QFrame[softCard=\"true\"]"),
               {"background: #FAFBFE", "border: 1px solid " + c(BORDER), "border-radius: 10px"});
     s += rule(QStringLiteral("QFrame[noteCard=\"true\"]"),
@@ -74,10 +76,12 @@ QString build_stylesheet() {
               {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 8px",
                "padding: 9px 11px", "selection-background-color: " + c(PRIMARY),
                "selection-color: white"});
-    s += rule(QStringLiteral("QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QComboBox:hover"),
-              {"border-color: #C7D2E3"});
-    s += rule(QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus"),
-              {"border: 2px solid " + c(PRIMARY), "padding: 8px 10px"});
+    s += rule(
+        QStringLiteral("QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QComboBox:hover"),
+        {"border-color: #C7D2E3"});
+    s += rule(
+        QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus"),
+        {"border: 2px solid " + c(PRIMARY), "padding: 8px 10px"});
     s += rule(QStringLiteral("QLineEdit:disabled, QTextEdit:disabled, QComboBox:disabled"),
               {"background: #F1F5F9", "color: #94A3B8"});
 
@@ -87,7 +91,8 @@ QString build_stylesheet() {
                "background: transparent"});
     s += rule(QStringLiteral("QPushButton:hover, QToolButton:hover"), {"background: #EFF4FF"});
     s += rule(QStringLiteral("QPushButton:pressed, QToolButton:pressed"), {"background: #E3ECFF"});
-    s += rule(QStringLiteral("QPushButton:focus, QToolButton:focus"), {"border: 1px solid " + c(PRIMARY)});
+    s += rule(QStringLiteral("QPushButton:focus, QToolButton:focus"),
+              {"border: 1px solid " + c(PRIMARY)});
     const auto variant = [](const char* name, const char* state = "") {
         return QStringLiteral("QPushButton[variant=\"%1\"]%2").arg(c(name), c(state));
     };
@@ -124,9 +129,9 @@ QString build_stylesheet() {
         const char* padding;
     };
     const Paint badges[] = {
-        {"red", DANGER, "white", "1px 6px"},         {"blue", INFO, "white", "1px 6px"},
-        {"gray", "#E2E8F0", "#475569", "1px 6px"},   {"green", "#DCFCE7", "#15803D", "2px 7px"},
-        {"amber", "#FEF3C7", "#B45309", "2px 7px"},  {"softBlue", "#EAF1FF", PRIMARY, "2px 7px"},
+        {"red", DANGER, "white", "1px 6px"},        {"blue", INFO, "white", "1px 6px"},
+        {"gray", "#E2E8F0", "#475569", "1px 6px"},  {"green", "#DCFCE7", "#15803D", "2px 7px"},
+        {"amber", "#FEF3C7", "#B45309", "2px 7px"}, {"softBlue", "#EAF1FF", PRIMARY, "2px 7px"},
     };
     for (const Paint& b : badges) {
         s += rule(QStringLiteral("QLabel[badge=\"%1\"]").arg(c(b.name)),
@@ -137,14 +142,14 @@ QString build_stylesheet() {
 
     // Tags.
     const Paint tags[] = {
-        {"VIP", "#FEF3C7", "#B45309", nullptr},       {"Technical", "#DBEAFE", "#1D4ED8", nullptr},
-        {"Finance", "#DCFCE7", "#15803D", nullptr},   {"Refund", "#FCE7F3", "#BE185D", nullptr},
-        {"New", "#EDE9FE", "#6D28D9", nullptr},       {"default", "#F1F5F9", "#475569", nullptr},
+        {"VIP", "#FEF3C7", "#B45309", nullptr},     {"Technical", "#DBEAFE", "#1D4ED8", nullptr},
+        {"Finance", "#DCFCE7", "#15803D", nullptr}, {"Refund", "#FCE7F3", "#BE185D", nullptr},
+        {"New", "#EDE9FE", "#6D28D9", nullptr},     {"default", "#F1F5F9", "#475569", nullptr},
     };
     for (const Paint& t : tags) {
         s += rule(QStringLiteral("QLabel[tag=\"%1\"]").arg(c(t.name)),
-                  {"background: " + c(t.background), "color: " + c(t.colour),
-                   "border-radius: 11px", "padding: 3px 9px"});
+                  {"background: " + c(t.background), "color: " + c(t.colour), "border-radius: 11px",
+                   "padding: 3px 9px"});
     }
 
     // Scrolling.
@@ -168,7 +173,8 @@ QString build_stylesheet() {
     s += rule(QStringLiteral("QMenu"), {"background: white", "border: 1px solid " + c(BORDER),
                                         "border-radius: 8px", "padding: 6px"});
     s += rule(QStringLiteral("QMenu::item"), {"padding: 8px 28px 8px 12px", "border-radius: 6px"});
-    s += rule(QStringLiteral("QMenu::item:selected"), {"background: #EEF4FF", "color: " + c(PRIMARY)});
+    s += rule(QStringLiteral("QMenu::item:selected"),
+              {"background: #EEF4FF", "color: " + c(PRIMARY)});
     s += rule(QStringLiteral("QComboBox::drop-down"), {"border: 0", "width: 26px"});
     s += rule(QStringLiteral("QComboBox QAbstractItemView"),
               {"background: white", "border: 1px solid " + c(BORDER),
@@ -176,7 +182,8 @@ QString build_stylesheet() {
     s += rule(QStringLiteral("QCheckBox::indicator"), {"width: 18px", "height: 18px"});
     s += rule(QStringLiteral("QProgressBar"),
               {"background: #FEE2E2", "border: 0", "border-radius: 4px", "max-height: 8px"});
-    s += rule(QStringLiteral("QProgressBar::chunk"), {"background: " + c(DANGER), "border-radius: 4px"});
+    s += rule(QStringLiteral("QProgressBar::chunk"),
+              {"background: " + c(DANGER), "border-radius: 4px"});
     s += rule(QStringLiteral("QTableWidget"),
               {"background: white", "border: 1px solid " + c(BORDER), "border-radius: 10px",
                "gridline-color: " + c(BORDER), "selection-background-color: #EEF4FF",

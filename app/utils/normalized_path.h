@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <filesystem>
 
 // The path with a leading "~" expanded to the home folder, made absolute

@@ -24,9 +24,10 @@ constexpr int LONGEST_NAME = 32;
 const NamedReference* find_reference(const QByteArray& name) {
     const auto begin = std::begin(NAMED_REFERENCES);
     const auto end = std::end(NAMED_REFERENCES);
-    const auto it = std::lower_bound(begin, end, name, [](const NamedReference& r, const QByteArray& n) {
-        return std::strcmp(r.name, n.constData()) < 0;
-    });
+    const auto it =
+        std::lower_bound(begin, end, name, [](const NamedReference& r, const QByteArray& n) {
+            return std::strcmp(r.name, n.constData()) < 0;
+        });
     if (it != end && name == it->name) {
         return &*it;
     }
@@ -87,9 +88,9 @@ qsizetype decode_one(const QString& text, qsizetype pos, QString& out) {
         char32_t value = 0;
         bool overflow = false;
         while (i < n) {
-            const int d = hex ? hex_digit(text[i]) : (text[i].isDigit() && text[i].unicode() < 128
-                                                          ? text[i].unicode() - '0'
-                                                          : -1);
+            const int d =
+                hex ? hex_digit(text[i])
+                    : (text[i].isDigit() && text[i].unicode() < 128 ? text[i].unicode() - '0' : -1);
             if (d < 0) {
                 break;
             }
@@ -141,13 +142,20 @@ qsizetype decode_one(const QString& text, qsizetype pos, QString& out) {
 
 } // namespace
 
-DisplayValue::DisplayValue(const QString& text) : text_(text) {}
-DisplayValue::DisplayValue(const char* text) : text_(QString::fromUtf8(text)) {}
-DisplayValue::DisplayValue(const std::optional<QString>& text) : text_(text.value_or(QString())) {}
-DisplayValue::DisplayValue(const QJsonValue& value) : text_(value_text(value)) {}
-DisplayValue::DisplayValue(int number) : text_(QString::number(number)) {}
-DisplayValue::DisplayValue(qint64 number) : text_(QString::number(number)) {}
-DisplayValue::DisplayValue(double number) : text_(value_text(QJsonValue(number))) {}
+DisplayValue::DisplayValue(const QString& text)
+    : text_(text) {}
+DisplayValue::DisplayValue(const char* text)
+    : text_(QString::fromUtf8(text)) {}
+DisplayValue::DisplayValue(const std::optional<QString>& text)
+    : text_(text.value_or(QString())) {}
+DisplayValue::DisplayValue(const QJsonValue& value)
+    : text_(value_text(value)) {}
+DisplayValue::DisplayValue(int number)
+    : text_(QString::number(number)) {}
+DisplayValue::DisplayValue(qint64 number)
+    : text_(QString::number(number)) {}
+DisplayValue::DisplayValue(double number)
+    : text_(value_text(QJsonValue(number))) {}
 
 QString decode_html_references(const QString& text) {
     if (!text.contains(u'&')) {

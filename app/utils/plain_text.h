@@ -2,7 +2,6 @@
 
 #include <QJsonValue>
 #include <QString>
-
 #include <optional>
 
 // Any value that is shown as text: a server value, a number or a string.
@@ -14,8 +13,10 @@ public:
     DisplayValue(const char* text);
     DisplayValue(const std::optional<QString>& text);
     DisplayValue(const QJsonValue& value);
-    DisplayValue(QJsonValueRef value) : DisplayValue(QJsonValue(value)) {}
-    DisplayValue(QJsonValueConstRef value) : DisplayValue(QJsonValue(value)) {}
+    DisplayValue(QJsonValueRef value)
+        : DisplayValue(QJsonValue(value)) {}
+    DisplayValue(QJsonValueConstRef value)
+        : DisplayValue(QJsonValue(value)) {}
     DisplayValue(int number);
     DisplayValue(qint64 number);
     DisplayValue(double number);

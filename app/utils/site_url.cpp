@@ -10,7 +10,9 @@ bool has_scheme(const QString& value) {
     if (colon <= 0) {
         return false;
     }
-    const auto ascii_letter = [](char16_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto ascii_letter = [](char16_t c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
     if (!ascii_letter(value[0].unicode())) {
         return false;
     }
@@ -41,6 +43,7 @@ std::optional<QString> absolute_site_url_against(const std::optional<QString>& v
     return QUrl(base, QUrl::TolerantMode).resolved(relative).toString();
 }
 
-std::optional<QString> absolute_site_url(const std::optional<QString>& value, const AppConfig& config) {
+std::optional<QString> absolute_site_url(const std::optional<QString>& value,
+                                         const AppConfig& config) {
     return absolute_site_url_against(value, config.site_base_url);
 }

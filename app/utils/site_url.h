@@ -3,7 +3,6 @@
 #include "app/config.h"
 
 #include <QString>
-
 #include <optional>
 
 // A picture or file address from a server record as an absolute address:

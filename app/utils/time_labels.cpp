@@ -18,7 +18,9 @@ std::optional<int> digits(const QString& text, qsizetype pos, int count) {
     return value;
 }
 
-QString two_digits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+QString two_digits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 QString hour_minute(const QDateTime& t) {
     return two_digits(t.time().hour()) + u':' + two_digits(t.time().minute());
@@ -77,5 +79,7 @@ QString conversation_time_label(const std::optional<QString>& message_time,
     if (d.year() == now->date().year()) {
         return QString::fromLatin1(MONTHS[d.month() - 1]) + u' ' + two_digits(d.day());
     }
-    return QStringLiteral("%1-%2-%3").arg(d.year(), 4, 10, QLatin1Char('0')).arg(two_digits(d.month()), two_digits(d.day()));
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(two_digits(d.month()), two_digits(d.day()));
 }

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 
 // Server times are local wall-clock strings "YYYY-MM-DD HH:MM:SS" without a

@@ -33,7 +33,9 @@ QString declarations_of(const QString& sheet, const QString& selector) {
     return sheet.mid(open + 1, sheet.indexOf(u'}', open) - open - 1).trimmed();
 }
 
-QColor pixel_at(QWidget& w, QPoint p) { return w.grab().toImage().pixelColor(p); }
+QColor pixel_at(QWidget& w, QPoint p) {
+    return w.grab().toImage().pixelColor(p);
+}
 
 } // namespace
 
@@ -70,63 +72,84 @@ private Q_SLOTS:
         QCOMPARE(declarations_of(APP_QSS, QStringLiteral("*")),
                  QStringLiteral("font-family: \"__VARZANO_FONT__\", \"Tahoma\", \"Segoe UI\"; "
                                 "font-size: 14px; color: #0F172A;"));
-        QVERIFY(!application_stylesheet(QStringLiteral("Tahoma")).contains(QString::fromLatin1(FONT_TOKEN)));
+        QVERIFY(!application_stylesheet(QStringLiteral("Tahoma"))
+                     .contains(QString::fromLatin1(FONT_TOKEN)));
     }
 
     void rules_stand_in_order() {
-        QStringList expected{
-            "*", "QMainWindow, QWidget#appRoot, QWidget#pageRoot",
-            "QWidget#whiteSurface, QFrame#whiteSurface", "QToolTip"};
-        for (const char* role : {"pageTitle", "loginTitle", "sectionTitle", "cardTitle", "body", "muted",
-                                 "caption", "brand", "danger", "success", "warning", "kpiValue", "heroName"}) {
+        QStringList expected{"*", "QMainWindow, QWidget#appRoot, QWidget#pageRoot",
+                             "QWidget#whiteSurface, QFrame#whiteSurface", "QToolTip"};
+        for (const char* role :
+             {"pageTitle", "loginTitle", "sectionTitle", "cardTitle", "body", "muted", "caption",
+              "brand", "danger", "success", "warning", "kpiValue", "heroName"}) {
             expected << QStringLiteral("QLabel[role=\"%1\"]").arg(QString::fromLatin1(role));
         }
-        expected << "QFrame[card=\"true\"]" << "QFrame[softCard=\"true\"]" << "QFrame[noteCard=\"true\"]"
-                 << "QFrame[errorCard=\"true\"]" << "QFrame#divider"
+        expected << "QFrame[card=\"true\"]"
+                 << "QFrame[softCard=\"true\"]"
+                 << "QFrame[noteCard=\"true\"]"
+                 << "QFrame[errorCard=\"true\"]"
+                 << "QFrame#divider"
                  << "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox"
                  << "QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QComboBox:hover"
                  << "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus"
                  << "QLineEdit:disabled, QTextEdit:disabled, QComboBox:disabled"
-                 << "QPushButton, QToolButton" << "QPushButton:hover, QToolButton:hover"
-                 << "QPushButton:pressed, QToolButton:pressed" << "QPushButton:focus, QToolButton:focus";
+                 << "QPushButton, QToolButton"
+                 << "QPushButton:hover, QToolButton:hover"
+                 << "QPushButton:pressed, QToolButton:pressed"
+                 << "QPushButton:focus, QToolButton:focus";
         for (const char* v : {"primary", "primary\"]:hover", "primary\"]:pressed", "secondary",
-                              "secondary\"]:hover", "dangerOutline", "dangerOutline\"]:hover", "danger",
-                              "text", "chip", "chip\"]:hover"}) {
+                              "secondary\"]:hover", "dangerOutline", "dangerOutline\"]:hover",
+                              "danger", "text", "chip", "chip\"]:hover"}) {
             QString s = QStringLiteral("QPushButton[variant=\"%1").arg(QString::fromLatin1(v));
             if (!s.endsWith(QStringLiteral("hover")) && !s.endsWith(QStringLiteral("pressed"))) {
                 s += QStringLiteral("\"]");
             }
             expected << s;
         }
-        expected << "QToolButton[iconButton=\"true\"]" << "QToolButton[iconButton=\"true\"][danger=\"true\"]";
+        expected << "QToolButton[iconButton=\"true\"]"
+                 << "QToolButton[iconButton=\"true\"][danger=\"true\"]";
         for (const char* b : {"red", "blue", "gray", "green", "amber", "softBlue"}) {
             expected << QStringLiteral("QLabel[badge=\"%1\"]").arg(QString::fromLatin1(b));
         }
         for (const char* t : {"VIP", "Technical", "Finance", "Refund", "New", "default"}) {
             expected << QStringLiteral("QLabel[tag=\"%1\"]").arg(QString::fromLatin1(t));
         }
-        expected << "QScrollArea" << "QScrollArea > QWidget > QWidget" << "QScrollBar:vertical"
-                 << "QScrollBar::handle:vertical" << "QScrollBar::handle:vertical:hover"
-                 << "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical" << "QScrollBar:horizontal"
+        expected << "QScrollArea"
+                 << "QScrollArea > QWidget > QWidget"
+                 << "QScrollBar:vertical"
+                 << "QScrollBar::handle:vertical"
+                 << "QScrollBar::handle:vertical:hover"
+                 << "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
+                 << "QScrollBar:horizontal"
                  << "QScrollBar::handle:horizontal"
-                 << "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal" << "QMenu"
-                 << "QMenu::item" << "QMenu::item:selected" << "QComboBox::drop-down"
-                 << "QComboBox QAbstractItemView" << "QCheckBox::indicator" << "QProgressBar"
-                 << "QProgressBar::chunk" << "QTableWidget" << "QHeaderView::section";
+                 << "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal"
+                 << "QMenu"
+                 << "QMenu::item"
+                 << "QMenu::item:selected"
+                 << "QComboBox::drop-down"
+                 << "QComboBox QAbstractItemView"
+                 << "QCheckBox::indicator"
+                 << "QProgressBar"
+                 << "QProgressBar::chunk"
+                 << "QTableWidget"
+                 << "QHeaderView::section";
         QCOMPARE(selectors(APP_QSS), expected);
     }
 
     void sample_declarations_data() {
         QTest::addColumn<QString>("selector");
         QTest::addColumn<QString>("declarations");
-        QTest::newRow("role muted") << "QLabel[role=\"muted\"]" << "font-size: 13px; color: #64748B;";
-        QTest::newRow("role brand") << "QLabel[role=\"brand\"]" << "font-weight: 600; color: #0B5EF7;";
-        QTest::newRow("badge green")
-            << "QLabel[badge=\"green\"]"
-            << "background: #DCFCE7; color: #15803D; padding: 2px 7px; border-radius: 9px; font-size: 11px; "
-               "font-weight: 700;";
-        QTest::newRow("tag VIP") << "QLabel[tag=\"VIP\"]"
-                                 << "background: #FEF3C7; color: #B45309; border-radius: 11px; padding: 3px 9px;";
+        QTest::newRow("role muted") << "QLabel[role=\"muted\"]"
+                                    << "font-size: 13px; color: #64748B;";
+        QTest::newRow("role brand") << "QLabel[role=\"brand\"]"
+                                    << "font-weight: 600; color: #0B5EF7;";
+        QTest::newRow("badge green") << "QLabel[badge=\"green\"]"
+                                     << "background: #DCFCE7; color: #15803D; padding: 2px 7px; "
+                                        "border-radius: 9px; font-size: 11px; "
+                                        "font-weight: 700;";
+        QTest::newRow("tag VIP")
+            << "QLabel[tag=\"VIP\"]"
+            << "background: #FEF3C7; color: #B45309; border-radius: 11px; padding: 3px 9px;";
         QTest::newRow("icon button")
             << "QToolButton[iconButton=\"true\"]"
             << "min-width: 36px; max-width: 36px; min-height: 36px; max-height: 36px; padding: 0; "
@@ -188,13 +211,15 @@ private Q_SLOTS:
         QStyleOptionFrame option;
         option.initFrom(&edit);
         option.state &= ~QStyle::State_HasFocus;
-        const QRect normal = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+        const QRect normal =
+            edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
         edit.setFocus();
         QApplication::setActiveWindow(&edit);
         QTRY_VERIFY(edit.hasFocus());
         option.initFrom(&edit);
         QVERIFY(option.state & QStyle::State_HasFocus);
-        const QRect focused = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+        const QRect focused =
+            edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
         QCOMPARE(focused, normal);
         QCOMPARE(pixel_at(edit, {100, 0}), QColor(PRIMARY));
         QCOMPARE(pixel_at(edit, {100, 1}), QColor(PRIMARY));

@@ -1,5 +1,4 @@
 #include "app/utils/normalized_path.h"
-
 #include "support/isolation.h"
 
 #include <QDir>
@@ -17,12 +16,16 @@ private Q_SLOTS:
         QDir::setCurrent(home + QStringLiteral("/real"));
 
         QCOMPARE(normalized_path(QStringLiteral("~")), home);
-        QCOMPARE(normalized_path(QStringLiteral("~/a/./b/../c.txt")), home + QStringLiteral("/a/c.txt"));
-        QCOMPARE(normalized_path(QStringLiteral("inner/x")), home + QStringLiteral("/real/inner/x"));
-        QCOMPARE(normalized_path(QStringLiteral("../real//inner/")), home + QStringLiteral("/real/inner"));
+        QCOMPARE(normalized_path(QStringLiteral("~/a/./b/../c.txt")),
+                 home + QStringLiteral("/a/c.txt"));
+        QCOMPARE(normalized_path(QStringLiteral("inner/x")),
+                 home + QStringLiteral("/real/inner/x"));
+        QCOMPARE(normalized_path(QStringLiteral("../real//inner/")),
+                 home + QStringLiteral("/real/inner"));
         // A link is followed before ".." is applied, as the file system does.
         QCOMPARE(normalized_path(QStringLiteral("~/link/..")), home + QStringLiteral("/real"));
-        QCOMPARE(normalized_path(std::filesystem::path("/tmp/../tmp")), QDir(QStringLiteral("/tmp")).canonicalPath());
+        QCOMPARE(normalized_path(std::filesystem::path("/tmp/../tmp")),
+                 QDir(QStringLiteral("/tmp")).canonicalPath());
     }
 };
 

@@ -10,29 +10,50 @@ private Q_SLOTS:
     void references_data() {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("no reference") << "plain text" << "plain text";
-        QTest::newRow("ampersand") << "Tom &amp; Jerry" << "Tom & Jerry";
-        QTest::newRow("tags stay text") << "&lt;b&gt;bold&lt;/b&gt;" << "<b>bold</b>";
-        QTest::newRow("literal tags untouched") << "<i>x</i>" << "<i>x</i>";
-        QTest::newRow("legacy without semicolon") << "a &amp b &copy 2024" << "a & b \u00A9 2024";
-        QTest::newRow("legacy prefix of a longer word") << "&notit;" << "\u00ACit;";
-        QTest::newRow("full name beats legacy prefix") << "&notin;" << "\u2209";
-        QTest::newRow("name needing semicolon, without") << "&hellip here" << "&hellip here";
-        QTest::newRow("name needing semicolon") << "wait&hellip;" << "wait\u2026";
-        QTest::newRow("unknown name") << "&bogus; &" << "&bogus; &";
-        QTest::newRow("case matters") << "&AMP; &Amp;" << "& &Amp;";
-        QTest::newRow("two code points") << "&NotEqualTilde;" << "\u2242\u0338";
-        QTest::newRow("longest name")
-            << "&CounterClockwiseContourIntegral;" << "\u2233";
-        QTest::newRow("decimal") << "&#1587;&#1604;&#1575;&#1605;" << "سلام";
-        QTest::newRow("hex either case") << "&#x41;&#X62;&#x1F600;" << "Ab\U0001F600";
-        QTest::newRow("numeric without semicolon") << "&#65x" << "Ax";
-        QTest::newRow("windows-1252 range") << "&#128;&#x92;" << "\u20AC\u2019";
-        QTest::newRow("null and out of range") << "&#0;&#x110000;&#99999999999;" << "\uFFFD\uFFFD\uFFFD";
-        QTest::newRow("surrogate") << "&#xD800;" << "\uFFFD";
-        QTest::newRow("no digits") << "&#; &#x; &#xg" << "&#; &#x; &#xg";
-        QTest::newRow("double escaped decodes once") << "&amp;lt;" << "&lt;";
-        QTest::newRow("persian kept") << "سلام\u200Cها" << "سلام\u200Cها";
+        QTest::newRow("no reference") << "plain text"
+                                      << "plain text";
+        QTest::newRow("ampersand") << "Tom &amp; Jerry"
+                                   << "Tom & Jerry";
+        QTest::newRow("tags stay text") << "&lt;b&gt;bold&lt;/b&gt;"
+                                        << "<b>bold</b>";
+        QTest::newRow("literal tags untouched") << "<i>x</i>"
+                                                << "<i>x</i>";
+        QTest::newRow("legacy without semicolon") << "a &amp b &copy 2024"
+                                                  << "a & b \u00A9 2024";
+        QTest::newRow("legacy prefix of a longer word") << "&notit;"
+                                                        << "\u00ACit;";
+        QTest::newRow("full name beats legacy prefix") << "&notin;"
+                                                       << "\u2209";
+        QTest::newRow("name needing semicolon, without") << "&hellip here"
+                                                         << "&hellip here";
+        QTest::newRow("name needing semicolon") << "wait&hellip;"
+                                                << "wait\u2026";
+        QTest::newRow("unknown name") << "&bogus; &"
+                                      << "&bogus; &";
+        QTest::newRow("case matters") << "&AMP; &Amp;"
+                                      << "& &Amp;";
+        QTest::newRow("two code points") << "&NotEqualTilde;"
+                                         << "\u2242\u0338";
+        QTest::newRow("longest name") << "&CounterClockwiseContourIntegral;"
+                                      << "\u2233";
+        QTest::newRow("decimal") << "&#1587;&#1604;&#1575;&#1605;"
+                                 << "سلام";
+        QTest::newRow("hex either case") << "&#x41;&#X62;&#x1F600;"
+                                         << "Ab\U0001F600";
+        QTest::newRow("numeric without semicolon") << "&#65x"
+                                                   << "Ax";
+        QTest::newRow("windows-1252 range") << "&#128;&#x92;"
+                                            << "\u20AC\u2019";
+        QTest::newRow("null and out of range") << "&#0;&#x110000;&#99999999999;"
+                                               << "\uFFFD\uFFFD\uFFFD";
+        QTest::newRow("surrogate") << "&#xD800;"
+                                   << "\uFFFD";
+        QTest::newRow("no digits") << "&#; &#x; &#xg"
+                                   << "&#; &#x; &#xg";
+        QTest::newRow("double escaped decodes once") << "&amp;lt;"
+                                                     << "&lt;";
+        QTest::newRow("persian kept") << "سلام\u200Cها"
+                                      << "سلام\u200Cها";
     }
     void references() {
         QFETCH(QString, input);

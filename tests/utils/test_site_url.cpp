@@ -16,18 +16,26 @@ private Q_SLOTS:
         const auto t = [](const char* s) { return OptText(QString::fromUtf8(s)); };
         QTest::newRow("absent") << base << OptText() << OptText();
         QTest::newRow("empty") << base << t("") << OptText();
-        QTest::newRow("https unchanged") << base << t("https://cdn.example/a.png") << t("https://cdn.example/a.png");
-        QTest::newRow("http unchanged") << base << t("http://x.example/a b.png") << t("http://x.example/a b.png");
-        QTest::newRow("data unchanged") << base << t("data:image/png;base64,AAAA") << t("data:image/png;base64,AAAA");
+        QTest::newRow("https unchanged")
+            << base << t("https://cdn.example/a.png") << t("https://cdn.example/a.png");
+        QTest::newRow("http unchanged")
+            << base << t("http://x.example/a b.png") << t("http://x.example/a b.png");
+        QTest::newRow("data unchanged")
+            << base << t("data:image/png;base64,AAAA") << t("data:image/png;base64,AAAA");
         QTest::newRow("other scheme unchanged") << base << t("ftp://x/y") << t("ftp://x/y");
-        QTest::newRow("path") << base << t("uploads/a.png") << t("https://site.example/app/uploads/a.png");
-        QTest::newRow("leading slash same place") << base << t("/uploads/a.png") << t("https://site.example/app/uploads/a.png");
-        QTest::newRow("two slashes are a path") << base << t("//uploads/a.png") << t("https://site.example/app/uploads/a.png");
-        QTest::newRow("query kept") << base << t("/img.php?id=4") << t("https://site.example/app/img.php?id=4");
+        QTest::newRow("path") << base << t("uploads/a.png")
+                              << t("https://site.example/app/uploads/a.png");
+        QTest::newRow("leading slash same place")
+            << base << t("/uploads/a.png") << t("https://site.example/app/uploads/a.png");
+        QTest::newRow("two slashes are a path")
+            << base << t("//uploads/a.png") << t("https://site.example/app/uploads/a.png");
+        QTest::newRow("query kept")
+            << base << t("/img.php?id=4") << t("https://site.example/app/img.php?id=4");
         QTest::newRow("parent step") << base << t("../a.png") << t("https://site.example/a.png");
-        QTest::newRow("base without final slash")
-            << QStringLiteral("https://site.example/app") << t("a.png") << t("https://site.example/a.png");
-        QTest::newRow("digit first is no scheme") << base << t("1x:y.png") << t("https://site.example/app/1x:y.png");
+        QTest::newRow("base without final slash") << QStringLiteral("https://site.example/app")
+                                                  << t("a.png") << t("https://site.example/a.png");
+        QTest::newRow("digit first is no scheme")
+            << base << t("1x:y.png") << t("https://site.example/app/1x:y.png");
     }
     void resolution() {
         QFETCH(QString, base);

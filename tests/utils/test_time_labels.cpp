@@ -7,7 +7,9 @@ using OptText = std::optional<QString>;
 Q_DECLARE_METATYPE(OptText)
 
 namespace {
-OptText t(const char* s) { return OptText(QString::fromUtf8(s)); }
+OptText t(const char* s) {
+    return OptText(QString::fromUtf8(s));
+}
 } // namespace
 
 class TimeLabelsTest : public QObject {
@@ -69,17 +71,24 @@ private Q_SLOTS:
         QTest::addColumn<OptText>("message");
         QTest::addColumn<OptText>("now");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("same day") << t("2024-06-10 08:05:00") << t("2024-06-10 23:00:00") << "08:05";
+        QTest::newRow("same day") << t("2024-06-10 08:05:00") << t("2024-06-10 23:00:00")
+                                  << "08:05";
         QTest::newRow("yesterday across midnight")
             << t("2024-06-09 23:59:00") << t("2024-06-10 00:01:00") << "Yesterday";
-        QTest::newRow("message after server time") << t("2024-06-11 10:00:00") << t("2024-06-10 09:00:00") << "10:00";
-        QTest::newRow("two days earlier") << t("2024-06-08 10:00:00") << t("2024-06-10 09:00:00") << "Jun 08";
-        QTest::newRow("earlier month") << t("2024-02-03 10:00:00") << t("2024-06-10 09:00:00") << "Feb 03";
-        QTest::newRow("new year's yesterday") << t("2023-12-31 22:00:00") << t("2024-01-01 01:00:00") << "Yesterday";
-        QTest::newRow("previous year") << t("2023-12-30 22:00:00") << t("2024-01-01 01:00:00") << "2023-12-30";
+        QTest::newRow("message after server time")
+            << t("2024-06-11 10:00:00") << t("2024-06-10 09:00:00") << "10:00";
+        QTest::newRow("two days earlier")
+            << t("2024-06-08 10:00:00") << t("2024-06-10 09:00:00") << "Jun 08";
+        QTest::newRow("earlier month")
+            << t("2024-02-03 10:00:00") << t("2024-06-10 09:00:00") << "Feb 03";
+        QTest::newRow("new year's yesterday")
+            << t("2023-12-31 22:00:00") << t("2024-01-01 01:00:00") << "Yesterday";
+        QTest::newRow("previous year")
+            << t("2023-12-30 22:00:00") << t("2024-01-01 01:00:00") << "2023-12-30";
         QTest::newRow("server time absent") << t("2024-06-08 07:45:00") << OptText() << "07:45";
         QTest::newRow("server time unparsable") << t("2024-06-08 07:45:00") << t("now") << "07:45";
-        QTest::newRow("unparsable kept") << t("2024-06-08T07:45:00") << t("2024-06-10 09:00:00") << "2024-06-08T07:45:00";
+        QTest::newRow("unparsable kept")
+            << t("2024-06-08T07:45:00") << t("2024-06-10 09:00:00") << "2024-06-08T07:45:00";
         QTest::newRow("message absent") << OptText() << t("2024-06-10 09:00:00") << "";
     }
     void conversation_label() {

@@ -2,7 +2,6 @@
 
 #include <QPushButton>
 #include <QString>
-
 #include <optional>
 
 // A push button with an optional leading icon glyph and a style `variant`

@@ -1,6 +1,7 @@
 #include "app/widgets/common/badge.h"
 
-Badge::Badge(const DisplayValue& text, const QString& variant, QWidget* parent) : QLabel(parent) {
+Badge::Badge(const DisplayValue& text, const QString& variant, QWidget* parent)
+    : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(safe_plain_text(text));
     setAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "app/widgets/common/card.h"
 
-Card::Card(int padding, int spacing, bool horizontal, QWidget* parent) : QFrame(parent) {
+Card::Card(int padding, int spacing, bool horizontal, QWidget* parent)
+    : QFrame(parent) {
     setProperty("card", true);
     content_layout_ = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(this))
                                  : static_cast<QBoxLayout*>(new QVBoxLayout(this));

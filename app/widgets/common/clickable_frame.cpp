@@ -3,7 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-ClickableFrame::ClickableFrame(QWidget* parent) : QFrame(parent) {
+ClickableFrame::ClickableFrame(QWidget* parent)
+    : QFrame(parent) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
 }

@@ -2,7 +2,9 @@
 
 #include <QPainter>
 
-Dot::Dot(const QString& color, int size, QWidget* parent) : QWidget(parent), color_(color) {
+Dot::Dot(const QString& color, int size, QWidget* parent)
+    : QWidget(parent)
+    , color_(color) {
     setFixedSize(size, size);
 }
 

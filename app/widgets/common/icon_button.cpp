@@ -2,7 +2,8 @@
 
 #include "app/widgets/common/glyphs.h"
 
-IconButton::IconButton(const QString& icon_key, const QString& tooltip, bool danger, QWidget* parent)
+IconButton::IconButton(const QString& icon_key, const QString& tooltip, bool danger,
+                       QWidget* parent)
     : QToolButton(parent) {
     setText(GLYPHS.value(icon_key, icon_key));
     setToolTip(tooltip);

@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 
 class IconButton;

@@ -3,7 +3,6 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 
 // A section title with an optional text button at the other end.

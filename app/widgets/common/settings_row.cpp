@@ -1,9 +1,9 @@
 #include "app/widgets/common/settings_row.h"
 
+#include "app/styles/icon_fonts.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/switch.h"
-#include "app/styles/icon_fonts.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -13,7 +13,8 @@ namespace {
 
 void force_direction(QLabel* label, bool rtl) {
     label->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::AlignAbsolute);
+    label->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter |
+                        Qt::AlignAbsolute);
 }
 
 } // namespace
@@ -66,10 +67,11 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
     }
 
     if (options.chevron) {
-        QLabel* chevron = label(GLYPHS.value(QStringLiteral("chevron_right")), QStringLiteral("muted"));
+        QLabel* chevron =
+            label(GLYPHS.value(QStringLiteral("chevron_right")), QStringLiteral("muted"));
         chevron->setLayoutDirection(Qt::LeftToRight);
-        chevron->setStyleSheet(QStringLiteral("font-family: %1; font-size: 15px;")
-                                   .arg(icon_font_family_css(u'\'')));
+        chevron->setStyleSheet(
+            QStringLiteral("font-family: %1; font-size: 15px;").arg(icon_font_family_css(u'\'')));
         row->addWidget(chevron, 0, Qt::AlignVCenter);
         setCursor(Qt::PointingHandCursor);
     }

@@ -4,7 +4,8 @@
 
 #include <QPainter>
 
-Switch::Switch(bool checked, QWidget* parent) : QAbstractButton(parent) {
+Switch::Switch(bool checked, QWidget* parent)
+    : QAbstractButton(parent) {
     setCheckable(true);
     setChecked(checked);
     setFixedSize(42, 22);

@@ -2,9 +2,11 @@
 
 #include <QStringList>
 
-TagChip::TagChip(const QString& text, QWidget* parent) : QLabel(parent) {
-    static const QStringList known{QStringLiteral("New"), QStringLiteral("VIP"), QStringLiteral("Refund"),
-                                   QStringLiteral("Finance"), QStringLiteral("Technical")};
+TagChip::TagChip(const QString& text, QWidget* parent)
+    : QLabel(parent) {
+    static const QStringList known{QStringLiteral("New"), QStringLiteral("VIP"),
+                                   QStringLiteral("Refund"), QStringLiteral("Finance"),
+                                   QStringLiteral("Technical")};
     setTextFormat(Qt::PlainText);
     setText(text);
     setProperty("tag", known.contains(text) ? text : QStringLiteral("default"));

@@ -1,4 +1,5 @@
 #include "app/application/startup.h"
+#include "app/styles/palette.h"
 #include "app/widgets/common/action_button.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/icon_button.h"
@@ -22,7 +23,8 @@ private Q_SLOTS:
         QCOMPARE(robot.cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(robot.focusPolicy(), Qt::StrongFocus);
         robot.show();
-        QCOMPARE(robot.size(), QSize(36, 36));
+        // 36 × 36 inside the 1px frame of the generic button rule.
+        QCOMPARE(robot.size(), QSize(38, 38));
         QCOMPARE(robot.font().pixelSize(), 16);
         QVERIFY(robot.font().families().contains(QStringLiteral("Material Icons")));
 
@@ -40,7 +42,8 @@ private Q_SLOTS:
         QTest::newRow("no icon") << std::optional<QString>() << "Save" << false;
         QTest::newRow("check") << std::optional<QString>(QStringLiteral("check"))
                                << GLYPHS.value(QStringLiteral("check")) + "  Save" << true;
-        QTest::newRow("unknown key") << std::optional<QString>(QStringLiteral("nope")) << "  Save" << true;
+        QTest::newRow("unknown key")
+            << std::optional<QString>(QStringLiteral("nope")) << "  Save" << true;
     }
     void action_button() {
         QFETCH(std::optional<QString>, key);
@@ -53,10 +56,11 @@ private Q_SLOTS:
         QCOMPARE(button.focusPolicy(), Qt::StrongFocus);
         if (icon_font) {
             const QString family = QApplication::font().family().remove(u'\'');
-            QCOMPARE(button.styleSheet(),
-                     QStringLiteral("QPushButton { font-family: '%1','Segoe Fluent Icons','Segoe MDL2 "
-                                    "Assets','Material Icons'; }")
-                         .arg(family));
+            QCOMPARE(
+                button.styleSheet(),
+                QStringLiteral("QPushButton { font-family: '%1','Segoe Fluent Icons','Segoe MDL2 "
+                               "Assets','Material Icons'; }")
+                    .arg(family));
         } else {
             QVERIFY(button.styleSheet().isEmpty());
         }

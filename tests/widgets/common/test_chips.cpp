@@ -32,13 +32,20 @@ private Q_SLOTS:
     void tag_chip_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("tag");
-        QTest::newRow("VIP") << "VIP" << "VIP";
-        QTest::newRow("vip lower case") << "vip" << "default";
-        QTest::newRow("Technical") << "Technical" << "Technical";
-        QTest::newRow("Finance") << "Finance" << "Finance";
-        QTest::newRow("Refund") << "Refund" << "Refund";
-        QTest::newRow("New") << "New" << "New";
-        QTest::newRow("persian") << "ویژه" << "default";
+        QTest::newRow("VIP") << "VIP"
+                             << "VIP";
+        QTest::newRow("vip lower case") << "vip"
+                                        << "default";
+        QTest::newRow("Technical") << "Technical"
+                                   << "Technical";
+        QTest::newRow("Finance") << "Finance"
+                                 << "Finance";
+        QTest::newRow("Refund") << "Refund"
+                                << "Refund";
+        QTest::newRow("New") << "New"
+                             << "New";
+        QTest::newRow("persian") << "ویژه"
+                                 << "default";
     }
     void tag_chip() {
         QFETCH(QString, text);
@@ -63,25 +70,39 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("sheet");
-        QTest::newRow("whatsapp") << "whatsapp" << false << "WA" << "WhatsApp"
-                                  << "background: #E8F8EE; color: #15803D; border-radius: 10px; font-weight: 700; "
-                                     "font-size: 11px; padding: 4px 7px;";
-        QTest::newRow("telegram compact") << "telegram" << true << "TG" << "Telegram"
-                                          << "background: #E6F4FB; color: #087EB6; border-radius: 8px; "
-                                             "font-weight: 700; font-size: 10px; padding: 4px 5px;";
-        QTest::newRow("telegram account") << "tgacc" << false << "TG" << "Telegram account" << QString();
-        QTest::newRow("web") << "web" << false << "WEB" << "Website chat"
-                             << "background: #EAF1FF; color: #0B5EF7; border-radius: 10px; font-weight: 700; "
-                                "font-size: 11px; padding: 4px 7px;";
-        QTest::newRow("email") << "email" << false << "@" << "Email" << QString();
-        QTest::newRow("unknown") << "instagram" << false << "INS" << "instagram"
-                                 << "background: #F1F5F9; color: #64748B; border-radius: 10px; font-weight: 700; "
-                                    "font-size: 11px; padding: 4px 7px;";
-        QTest::newRow("capitals fall back") << "WhatsApp" << false << "WHA" << "WhatsApp" << QString();
-        QTest::newRow("short unknown") << "sm" << true << "SM" << "sm" << QString();
-        QTest::newRow("empty") << "" << false << "" << ""
-                               << "background: #F1F5F9; color: #64748B; border-radius: 10px; font-weight: 700; "
-                                  "font-size: 11px; padding: 4px 7px;";
+        QTest::newRow("whatsapp")
+            << "whatsapp" << false << "WA"
+            << "WhatsApp"
+            << "background: #E8F8EE; color: #15803D; border-radius: 10px; font-weight: 700; "
+               "font-size: 11px; padding: 4px 7px;";
+        QTest::newRow("telegram compact")
+            << "telegram" << true << "TG"
+            << "Telegram"
+            << "background: #E6F4FB; color: #087EB6; border-radius: 8px; "
+               "font-weight: 700; font-size: 10px; padding: 4px 5px;";
+        QTest::newRow("telegram account") << "tgacc" << false << "TG"
+                                          << "Telegram account" << QString();
+        QTest::newRow("web")
+            << "web" << false << "WEB"
+            << "Website chat"
+            << "background: #EAF1FF; color: #0B5EF7; border-radius: 10px; font-weight: 700; "
+               "font-size: 11px; padding: 4px 7px;";
+        QTest::newRow("email") << "email" << false << "@"
+                               << "Email" << QString();
+        QTest::newRow("unknown")
+            << "instagram" << false << "INS"
+            << "instagram"
+            << "background: #F1F5F9; color: #64748B; border-radius: 10px; font-weight: 700; "
+               "font-size: 11px; padding: 4px 7px;";
+        QTest::newRow("capitals fall back") << "WhatsApp" << false << "WHA"
+                                            << "WhatsApp" << QString();
+        QTest::newRow("short unknown") << "sm" << true << "SM"
+                                       << "sm" << QString();
+        QTest::newRow("empty")
+            << "" << false << ""
+            << ""
+            << "background: #F1F5F9; color: #64748B; border-radius: 10px; font-weight: 700; "
+               "font-size: 11px; padding: 4px 7px;";
     }
     void channel_badge() {
         QFETCH(QString, channel);

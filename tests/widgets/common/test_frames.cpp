@@ -27,9 +27,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("rtl");
         QTest::newRow("absent text") << QString() << QString() << "" << false;
-        QTest::newRow("escaped markup") << "&lt;b&gt;x&lt;/b&gt;" << "muted" << "<b>x</b>" << false;
-        QTest::newRow("persian") << "سلام" << "pageTitle" << "سلام" << true;
-        QTest::newRow("empty role") << "x" << "" << "x" << false;
+        QTest::newRow("escaped markup") << "&lt;b&gt;x&lt;/b&gt;"
+                                        << "muted"
+                                        << "<b>x</b>" << false;
+        QTest::newRow("persian") << "سلام"
+                                 << "pageTitle"
+                                 << "سلام" << true;
+        QTest::newRow("empty role") << "x"
+                                    << ""
+                                    << "x" << false;
     }
     void label_factory() {
         QFETCH(QString, text);
@@ -148,7 +154,7 @@ private Q_SLOTS:
         QCOMPARE(dot.color(), QColor(SUCCESS));
         QImage image(10, 10, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
-        dot.render(&image);
+        dot.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
         QCOMPARE(image.pixelColor(5, 5), QColor(SUCCESS));
         QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
         QCOMPARE(Dot(QStringLiteral("#000000")).size(), QSize(8, 8));

@@ -1,6 +1,5 @@
-#include "app/widgets/common/settings_row.h"
-
 #include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/settings_row.h"
 #include "app/widgets/common/switch.h"
 
 #include <QHBoxLayout>
@@ -64,13 +63,12 @@ private Q_SLOTS:
 
     void right_to_left_row() {
         auto* leading = new QLabel(QStringLiteral("L"));
-        SettingsRow row(QStringLiteral("Account"),
-                        {.value = QStringLiteral("agent@example.com"),
-                         .description = QStringLiteral("Signed in"),
-                         .chevron = true,
-                         .leading = leading,
-                         .rtl = true,
-                         .value_ltr = true});
+        SettingsRow row(QStringLiteral("Account"), {.value = QStringLiteral("agent@example.com"),
+                                                    .description = QStringLiteral("Signed in"),
+                                                    .chevron = true,
+                                                    .leading = leading,
+                                                    .rtl = true,
+                                                    .value_ltr = true});
         row.resize(500, 64);
         row.show();
         QCOMPARE(qobject_cast<QHBoxLayout*>(row.layout())->direction(), QBoxLayout::RightToLeft);

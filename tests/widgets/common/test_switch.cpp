@@ -8,7 +8,7 @@ namespace {
 QImage render(Switch& s) {
     QImage image(s.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    s.render(&image);
+    s.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
 }
 } // namespace
