@@ -76,14 +76,16 @@ private:
     QJsonObject request(Method method, const QString& action, bool authenticated,
                         std::vector<Field> query = {}, std::vector<Field> form = {},
                         const QString& upload_path = QString());
-    HttpSession& thread_session();
+    // The calling thread's session for this client, made on first use.
+    std::shared_ptr<HttpSession> thread_session();
 
     AppConfig config_;
     QString base_url_;
     mutable std::mutex token_mutex_;
     std::optional<QString> token_;
     std::mutex sessions_mutex_;
-    std::vector<std::shared_ptr<HttpSession>> sessions_;
+    // Every session made so far, for close(); the threads own them.
+    std::vector<std::weak_ptr<HttpSession>> sessions_;
     // Distinguishes this client's per-thread sessions from another client's.
     const quint64 instance_id_;
 };

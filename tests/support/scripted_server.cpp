@@ -25,6 +25,88 @@ QString RecordedRequest::query_value(const QString& name) const {
     return QString();
 }
 
+QList<std::pair<QString, QString>> RecordedRequest::form() const {
+    QList<std::pair<QString, QString>> out;
+    if (body.isEmpty()) {
+        return out;
+    }
+    const auto decode = [](QByteArray part) {
+        part.replace('+', ' ');
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
+    };
+    for (const QByteArray& pair : body.split('&')) {
+        const qsizetype eq = pair.indexOf('=');
+        out.append(eq < 0 ? std::pair{decode(pair), QString()}
+                          : std::pair{decode(pair.left(eq)), decode(pair.mid(eq + 1))});
+    }
+    return out;
+}
+
+QString RecordedRequest::form_value(const QString& name) const {
+    for (const auto& [k, v] : form()) {
+        if (k == name) {
+            return v;
+        }
+    }
+    return QString();
+}
+
+namespace {
+// The value of `key="..."` in a Content-Disposition line.
+QString disposition_value(const QByteArray& line, const QByteArray& key) {
+    const QByteArray needle = "; " + key + "=\"";
+    const qsizetype at = line.indexOf(needle);
+    if (at < 0) {
+        return QString();
+    }
+    const qsizetype start = at + needle.size();
+    const qsizetype end = line.indexOf('"', start);
+    return QString::fromUtf8(line.mid(start, end < 0 ? -1 : end - start));
+}
+} // namespace
+
+std::vector<RecordedPart> RecordedRequest::multipart() const {
+    std::vector<RecordedPart> parts;
+    const qsizetype b = content_type.indexOf(QLatin1String("boundary="));
+    if (!content_type.startsWith(QLatin1String("multipart/form-data")) || b < 0) {
+        return parts;
+    }
+    QByteArray boundary = content_type.mid(b + 9).toUtf8();
+    if (boundary.startsWith('"') && boundary.endsWith('"')) {
+        boundary = boundary.mid(1, boundary.size() - 2);
+    }
+    const QByteArray delimiter = "--" + boundary;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        pos += delimiter.size();
+        if (body.mid(pos, 2) == "--") {
+            break; // closing delimiter
+        }
+        pos += 2; // CRLF after the delimiter
+        const qsizetype next = body.indexOf("\r\n" + delimiter, pos);
+        if (next < 0) {
+            break;
+        }
+        const QByteArray chunk = body.mid(pos, next - pos);
+        const qsizetype split = chunk.indexOf("\r\n\r\n");
+        RecordedPart part;
+        const QByteArray head = split < 0 ? chunk : chunk.left(split);
+        part.data = split < 0 ? QByteArray() : chunk.mid(split + 4);
+        for (const QByteArray& line : head.split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.toLower().startsWith("content-disposition:")) {
+                part.name = disposition_value(l, "name");
+                part.file_name = disposition_value(l, "filename");
+            } else if (l.toLower().startsWith("content-type:")) {
+                part.content_type = QString::fromUtf8(l.mid(13).trimmed());
+            }
+        }
+        parts.push_back(std::move(part));
+        pos = next + 2;
+    }
+    return parts;
+}
+
 ScriptedReply ScriptedReply::json(const QByteArray& body, int status) {
     ScriptedReply r;
     r.status = status;

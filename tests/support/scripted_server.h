@@ -14,6 +14,14 @@
 #include <string>
 #include <vector>
 
+// One part of a multipart/form-data body.
+struct RecordedPart {
+    QString name;
+    QString file_name; // empty for a plain field
+    QString content_type;
+    QByteArray data;
+};
+
 struct RecordedRequest {
     QString method;
     QString target; // path and query exactly as sent
@@ -27,6 +35,12 @@ struct RecordedRequest {
     QString header(const std::string& lower_name) const;
     QString query_value(const QString& name) const;
     QString action() const { return query_value(QStringLiteral("action")); }
+
+    // Fields of a URL-encoded body in wire order, decoded.
+    QList<std::pair<QString, QString>> form() const;
+    QString form_value(const QString& name) const;
+    // Parts of a multipart/form-data body in wire order; empty for other bodies.
+    std::vector<RecordedPart> multipart() const;
 };
 
 struct ScriptedReply {

@@ -1,0 +1,343 @@
+#include "app/api/mobile_api_client.h"
+
+#include "app/platform/device_name.h"
+#include "app/platform/http_session.h"
+#include "app/readers/json_values.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeDatabase>
+#include <QStringList>
+#include <algorithm>
+#include <atomic>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+const QString SIGN_IN_AGAIN = QStringLiteral("برای ادامه دوباره وارد شوید.");
+const QString TIMED_OUT = QStringLiteral("مهلت اتصال به سرور تمام شد. دوباره تلاش کنید.");
+const QString NO_CONNECTION = QStringLiteral("ارتباط با سرور برقرار نشد.");
+const QString INVALID_REPLY = QStringLiteral("پاسخ نامعتبر از سرور دریافت شد.");
+const QString BAD_REPLY_SHAPE = QStringLiteral("ساختار پاسخ سرور نامعتبر است.");
+const QString UNKNOWN_SERVER_ERROR = QStringLiteral("خطای ناشناختهٔ سرور");
+const QString EMPTY_MESSAGE = QStringLiteral("متن پیام نمیتواند خالی باشد.");
+const QString MESSAGE_TOO_LONG_HEAD = QStringLiteral("متن پیام حداکثر ");
+const QString MESSAGE_TOO_LONG_TAIL = QStringLiteral(" کاراکتر است.");
+const QString FILE_NOT_FOUND = QStringLiteral("فایل انتخابشده پیدا نشد.");
+const QString FILE_TOO_LARGE = QStringLiteral("حداکثر حجم فایل ۵ مگابایت است.");
+
+const QByteArray USER_AGENT = "Varzano-Windows/1.0";
+
+std::atomic<quint64> next_instance_id{1};
+
+// This thread's sessions, one per client. The thread owns them, so they are
+// freed when a pool thread ends; the client keeps weak links for close().
+thread_local std::unordered_map<quint64, std::shared_ptr<HttpSession>> thread_sessions;
+
+QString decimal(qint64 n) {
+    return QString::number(n);
+}
+
+// Parses any JSON value, scalars at the top included, which QJsonDocument
+// alone would refuse. Empty when the bytes are not exactly one JSON value.
+std::optional<QJsonValue> parse_json_value(const QByteArray& body) {
+    QByteArray wrapped;
+    wrapped.reserve(body.size() + 2);
+    wrapped.append('[').append(body).append(']');
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
+        return std::nullopt;
+    }
+    return doc.array().first();
+}
+
+bool usable_in_header(const QString& token) {
+    return std::none_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+} // namespace
+
+MobileApiClient::MobileApiClient(const AppConfig& config, std::optional<QString> token)
+    : config_(config)
+    , base_url_(config.api_base_url)
+    , token_(std::move(token))
+    , instance_id_(next_instance_id.fetch_add(1)) {}
+
+MobileApiClient::~MobileApiClient() {
+    close();
+}
+
+std::optional<QString> MobileApiClient::token() const {
+    std::lock_guard lock(token_mutex_);
+    return token_;
+}
+
+void MobileApiClient::set_token(std::optional<QString> token) {
+    std::lock_guard lock(token_mutex_);
+    token_ = std::move(token);
+}
+
+void MobileApiClient::close() {
+    std::vector<std::weak_ptr<HttpSession>> sessions;
+    {
+        std::lock_guard lock(sessions_mutex_);
+        sessions.swap(sessions_);
+    }
+    for (const auto& weak : sessions) {
+        if (auto session = weak.lock()) {
+            session->close();
+        }
+    }
+}
+
+QString MobileApiClient::default_device_name() {
+    return ::default_device_name();
+}
+
+std::shared_ptr<HttpSession> MobileApiClient::thread_session() {
+    // Closed sessions (of this client after close(), or of clients gone) are
+    // dropped so a later call starts afresh.
+    for (auto it = thread_sessions.begin(); it != thread_sessions.end();) {
+        it = it->second->is_closed() ? thread_sessions.erase(it) : std::next(it);
+    }
+    auto& slot = thread_sessions[instance_id_];
+    if (!slot) {
+        slot = std::make_shared<HttpSession>(
+            std::vector<HttpHeader>{{"Accept", "application/json"}, {"User-Agent", USER_AGENT}});
+        std::lock_guard lock(sessions_mutex_);
+        std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
+        sessions_.push_back(slot);
+    }
+    return slot;
+}
+
+QJsonObject MobileApiClient::request(Method method, const QString& action, bool authenticated,
+                                     std::vector<Field> query, std::vector<Field> form,
+                                     const QString& upload_path) {
+    HttpRequest req;
+    req.method = method == Method::Get ? HttpRequest::Method::Get : HttpRequest::Method::Post;
+    req.url = base_url_;
+    for (auto& f : query) {
+        req.query.push_back({std::move(f.name), std::move(f.value)});
+    }
+    req.query.push_back({QStringLiteral("action"), action});
+    for (auto& f : form) {
+        req.form.push_back({std::move(f.name), std::move(f.value)});
+    }
+
+    const std::shared_ptr<HttpSession> session = thread_session();
+
+    if (authenticated) {
+        const std::optional<QString> token = this->token();
+        if (!token || token->isEmpty() || !usable_in_header(*token)) {
+            throw ApiError(SIGN_IN_AGAIN, 401, QStringLiteral("unauthenticated"));
+        }
+        const QByteArray t = token->toUtf8();
+        req.credential_headers = {{"Authorization", "Bearer " + t}, {"X-Api-Token", t}};
+    }
+    req.timeout_seconds = config_.request_timeout_seconds;
+    req.verify_tls = config_.verify_tls;
+
+    if (!upload_path.isEmpty()) {
+        // Read here so the file is open only while its request is made; the
+        // size is checked again on what was read, in case the file grew.
+        QFile file(upload_path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            throw ApiError(FILE_NOT_FOUND, 422, QStringLiteral("upload_failed"));
+        }
+        QByteArray bytes = file.read(config_.max_upload_bytes + 1);
+        file.close();
+        if (bytes.size() > config_.max_upload_bytes) {
+            throw ApiError(FILE_TOO_LARGE, 422, QStringLiteral("upload_failed"));
+        }
+        const QString name = QFileInfo(upload_path).fileName();
+        const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
+        const QByteArray content_type =
+            type.isDefault() ? QByteArray("application/octet-stream") : type.name().toUtf8();
+        req.file = HttpFile{QStringLiteral("file"), name, std::move(bytes), content_type};
+    }
+
+    const HttpResponse reply = session->perform(req);
+    switch (reply.failure) {
+    case HttpResponse::Failure::Timeout:
+        throw ApiError(TIMED_OUT);
+    case HttpResponse::Failure::Transport:
+        throw ApiError(NO_CONNECTION);
+    case HttpResponse::Failure::TooLarge:
+        throw ApiError(INVALID_REPLY, reply.status);
+    case HttpResponse::Failure::None:
+        break;
+    }
+    const std::optional<QJsonValue> value = parse_json_value(reply.body);
+    if (!value) {
+        throw ApiError(INVALID_REPLY, reply.status);
+    }
+    if (!value->isObject()) {
+        throw ApiError(BAD_REPLY_SHAPE, reply.status);
+    }
+    QJsonObject object = value->toObject();
+    // Anything from 400 up is a failure, also past 599 where servers invent codes.
+    const QJsonValue ok = object.value(QStringLiteral("ok"));
+    if (reply.status >= 400 || (ok.isBool() && !ok.toBool())) {
+        const QString message =
+            truthy_text(object.value(QStringLiteral("error"))).value_or(UNKNOWN_SERVER_ERROR);
+        throw ApiError(message, reply.status, truthy_text(object.value(QStringLiteral("code"))),
+                       object);
+    }
+    return object;
+}
+
+QJsonObject MobileApiClient::ping() {
+    return request(Method::Get, QStringLiteral("ping"), false);
+}
+
+QJsonObject MobileApiClient::login(const QString& email, const QString& password,
+                                   const QString& device) {
+    const QString label = device.isEmpty() ? default_device_name() : device;
+    QJsonObject reply = request(Method::Post, QStringLiteral("login"), false, {},
+                                {{QStringLiteral("email"), email.trimmed()},
+                                 {QStringLiteral("password"), password},
+                                 {QStringLiteral("device"), label}});
+    set_token(value_text(reply.value(QStringLiteral("token"))));
+    return reply;
+}
+
+QJsonObject MobileApiClient::logout() {
+    QJsonObject reply = request(Method::Post, QStringLiteral("logout"), true);
+    set_token(std::nullopt);
+    return reply;
+}
+
+QJsonObject MobileApiClient::me() {
+    return request(Method::Get, QStringLiteral("me"), true);
+}
+
+QJsonObject MobileApiClient::set_status(const QString& status) {
+    if (status != QLatin1String("online") && status != QLatin1String("offline")) {
+        throw std::invalid_argument("status must be online or offline");
+    }
+    return request(Method::Post, QStringLiteral("set_status"), true, {},
+                   {{QStringLiteral("status"), status}});
+}
+
+QJsonObject MobileApiClient::conversations(const QString& status, const QString& assigned,
+                                           const QString& filter_by, std::optional<qint64> inbox_id,
+                                           std::optional<QString> q, qint64 page, qint64 per_page) {
+    std::vector<Field> query{
+        {QStringLiteral("status"), status},
+        {QStringLiteral("assigned"), assigned},
+        {QStringLiteral("filter"), filter_by},
+        {QStringLiteral("page"), decimal(std::max<qint64>(1, page))},
+        {QStringLiteral("per_page"), decimal(std::clamp<qint64>(per_page, 1, 50))}};
+    if (inbox_id && *inbox_id != 0) {
+        query.push_back({QStringLiteral("inbox_id"), decimal(*inbox_id)});
+    }
+    if (q && !q->isEmpty()) {
+        query.push_back({QStringLiteral("q"), q->trimmed()});
+    }
+    return request(Method::Get, QStringLiteral("conversations"), true, std::move(query));
+}
+
+QJsonObject MobileApiClient::messages(qint64 conversation_id, qint64 after) {
+    return request(Method::Get, QStringLiteral("messages"), true,
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)},
+                    {QStringLiteral("after"), decimal(after)}});
+}
+
+QJsonObject MobileApiClient::history(qint64 conversation_id, qint64 before) {
+    return request(Method::Get, QStringLiteral("history"), true,
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)},
+                    {QStringLiteral("before"), decimal(before)}});
+}
+
+QJsonObject MobileApiClient::ai_suggest(qint64 conversation_id) {
+    return request(Method::Post, QStringLiteral("ai_suggest"), true, {},
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)}});
+}
+
+QJsonObject MobileApiClient::ai_summarize(qint64 conversation_id) {
+    return request(Method::Post, QStringLiteral("ai_summarize"), true, {},
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)}});
+}
+
+QJsonObject MobileApiClient::send(qint64 conversation_id, const QString& body,
+                                  const QString& message_type) {
+    const QString text = body.trimmed();
+    if (text.isEmpty()) {
+        throw ApiError(EMPTY_MESSAGE, 422, QStringLiteral("validation"));
+    }
+    if (text.toUcs4().size() > config_.max_message_chars) {
+        throw ApiError(MESSAGE_TOO_LONG_HEAD + QString::number(config_.max_message_chars) +
+                           MESSAGE_TOO_LONG_TAIL,
+                       422, QStringLiteral("validation"));
+    }
+    if (message_type != QLatin1String("reply") && message_type != QLatin1String("note")) {
+        throw std::invalid_argument("message_type must be reply or note");
+    }
+    return request(Method::Post, QStringLiteral("send"), true, {},
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)},
+                    {QStringLiteral("body"), text},
+                    {QStringLiteral("type"), message_type}});
+}
+
+QJsonObject MobileApiClient::upload(qint64 conversation_id, const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile()) {
+        throw ApiError(FILE_NOT_FOUND, 422, QStringLiteral("upload_failed"));
+    }
+    if (info.size() > config_.max_upload_bytes) {
+        throw ApiError(FILE_TOO_LARGE, 422, QStringLiteral("upload_failed"));
+    }
+    return request(Method::Post, QStringLiteral("upload"), true, {},
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)}}, path);
+}
+
+QJsonObject MobileApiClient::close_conversation(qint64 conversation_id) {
+    return request(Method::Post, QStringLiteral("close"), true, {},
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)}});
+}
+
+QJsonObject MobileApiClient::reopen_conversation(qint64 conversation_id) {
+    return request(Method::Post, QStringLiteral("reopen"), true, {},
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)}});
+}
+
+QJsonObject MobileApiClient::assign(qint64 conversation_id, qint64 user_id) {
+    return request(Method::Post, QStringLiteral("assign"), true, {},
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)},
+                    {QStringLiteral("user_id"), decimal(user_id)}});
+}
+
+QJsonObject MobileApiClient::update_conversation_priority(qint64 conversation_id,
+                                                          const QString& priority) {
+    const QString value = priority.trimmed().toLower();
+    static const QStringList allowed{QStringLiteral("none"), QStringLiteral("low"),
+                                     QStringLiteral("medium"), QStringLiteral("high")};
+    if (!allowed.contains(value)) {
+        throw std::invalid_argument("priority must be none, low, medium or high");
+    }
+    return request(Method::Post, QStringLiteral("conv_update"), true, {},
+                   {{QStringLiteral("conversation_id"), decimal(conversation_id)},
+                    {QStringLiteral("priority"), value}});
+}
+
+QJsonObject MobileApiClient::members() {
+    return request(Method::Get, QStringLiteral("members"), true);
+}
+
+QJsonObject MobileApiClient::canned() {
+    return request(Method::Get, QStringLiteral("canned"), true);
+}
+
+QJsonObject MobileApiClient::badge() {
+    return request(Method::Get, QStringLiteral("badge"), true);
+}
+
+QJsonObject MobileApiClient::reports(qint64 days) {
+    return request(Method::Get, QStringLiteral("reports"), true,
+                   {{QStringLiteral("days"), decimal(std::clamp<qint64>(days, 1, 90))}});
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+// One keep-alive HTTP session over a libcurl easy handle. A session belongs to
+// one calling thread at a time; close() may come from any thread and makes a
+// running transfer end early with a transport failure.
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct HttpField {
+    QString name;
+    QString value;
+};
+
+using HttpHeader = std::pair<QByteArray, QByteArray>;
+
+struct HttpFile {
+    QString field_name;
+    QString file_name;
+    QByteArray bytes;
+    QByteArray content_type;
+};
+
+struct HttpRequest {
+    enum class Method { Get, Post };
+    Method method = Method::Get;
+    QString url;                  // without the query
+    std::vector<HttpField> query; // appended in order
+    std::vector<HttpField> form;  // URL-encoded body, or the plain parts before `file`
+    std::optional<HttpFile> file; // makes the body multipart, file part last
+    std::vector<HttpHeader> headers;
+    // Sent only while the request stays on the origin of `url`; a redirect to
+    // another scheme, host or port drops them so credentials do not travel.
+    std::vector<HttpHeader> credential_headers;
+    int timeout_seconds = 25; // connection attempt and each wait for reply data
+    bool verify_tls = true;
+};
+
+struct HttpResponse {
+    enum class Failure {
+        None,
+        Timeout,   // connecting or waiting for data took longer than the time-out
+        Transport, // refused, unresolved, TLS, malformed address, aborted by close()
+        TooLarge,  // the reply body passed MAX_REPLY_BYTES
+    };
+    Failure failure = Failure::None;
+    int status = 0;
+    QByteArray body;
+    QString detail; // curl's description, for diagnostics only
+};
+
+class HttpSession {
+public:
+    // No reply body may grow past this; a bigger one is refused unread.
+    static constexpr qint64 MAX_REPLY_BYTES = 64LL * 1024 * 1024;
+    static constexpr int MAX_REDIRECTS = 10;
+
+    explicit HttpSession(std::vector<HttpHeader> default_headers = {});
+    ~HttpSession();
+
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    HttpResponse perform(const HttpRequest& request);
+
+    // Ends a running transfer (it fails as Transport) and frees the handle.
+    void close();
+    bool is_closed() const { return closed_.load(); }
+
+private:
+    HttpResponse perform_once(const HttpRequest& request, const QByteArray& url,
+                              HttpRequest::Method method, bool with_body, bool with_credentials,
+                              QByteArray* redirect_to);
+
+    std::vector<HttpHeader> default_headers_;
+    std::mutex mutex_; // held for a whole transfer and by close()
+    void* handle_ = nullptr;
+    std::atomic<bool> closed_{false};
+};

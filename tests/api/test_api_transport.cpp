@@ -1,0 +1,255 @@
+// The client's HTTP behaviour: time-outs, failures of the connection, TLS,
+// redirects, reply size, keep-alive sessions per thread and close().
+
+#include "api/api_test_support.h"
+#include "support/scripted_server.h"
+
+#include <QTcpServer>
+#include <QTest>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+const QString TOKEN = QStringLiteral("tok-123");
+
+// A port on 127.0.0.1 that nothing listens on.
+int closed_port() {
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost)) {
+        return 9;
+    }
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+class ApiTransportTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void slow_reply_times_out() {
+        ScriptedServer server;
+        ScriptedReply slow = ScriptedReply::json("{\"ok\":true}");
+        slow.delay_ms = 2500;
+        server.script("ping", slow);
+        MobileApiClient client(config_for(server.api_url(), 1));
+        const auto error = api_error_from([&] { client.ping(); });
+        QVERIFY(error);
+        QCOMPARE(error->message(), TIMED_OUT_TEXT);
+        QCOMPARE(error->status(), std::nullopt);
+        QCOMPARE(error->code(), std::nullopt);
+        QVERIFY(!error->is_auth_error());
+    }
+
+    void unreachable_or_malformed_address_data() {
+        QTest::addColumn<QString>("base_url");
+        QTest::newRow("refused connection")
+            << QStringLiteral("http://127.0.0.1:%1/api/mobile.php").arg(closed_port());
+        QTest::newRow("empty") << "";
+        QTest::newRow("blanks") << "   ";
+        QTest::newRow("scheme only") << "http://";
+        QTest::newRow("other scheme") << "ftp://127.0.0.1/api/mobile.php";
+        QTest::newRow("file scheme") << "file:///etc/passwd";
+        QTest::newRow("open bracket") << "http://[::1/api/mobile.php";
+        QTest::newRow("port out of range") << "http://127.0.0.1:99999/api/mobile.php";
+        QTest::newRow("control characters") << "http://127.0.0.1/\r\nx";
+    }
+    void unreachable_or_malformed_address() {
+        QFETCH(QString, base_url);
+        MobileApiClient client(config_for(base_url, 2), TOKEN);
+        for (const auto& call : {std::function<void()>([&] { client.ping(); }),
+                                 std::function<void()>([&] { client.send(1, "hi"); })}) {
+            const auto error = api_error_from(call);
+            QVERIFY(error);
+            QCOMPARE(error->message(), NO_CONNECTION_TEXT);
+            QCOMPARE(error->status(), std::nullopt);
+            QCOMPARE(error->code(), std::nullopt);
+        }
+    }
+
+    void self_signed_certificate_data() {
+        QTest::addColumn<bool>("verify");
+        QTest::newRow("verification on refuses") << true;
+        QTest::newRow("verification off accepts") << false;
+    }
+    void self_signed_certificate() {
+        QFETCH(bool, verify);
+        ScriptedServer server(ScriptedServer::Tls::SelfSigned);
+        server.script("ping", ScriptedReply::json("{\"ok\":true,\"pong\":1}"));
+        AppConfig config = config_for(server.api_url());
+        config.verify_tls = verify;
+        MobileApiClient client(config);
+        if (verify) {
+            const auto error = api_error_from([&] { client.ping(); });
+            QVERIFY(error);
+            QCOMPARE(error->message(), NO_CONNECTION_TEXT);
+            QCOMPARE(server.request_count(), 0);
+        } else {
+            QCOMPARE(client.ping().value("pong").toInt(), 1);
+        }
+    }
+
+    // Where a redirect leads and what travels with it: 301/302 turn a POST
+    // into a GET without body, 307/308 repeat it; the token headers never
+    // follow to another origin.
+    void redirect_followed_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("post");
+        QTest::addColumn<bool>("other_origin");
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("token_sent");
+        QTest::newRow("302 GET") << 302 << false << false << "GET" << QByteArray() << true;
+        QTest::newRow("301 POST becomes GET")
+            << 301 << true << false << "GET" << QByteArray() << true;
+        QTest::newRow("303 POST becomes GET")
+            << 303 << true << false << "GET" << QByteArray() << true;
+        QTest::newRow("307 POST stays")
+            << 307 << true << false << "POST" << QByteArray("conversation_id=5") << true;
+        QTest::newRow("308 POST stays")
+            << 308 << true << false << "POST" << QByteArray("conversation_id=5") << true;
+        QTest::newRow("302 to another origin")
+            << 302 << false << true << "GET" << QByteArray() << false;
+        QTest::newRow("307 to another origin")
+            << 307 << true << true << "POST" << QByteArray("conversation_id=5") << false;
+    }
+    void redirect_followed() {
+        QFETCH(int, status);
+        QFETCH(bool, post);
+        QFETCH(bool, other_origin);
+        QFETCH(QString, method);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, token_sent);
+
+        ScriptedServer first;
+        ScriptedServer second;
+        ScriptedServer& target = other_origin ? second : first;
+        const QString action = post ? "close" : "badge";
+        target.serve_path("/moved/mobile.php", ScriptedReply::json("{\"ok\":true,\"moved\":1}"));
+        first.script(action, ScriptedReply::redirect(
+                                 target.origin() + "/moved/mobile.php?action=" + action, status));
+        MobileApiClient client(config_for(first.api_url()), TOKEN);
+        const QJsonObject reply = post ? client.close_conversation(5) : client.badge();
+        QCOMPARE(reply.value("moved").toInt(), 1);
+
+        const auto landed = target.requests().back();
+        QCOMPARE(landed.path, QStringLiteral("/moved/mobile.php"));
+        QCOMPARE(landed.method, method);
+        QCOMPARE(landed.body, body);
+        QCOMPARE(landed.header("user-agent"), QStringLiteral("Varzano-Windows/1.0"));
+        QCOMPARE(landed.headers.count("authorization"), size_t(token_sent ? 1 : 0));
+        QCOMPARE(landed.headers.count("x-api-token"), size_t(token_sent ? 1 : 0));
+    }
+
+    void endless_redirects_fail() {
+        ScriptedServer server;
+        server.script("ping", ScriptedReply::redirect(server.api_url() + "?action=ping"));
+        MobileApiClient client(config_for(server.api_url()));
+        const auto error = api_error_from([&] { client.ping(); });
+        QVERIFY(error);
+        QCOMPARE(error->message(), NO_CONNECTION_TEXT);
+        QVERIFY(server.request_count() > 1);
+    }
+
+    void oversized_reply_is_refused() {
+        ScriptedServer server;
+        QByteArray huge = "{\"ok\":true,\"pad\":\"";
+        huge += QByteArray(65 * 1024 * 1024, 'a');
+        huge += "\"}";
+        server.script("ping", ScriptedReply::json(huge));
+        MobileApiClient client(config_for(server.api_url(), 20));
+        const auto error = api_error_from([&] { client.ping(); });
+        QVERIFY(error);
+        QCOMPARE(error->message(), INVALID_REPLY_TEXT);
+        QCOMPARE(error->status(), std::optional(200));
+    }
+
+    void one_thread_keeps_one_connection() {
+        ScriptedServer server;
+        server.script("ping", ScriptedReply::json("{\"ok\":true}"));
+        server.script("send", ScriptedReply::json("{\"ok\":true}"));
+        MobileApiClient client(config_for(server.api_url()), TOKEN);
+        for (int i = 0; i < 200; ++i) {
+            client.ping();
+        }
+        // Mixed methods and bodies still reuse it.
+        client.send(1, "x");
+        client.ping();
+        QCOMPARE(server.request_count(), 202);
+        QCOMPARE(server.connection_count(), 1);
+    }
+
+    void each_thread_has_its_own_session() {
+        ScriptedServer server;
+        server.script("ping", ScriptedReply::json("{\"ok\":true}"));
+        MobileApiClient client(config_for(server.api_url()));
+        std::atomic<int> failures{0};
+        auto work = [&] {
+            for (int i = 0; i < 20; ++i) {
+                try {
+                    client.ping();
+                } catch (...) {
+                    ++failures;
+                }
+            }
+        };
+        std::thread a(work);
+        std::thread b(work);
+        a.join();
+        b.join();
+        QCOMPARE(failures.load(), 0);
+        QCOMPARE(server.request_count(), 40);
+        QCOMPARE(server.connection_count(), 2);
+
+        // A second client on the same thread does not share the first one's session.
+        MobileApiClient other(config_for(server.api_url()));
+        server.clear_records();
+        client.ping();
+        other.ping();
+        QCOMPARE(server.connection_count(), 2);
+    }
+
+    void close_during_a_call() {
+        ScriptedServer server;
+        ScriptedReply slow = ScriptedReply::json("{\"ok\":true}");
+        slow.delay_ms = 3000;
+        server.script("ping", {slow, ScriptedReply::json("{\"ok\":true,\"again\":1}")});
+        MobileApiClient client(config_for(server.api_url(), 10));
+        std::optional<ApiError> error;
+        std::thread caller([&] { error = api_error_from([&] { client.ping(); }); });
+        QTRY_COMPARE(server.request_count(), 1);
+        client.close();
+        caller.join();
+        QVERIFY(error);
+        QCOMPARE(error->message(), NO_CONNECTION_TEXT);
+        // The client still works after close(): a new session is made.
+        QCOMPARE(client.ping().value("again").toInt(), 1);
+    }
+
+    void token_is_shared_safely_between_threads() {
+        ScriptedServer server;
+        server.script("me", ScriptedReply::json("{\"ok\":true}"));
+        MobileApiClient client(config_for(server.api_url()), QStringLiteral("a"));
+        std::atomic<bool> stop{false};
+        std::thread writer([&] {
+            for (int i = 0; !stop; ++i) {
+                client.set_token(i % 2 ? QStringLiteral("a") : QStringLiteral("b"));
+            }
+        });
+        for (int i = 0; i < 50; ++i) {
+            client.me();
+        }
+        stop = true;
+        writer.join();
+        for (const auto& r : server.requests()) {
+            const QString t = r.header("x-api-token");
+            QVERIFY(t == "a" || t == "b");
+            QCOMPARE(r.header("authorization"), "Bearer " + t);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(ApiTransportTest)
+#include "test_api_transport.moc"
