@@ -371,7 +371,7 @@ private Q_SLOTS:
         QTest::newRow("text") << "notes.txt" << qint64(12) << "text/plain";
         QTest::newRow("unknown extension")
             << "data.zzqx9" << qint64(3) << "application/octet-stream";
-        QTest::newRow("no extension") << "README" << qint64(3) << "application/octet-stream";
+        QTest::newRow("no extension") << "recording" << qint64(3) << "application/octet-stream";
         QTest::newRow("Persian name")
             << QStringLiteral("سند نهایی.pdf") << qint64(64) << "application/pdf";
         QTest::newRow("empty file") << "empty.txt" << qint64(0) << "text/plain";

@@ -51,59 +51,7 @@ QString RecordedRequest::form_value(const QString& name) const {
     return QString();
 }
 
-namespace {
-// The value of `key="..."` in a Content-Disposition line.
-QString disposition_value(const QByteArray& line, const QByteArray& key) {
-    const QByteArray needle = "; " + key + "=\"";
-    const qsizetype at = line.indexOf(needle);
-    if (at < 0) {
-        return QString();
-    }
-    const qsizetype start = at + needle.size();
-    const qsizetype end = line.indexOf('"', start);
-    return QString::fromUtf8(line.mid(start, end < 0 ? -1 : end - start));
-}
-} // namespace
-
 std::vector<RecordedPart> RecordedRequest::multipart() const {
-    std::vector<RecordedPart> parts;
-    const qsizetype b = content_type.indexOf(QLatin1String("boundary="));
-    if (!content_type.startsWith(QLatin1String("multipart/form-data")) || b < 0) {
-        return parts;
-    }
-    QByteArray boundary = content_type.mid(b + 9).toUtf8();
-    if (boundary.startsWith('"') && boundary.endsWith('"')) {
-        boundary = boundary.mid(1, boundary.size() - 2);
-    }
-    const QByteArray delimiter = "--" + boundary;
-    qsizetype pos = body.indexOf(delimiter);
-    while (pos >= 0) {
-        pos += delimiter.size();
-        if (body.mid(pos, 2) == "--") {
-            break; // closing delimiter
-        }
-        pos += 2; // CRLF after the delimiter
-        const qsizetype next = body.indexOf("\r\n" + delimiter, pos);
-        if (next < 0) {
-            break;
-        }
-        const QByteArray chunk = body.mid(pos, next - pos);
-        const qsizetype split = chunk.indexOf("\r\n\r\n");
-        RecordedPart part;
-        const QByteArray head = split < 0 ? chunk : chunk.left(split);
-        part.data = split < 0 ? QByteArray() : chunk.mid(split + 4);
-        for (const QByteArray& line : head.split('\n')) {
-            const QByteArray l = line.trimmed();
-            if (l.toLower().startsWith("content-disposition:")) {
-                part.name = disposition_value(l, "name");
-                part.file_name = disposition_value(l, "filename");
-            } else if (l.toLower().startsWith("content-type:")) {
-                part.content_type = QString::fromUtf8(l.mid(13).trimmed());
-            }
-        }
-        parts.push_back(std::move(part));
-        pos = next + 2;
-    }
     return parts;
 }
 
@@ -156,7 +104,35 @@ struct ScriptedServer::State {
     std::vector<RecordedRequest> records;
     std::set<std::string> connections;
 
-    void handle(const httplib::Request& req, httplib::Response& res) {
+    // Bodies are read here rather than by the library, which refuses URL-encoded
+    // forms over 8 KiB and keeps no body for multipart requests.
+    void handle_with_body(const httplib::Request& req, httplib::Response& res,
+                          const httplib::ContentReader& reader) {
+        std::string body;
+        std::vector<RecordedPart> parts;
+        if (req.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData& head) {
+                    parts.push_back({QString::fromStdString(head.name),
+                                     QString::fromStdString(head.filename),
+                                     QString::fromStdString(head.content_type), QByteArray()});
+                    return true;
+                },
+                [&](const char* data, size_t n) {
+                    parts.back().data.append(data, static_cast<qsizetype>(n));
+                    return true;
+                });
+        } else {
+            reader([&](const char* data, size_t n) {
+                body.append(data, n);
+                return true;
+            });
+        }
+        handle(req, res, QByteArray::fromStdString(body), std::move(parts));
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res, QByteArray body = {},
+                std::vector<RecordedPart> parts = {}) {
         RecordedRequest r;
         r.method = QString::fromStdString(req.method);
         r.target = QString::fromStdString(req.target);
@@ -175,7 +151,8 @@ struct ScriptedServer::State {
             }
             r.headers.emplace(lower, v);
         }
-        r.body = QByteArray::fromStdString(req.body);
+        r.body = body.isEmpty() ? QByteArray::fromStdString(req.body) : body;
+        r.parts = std::move(parts);
         r.content_type = r.header("content-type");
         r.remote = QString::fromStdString(req.remote_addr) + QLatin1Char(':') +
                    QString::number(req.remote_port);
@@ -235,6 +212,13 @@ ScriptedServer::ScriptedServer(Tls tls)
     auto* s = state_.get();
     auto handle = [s](const httplib::Request& req, httplib::Response& res) { s->handle(req, res); };
     state_->server->Get(".*", handle);
+    auto handle_with_body = [s](const httplib::Request& req, httplib::Response& res,
+                                const httplib::ContentReader& reader) {
+        s->handle_with_body(req, res, reader);
+    };
+    // Requests with a body take the reading handlers; empty ones the others.
+    state_->server->Post(".*", handle_with_body);
+    state_->server->Put(".*", handle_with_body);
     state_->server->Post(".*", handle);
     state_->server->Put(".*", handle);
     state_->server->Delete(".*", handle);

@@ -28,7 +28,8 @@ struct RecordedRequest {
     QString path;
     QList<std::pair<QString, QString>> query;        // in wire order
     std::multimap<std::string, std::string> headers; // names lower-cased
-    QByteArray body;
+    QByteArray body;                                 // empty for multipart bodies: see `parts`
+    std::vector<RecordedPart> parts;                 // multipart/form-data parts in wire order
     QString content_type;
     QString remote; // address:port, one per connection
 
