@@ -1,0 +1,149 @@
+#include "app/secure_store/secure_token_store.h"
+
+#include "app/readers/json_values.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+void append_json_string(QString& out, const QString& text) {
+    static const char HEX[] = "0123456789abcdef";
+    out += QLatin1Char('"');
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        switch (u) {
+        case u'"':
+            out += QLatin1String("\\\"");
+            continue;
+        case u'\\':
+            out += QLatin1String("\\\\");
+            continue;
+        case u'\n':
+            out += QLatin1String("\\n");
+            continue;
+        case u'\r':
+            out += QLatin1String("\\r");
+            continue;
+        case u'\t':
+            out += QLatin1String("\\t");
+            continue;
+        case u'\b':
+            out += QLatin1String("\\b");
+            continue;
+        case u'\f':
+            out += QLatin1String("\\f");
+            continue;
+        default:
+            break;
+        }
+        if (u < 0x20 || u > 0x7f) {
+            // UTF-16 units, so characters beyond the basic plane come out as
+            // their surrogate pair.
+            out += QLatin1String("\\u");
+            out += QLatin1Char(HEX[(u >> 12) & 0xf]);
+            out += QLatin1Char(HEX[(u >> 8) & 0xf]);
+            out += QLatin1Char(HEX[(u >> 4) & 0xf]);
+            out += QLatin1Char(HEX[u & 0xf]);
+        } else {
+            out += ch;
+        }
+    }
+    out += QLatin1Char('"');
+}
+
+} // namespace
+
+QString utc_iso_timestamp(std::chrono::system_clock::time_point moment) {
+    using namespace std::chrono;
+    const auto micros = floor<microseconds>(moment);
+    const auto secs = floor<seconds>(micros);
+    const long long fraction = (micros - secs).count();
+    const std::time_t t = system_clock::to_time_t(secs);
+    std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
+    gmtime_r(&t, &tm);
+#endif
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    QString out = QString::fromLatin1(buf);
+    if (fraction != 0) {
+        std::snprintf(buf, sizeof buf, ".%06lld", fraction);
+        out += QString::fromLatin1(buf);
+    }
+    return out + QStringLiteral("+00:00");
+}
+
+QString token_record_json(const QString& token, std::chrono::system_clock::time_point saved_at,
+                          qint64 expires_in) {
+    QString out = QStringLiteral("{\"token\": ");
+    append_json_string(out, token);
+    out += QStringLiteral(", \"saved_at\": ");
+    append_json_string(out, utc_iso_timestamp(saved_at));
+    out += QStringLiteral(", \"expires_in\": ") + QString::number(expires_in) + QLatin1Char('}');
+    return out;
+}
+
+std::optional<QString> token_from_secret(const QString& secret) {
+    if (secret.isEmpty()) {
+        return std::nullopt;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(secret.toUtf8(), &error);
+    // Anything but a JSON object is a token saved bare.
+    const QString token = error.error == QJsonParseError::NoError && doc.isObject()
+                              ? value_text(doc.object().value(QStringLiteral("token")))
+                              : secret;
+    if (token.isEmpty()) {
+        return std::nullopt;
+    }
+    return token;
+}
+
+SecureTokenStore::SecureTokenStore(const AppConfig& config)
+    : SecureTokenStore(config, make_default_credential_backend()) {}
+
+SecureTokenStore::SecureTokenStore(const AppConfig& config,
+                                   std::shared_ptr<CredentialBackend> backend)
+    : service_(config.credential_service)
+    , user_(config.credential_username)
+    , backend_(std::move(backend)) {
+    if (!backend_) {
+        throw std::invalid_argument("SecureTokenStore needs a credential backend");
+    }
+}
+
+void SecureTokenStore::save(const QString& token, const QJsonValue& expires_in) const {
+    if (token.isEmpty()) {
+        throw SecureStoreError(EMPTY_TOKEN_TEXT);
+    }
+    const QString record =
+        token_record_json(token, std::chrono::system_clock::now(), safe_int(expires_in));
+    if (!backend_->write(service_, user_, record)) {
+        throw SecureStoreError(STORE_UNAVAILABLE_TEXT);
+    }
+}
+
+std::optional<QString> SecureTokenStore::load() const {
+    const CredentialBackend::ReadResult result = backend_->read(service_, user_);
+    switch (result.status) {
+    case CredentialBackend::ReadStatus::Failure:
+        throw SecureStoreError(STORE_UNAVAILABLE_TEXT);
+    case CredentialBackend::ReadStatus::NoEntry:
+        return std::nullopt;
+    case CredentialBackend::ReadStatus::Found:
+        break;
+    }
+    return token_from_secret(result.secret);
+}
+
+void SecureTokenStore::clear() const {
+    if (backend_->remove(service_, user_) == CredentialBackend::RemoveStatus::Failure) {
+        throw SecureStoreError(REMOVE_FAILED_TEXT);
+    }
+}
