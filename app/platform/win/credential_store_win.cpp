@@ -1,7 +1,9 @@
 #include "app/platform/win/credential_store_win.h"
 
-#include <wincred.h>
+// clang-format off
 #include <windows.h>
+#include <wincred.h> // needs the types of windows.h
+// clang-format on
 
 namespace win {
 

@@ -2,8 +2,11 @@
 #include "win_check.h"
 
 #include <string>
-#include <wincred.h>
+
+// clang-format off
 #include <windows.h>
+#include <wincred.h> // needs the types of windows.h
+// clang-format on
 
 using win::CredentialStatus;
 
