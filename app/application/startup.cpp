@@ -4,6 +4,7 @@
 #include "app/config.h"
 #include "app/platform/dotenv.h"
 #include "app/platform/single_instance.h"
+#include "app/styles/icon_fonts.h"
 #include "app/styles/theme.h"
 #include "app/utils/diag.h"
 
@@ -98,6 +99,7 @@ int run_application(int argc, char** argv,
     }
 
     const QString family = load_application_font(app);
+    load_icon_fonts();
     app.setStyleSheet(application_stylesheet(family));
 
     const QString icon = asset_path(QStringLiteral("kestrova.ico"));
