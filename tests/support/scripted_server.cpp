@@ -223,6 +223,9 @@ ScriptedServer::ScriptedServer(Tls tls)
     state_->server->Put(".*", handle);
     state_->server->Delete(".*", handle);
     state_->server->set_keep_alive_max_count(100000);
+    // Replies go out in several writes; without this, delayed ACKs add 40 ms
+    // to every call on a kept connection.
+    state_->server->set_tcp_nodelay(true);
     state_->server->set_payload_max_length(64 * 1024 * 1024);
     state_->port = state_->server->bind_to_any_port("127.0.0.1");
     if (state_->port <= 0) {
