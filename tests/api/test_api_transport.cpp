@@ -181,6 +181,18 @@ private Q_SLOTS:
         QCOMPARE(server.connection_count(), 1);
     }
 
+    void connection_closed_by_server_is_replaced() {
+        ScriptedServer server;
+        ScriptedReply closing = ScriptedReply::json("{\"ok\":true,\"n\":1}");
+        closing.headers = {{"Connection", "close"}};
+        server.script("ping", {closing, ScriptedReply::json("{\"ok\":true,\"n\":2}")});
+        MobileApiClient client(config_for(server.api_url()));
+        QCOMPARE(client.ping().value("n").toInt(), 1);
+        QCOMPARE(client.ping().value("n").toInt(), 2);
+        QCOMPARE(client.ping().value("n").toInt(), 2);
+        QCOMPARE(server.connection_count(), 2);
+    }
+
     void each_thread_has_its_own_session() {
         ScriptedServer server;
         server.script("ping", ScriptedReply::json("{\"ok\":true}"));
