@@ -1,0 +1,141 @@
+#include "app/widgets/common/avatar.h"
+
+#include "app/styles/palette.h"
+#include "app/utils/site_url.h"
+#include "app/widgets/common/avatar_loader.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+struct ColourPair {
+    const char* background;
+    const char* text;
+};
+
+constexpr ColourPair PAIRS[5] = {
+    {"#E0E7FF", "#3730A3"}, {"#DBEAFE", "#1D4ED8"}, {"#DCFCE7", "#15803D"},
+    {"#FCE7F3", "#BE185D"}, {"#FEF3C7", "#B45309"},
+};
+
+QString first_character_upper(const QString& word) {
+    const qsizetype length = word.size() > 1 && word[0].isHighSurrogate() ? 2 : 1;
+    return word.left(length).toUpper();
+}
+
+} // namespace
+
+Avatar::Avatar(const QString& name, int size, bool online, const std::optional<QString>& image_url,
+               QWidget* parent, const AppConfig& config)
+    : QWidget(parent), config_(config), name_(name), size_(size), online_(online) {
+    setFixedSize(size, size);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QStringLiteral("Avatar: ") + name);
+    set_image_url(image_url);
+}
+
+QString Avatar::initials(const QString& name) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.isEmpty()) {
+        return QStringLiteral("?");
+    }
+    if (words.size() == 1) {
+        return first_character_upper(words.first());
+    }
+    return first_character_upper(words.first()) + first_character_upper(words.last());
+}
+
+int Avatar::color_index(const QString& name) {
+    qint64 sum = 0;
+    for (const char32_t cp : name.toUcs4()) {
+        sum += cp;
+    }
+    return int(sum % 5);
+}
+
+void Avatar::set_image_url(const std::optional<QString>& value) {
+    const std::optional<QString> address = absolute_site_url(value, config_);
+    if (address == image_url_) {
+        return;
+    }
+    image_url_ = address;
+    picture_ = QPixmap();
+    update();
+    if (address) {
+        request_avatar_picture(*address, this);
+    }
+}
+
+void Avatar::set_name(const QString& name) {
+    name_ = name;
+    setAccessibleName(QStringLiteral("Avatar: ") + name);
+    update();
+}
+
+void Avatar::set_online(bool online) {
+    online_ = online;
+    update();
+}
+
+void Avatar::set_picture(const QPixmap& picture) {
+    picture_ = picture;
+    update();
+}
+
+void Avatar::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        Q_EMIT clicked();
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void Avatar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const int w = width();
+    const int h = height();
+    const int dot_room = online_ ? 3 : 0;
+    const QRectF circle(1, 1, w - 2 - dot_room, h - 2 - dot_room);
+    const ColourPair& pair = PAIRS[color_index(name_)];
+    const QPen ring(QColor("#FFFFFF"), 1);
+
+    painter.setPen(ring);
+    painter.setBrush(QColor(pair.background));
+    painter.drawEllipse(circle);
+
+    if (!picture_.isNull()) {
+        QPainterPath clip;
+        clip.addEllipse(circle);
+        painter.setClipPath(clip);
+        const QPixmap scaled = picture_.scaled(int(circle.width()), int(circle.height()),
+                                               Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const int x = int(circle.left() + (circle.width() - scaled.width()) / 2);
+        const int y = int(circle.top() + (circle.height() - scaled.height()) / 2);
+        painter.drawPixmap(x, y, scaled);
+        painter.setClipping(false);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle);
+    } else {
+        QFont font = this->font();
+        font.setPointSize(std::max(9, int(size_ * 0.31)));
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(QColor(pair.text));
+        painter.drawText(circle, Qt::AlignCenter, initials(name_));
+    }
+
+    if (online_) {
+        const int d = std::max(9, int(size_ * 0.24));
+        painter.setPen(QPen(QColor("#FFFFFF"), 2));
+        painter.setBrush(QColor(SUCCESS));
+        painter.drawEllipse(QRect(w - d - 1, h - d - 1, d, d));
+    }
+}

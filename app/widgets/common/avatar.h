@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/config.h"
+
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+// A person's round picture: coloured initials at once, the downloaded
+// picture once the shared loader has it, and an optional presence dot.
+class Avatar : public QWidget {
+    Q_OBJECT
+public:
+    explicit Avatar(const QString& name, int size = 42, bool online = false,
+                    const std::optional<QString>& image_url = std::nullopt, QWidget* parent = nullptr,
+                    const AppConfig& config = CONFIG);
+
+    QString name() const { return name_; }
+    bool online() const { return online_; }
+    int avatar_size() const { return size_; }
+    // The absolute picture address currently wanted, or absent.
+    std::optional<QString> image_url() const { return image_url_; }
+    bool has_picture() const { return !picture_.isNull(); }
+
+    // A site path or an absolute address; empty or absent shows initials.
+    void set_image_url(const std::optional<QString>& value);
+    void set_name(const QString& name);
+    void set_online(bool online);
+    // Used by the loader when the wanted picture has arrived.
+    void set_picture(const QPixmap& picture);
+
+    static QString initials(const QString& name);
+    // Index into the five colour pairs: the sum of the name's code points mod 5.
+    static int color_index(const QString& name);
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    const AppConfig& config_;
+    QString name_;
+    int size_;
+    bool online_;
+    std::optional<QString> image_url_;
+    QPixmap picture_;
+};
