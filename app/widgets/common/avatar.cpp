@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace {
@@ -32,7 +31,11 @@ QString first_character_upper(const QString& word) {
 
 Avatar::Avatar(const QString& name, int size, bool online, const std::optional<QString>& image_url,
                QWidget* parent, const AppConfig& config)
-    : QWidget(parent), config_(config), name_(name), size_(size), online_(online) {
+    : QWidget(parent)
+    , config_(config)
+    , name_(name)
+    , size_(size)
+    , online_(online) {
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Avatar: ") + name);
@@ -114,8 +117,9 @@ void Avatar::paintEvent(QPaintEvent*) {
         QPainterPath clip;
         clip.addEllipse(circle);
         painter.setClipPath(clip);
-        const QPixmap scaled = picture_.scaled(int(circle.width()), int(circle.height()),
-                                               Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        const QPixmap scaled =
+            picture_.scaled(int(circle.width()), int(circle.height()),
+                            Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         const int x = int(circle.left() + (circle.width() - scaled.width()) / 2);
         const int y = int(circle.top() + (circle.height() - scaled.height()) / 2);
         painter.drawPixmap(x, y, scaled);

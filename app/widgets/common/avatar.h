@@ -5,7 +5,6 @@
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
-
 #include <optional>
 
 // A person's round picture: coloured initials at once, the downloaded
@@ -14,8 +13,8 @@ class Avatar : public QWidget {
     Q_OBJECT
 public:
     explicit Avatar(const QString& name, int size = 42, bool online = false,
-                    const std::optional<QString>& image_url = std::nullopt, QWidget* parent = nullptr,
-                    const AppConfig& config = CONFIG);
+                    const std::optional<QString>& image_url = std::nullopt,
+                    QWidget* parent = nullptr, const AppConfig& config = CONFIG);
 
     QString name() const { return name_; }
     bool online() const { return online_; }

@@ -11,7 +11,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QUrl>
-
 #include <deque>
 
 namespace {
@@ -96,8 +95,14 @@ void request_avatar_picture(const QString& address, Avatar* avatar) {
                      [address, reply] { finish(address, reply); });
 }
 
-int avatar_cache_size() { return int(state().cache.size()); }
+int avatar_cache_size() {
+    return int(state().cache.size());
+}
 
-bool avatar_cache_contains(const QString& address) { return state().cache.contains(address); }
+bool avatar_cache_contains(const QString& address) {
+    return state().cache.contains(address);
+}
 
-QNetworkAccessManager* avatar_network_manager() { return state().manager; }
+QNetworkAccessManager* avatar_network_manager() {
+    return state().manager;
+}

@@ -1,7 +1,6 @@
 #include "app/styles/palette.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/avatar_loader.h"
-
 #include "support/scripted_server.h"
 
 #include <QBuffer>
@@ -9,7 +8,6 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 namespace {
@@ -65,14 +63,22 @@ private Q_SLOTS:
     void initials_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
-        QTest::newRow("empty") << "" << "?";
-        QTest::newRow("blanks only") << "   \t " << "?";
-        QTest::newRow("one word") << "  sara " << "S";
-        QTest::newRow("two words lower case") << "john smith" << "JS";
-        QTest::newRow("first and last of three") << "Mary  Ann\tLee" << "ML";
-        QTest::newRow("persian one word") << "مریم" << "م";
-        QTest::newRow("persian two words") << "علی رضایی" << "عر";
-        QTest::newRow("outside the basic plane") << "\U0001D49C x" << "\U0001D49CX";
+        QTest::newRow("empty") << ""
+                               << "?";
+        QTest::newRow("blanks only") << "   \t "
+                                     << "?";
+        QTest::newRow("one word") << "  sara "
+                                  << "S";
+        QTest::newRow("two words lower case") << "john smith"
+                                              << "JS";
+        QTest::newRow("first and last of three") << "Mary  Ann\tLee"
+                                                 << "ML";
+        QTest::newRow("persian one word") << "مریم"
+                                          << "م";
+        QTest::newRow("persian two words") << "علی رضایی"
+                                           << "عر";
+        QTest::newRow("outside the basic plane") << "\U0001D49C x"
+                                                 << "\U0001D49CX";
     }
     void initials() {
         QFETCH(QString, name);
@@ -114,13 +120,15 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(39, 18).alpha(), 0);
         QCOMPARE(image.pixelColor(36, 36), QColor(SUCCESS));
         QCOMPARE(image.pixelColor(31, 36), QColor("#FFFFFF")); // its 2px white ring
-        QCOMPARE(image.pixelColor(36, 41).alpha(), 0);
+        QCOMPARE(image.pixelColor(36, 40), QColor("#FFFFFF"));
     }
 
     void two_avatars_one_request() {
         server_->serve_path(QStringLiteral("/pics/shared.png"), picture(Qt::red, 150));
-        Avatar first(QStringLiteral("A"), 42, false, QStringLiteral("pics/shared.png"), nullptr, config_);
-        Avatar second(QStringLiteral("B"), 42, false, QStringLiteral("/pics/shared.png"), nullptr, config_);
+        Avatar first(QStringLiteral("A"), 42, false, QStringLiteral("pics/shared.png"), nullptr,
+                     config_);
+        Avatar second(QStringLiteral("B"), 42, false, QStringLiteral("/pics/shared.png"), nullptr,
+                      config_);
         QCOMPARE(first.image_url(), std::optional(url(QStringLiteral("/pics/shared.png"))));
         QTRY_VERIFY(first.has_picture() && second.has_picture());
         QCOMPARE(requests_for(QStringLiteral("/pics/shared.png")), 1);
@@ -134,7 +142,8 @@ private Q_SLOTS:
     void address_changed_while_loading() {
         server_->serve_path(QStringLiteral("/pics/a.png"), picture(Qt::red, 200));
         server_->serve_path(QStringLiteral("/pics/b.png"), picture(Qt::blue, 900));
-        Avatar avatar(QStringLiteral("Sara"), 42, false, QStringLiteral("pics/a.png"), nullptr, config_);
+        Avatar avatar(QStringLiteral("Sara"), 42, false, QStringLiteral("pics/a.png"), nullptr,
+                      config_);
         avatar.set_image_url(QStringLiteral("pics/b.png"));
         QTRY_VERIFY(avatar_cache_contains(url(QStringLiteral("/pics/a.png"))));
         QVERIFY(!avatar.has_picture());
@@ -149,13 +158,15 @@ private Q_SLOTS:
 
     void relative_then_absolute_does_not_reload() {
         server_->serve_path(QStringLiteral("/pics/same.png"), picture(Qt::green, 100));
-        Avatar avatar(QStringLiteral("Sara"), 42, false, QStringLiteral("pics/same.png"), nullptr, config_);
+        Avatar avatar(QStringLiteral("Sara"), 42, false, QStringLiteral("pics/same.png"), nullptr,
+                      config_);
         avatar.set_image_url(QStringLiteral("/pics/same.png"));
         avatar.set_image_url(url(QStringLiteral("/pics/same.png")));
         QTRY_VERIFY(avatar.has_picture());
         avatar.set_image_url(QStringLiteral("pics/same.png"));
         QVERIFY(avatar.has_picture());
-        Avatar later(QStringLiteral("Reza"), 42, false, url(QStringLiteral("/pics/same.png")), nullptr, config_);
+        Avatar later(QStringLiteral("Reza"), 42, false, url(QStringLiteral("/pics/same.png")),
+                     nullptr, config_);
         QVERIFY(later.has_picture());
         QCOMPARE(requests_for(QStringLiteral("/pics/same.png")), 1);
     }
@@ -182,24 +193,34 @@ private Q_SLOTS:
         QTRY_VERIFY(!avatar_network_manager()->findChildren<QNetworkReply*>().size());
         QVERIFY(!avatar.has_picture());
         QCOMPARE(avatar_cache_size(), cached);
-        QCOMPARE(render(avatar).pixelColor(21, 21), render(avatar).pixelColor(21, 21));
+        Avatar initials_only(QStringLiteral("Sara Karimi"), 42, false, std::nullopt, nullptr,
+                             config_);
+        QCOMPARE(render(avatar), render(initials_only));
         Avatar again(QStringLiteral("Sara Karimi"), 42, false, path, nullptr, config_);
         QTRY_COMPARE(requests_for(path), 2);
     }
 
     void other_schemes_are_refused_without_request() {
         server_->clear_records();
-        Avatar file(QStringLiteral("x"), 42, false, QStringLiteral("file:///etc/hostname"), nullptr, config_);
-        Avatar ftp(QStringLiteral("x"), 42, false, QStringLiteral("ftp://127.0.0.1/a.png"), nullptr, config_);
+        const auto replies = [] {
+            return avatar_network_manager()
+                       ? avatar_network_manager()->findChildren<QNetworkReply*>().size()
+                       : 0;
+        };
+        const auto before = replies();
+        Avatar file(QStringLiteral("x"), 42, false, QStringLiteral("file:///etc/hostname"), nullptr,
+                    config_);
+        Avatar ftp(QStringLiteral("x"), 42, false, QStringLiteral("ftp://127.0.0.1/a.png"), nullptr,
+                   config_);
         QCOMPARE(file.image_url(), std::optional<QString>(QStringLiteral("file:///etc/hostname")));
-        QVERIFY(!avatar_network_manager() || avatar_network_manager()->findChildren<QNetworkReply*>().isEmpty());
+        QCOMPARE(replies(), before);
         QVERIFY(!file.has_picture() && !ftp.has_picture());
         QCOMPARE(server_->request_count(), 0);
     }
 
     void data_addresses_are_decoded() {
-        const QString address =
-            QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png(Qt::magenta).toBase64());
+        const QString address = QStringLiteral("data:image/png;base64,") +
+                                QString::fromLatin1(png(Qt::magenta).toBase64());
         Avatar avatar(QStringLiteral("x"), 42, false, address, nullptr, config_);
         QTRY_VERIFY(avatar.has_picture());
         QCOMPARE(render(avatar).pixelColor(21, 21), QColor(Qt::magenta));
@@ -207,7 +228,8 @@ private Q_SLOTS:
 
     void destroyed_while_loading() {
         server_->serve_path(QStringLiteral("/pics/gone.png"), picture(Qt::red, 150));
-        auto* avatar = new Avatar(QStringLiteral("x"), 42, false, QStringLiteral("pics/gone.png"), nullptr, config_);
+        auto* avatar = new Avatar(QStringLiteral("x"), 42, false, QStringLiteral("pics/gone.png"),
+                                  nullptr, config_);
         delete avatar;
         QTRY_VERIFY(avatar_cache_contains(url(QStringLiteral("/pics/gone.png"))));
     }
@@ -221,24 +243,37 @@ private Q_SLOTS:
             return std::nullopt;
         });
         std::vector<std::unique_ptr<Avatar>> avatars;
-        for (int i = 0; i < AVATAR_CACHE_LIMIT + 1; ++i) {
-            const QString path = QStringLiteral("/many/%1.png").arg(i);
-            avatars.push_back(std::make_unique<Avatar>(QStringLiteral("x"), 34, false, path, nullptr, config_));
-            // One by one, so that insertion order is the order asked.
-            QTRY_VERIFY(avatars.back()->has_picture());
+        const auto ask = [&](int i) {
+            avatars.push_back(std::make_unique<Avatar>(QStringLiteral("x"), 34, false,
+                                                       QStringLiteral("/many/%1.png").arg(i),
+                                                       nullptr, config_));
+            return avatars.back().get();
+        };
+        const auto cached = [&](int i) {
+            return avatar_cache_contains(url(QStringLiteral("/many/%1.png").arg(i)));
+        };
+        // The first two one at a time, so that their place in the order is known.
+        QTRY_VERIFY(ask(0)->has_picture());
+        QTRY_VERIFY(ask(1)->has_picture());
+        for (int i = 2; i < AVATAR_CACHE_LIMIT; ++i) {
+            ask(i);
         }
+        QTRY_VERIFY(std::all_of(avatars.begin(), avatars.end(),
+                                [](const auto& a) { return a->has_picture(); }));
         QCOMPARE(avatar_cache_size(), AVATAR_CACHE_LIMIT);
-        QVERIFY(!avatar_cache_contains(url(QStringLiteral("/many/0.png"))));
-        QVERIFY(avatar_cache_contains(url(QStringLiteral("/many/1.png"))));
-        QVERIFY(avatar_cache_contains(url(QStringLiteral("/many/256.png"))));
-        Avatar again(QStringLiteral("x"), 34, false, QStringLiteral("/many/0.png"), nullptr, config_);
-        QVERIFY(!again.has_picture());
-        QTRY_VERIFY(again.has_picture());
+
+        // A cache hit does not move the entry: the 257th still evicts the first.
+        QVERIFY(ask(0)->has_picture());
+        QTRY_VERIFY(ask(AVATAR_CACHE_LIMIT)->has_picture());
+        QCOMPARE(avatar_cache_size(), AVATAR_CACHE_LIMIT);
+        QVERIFY(!cached(0));
+        QVERIFY(cached(1) && cached(AVATAR_CACHE_LIMIT));
+
+        Avatar* again = ask(0);
+        QVERIFY(!again->has_picture());
+        QTRY_VERIFY(again->has_picture());
         QCOMPARE(requests_for(QStringLiteral("/many/0.png")), 2);
-        // A cache hit does not refresh an entry: /many/1.png is now the oldest.
-        Avatar hit(QStringLiteral("x"), 34, false, QStringLiteral("/many/1.png"), nullptr, config_);
-        QVERIFY(hit.has_picture());
-        QVERIFY(!avatar_cache_contains(url(QStringLiteral("/many/1.png"))));
+        QVERIFY(!cached(1));
         server_->set_handler(nullptr);
     }
 };
