@@ -1,0 +1,25 @@
+#include "app/sync_service/sync_request.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+QNetworkRequest build_sync_request(const QString& base_url, const QString& token, qint64 cursor,
+                                   int wait_seconds) {
+    QUrl url(base_url);
+    QUrlQuery query(url);
+    query.addQueryItem(QStringLiteral("action"), QStringLiteral("sync"));
+    query.addQueryItem(QStringLiteral("last_message_id"), QString::number(cursor));
+    query.addQueryItem(QStringLiteral("wait"), QString::number(wait_seconds));
+    url.setQuery(query);
+
+    QNetworkRequest request(url);
+    const QByteArray token_bytes = token.toUtf8();
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("User-Agent", SYNC_USER_AGENT);
+    request.setRawHeader("Authorization", "Bearer " + token_bytes);
+    request.setRawHeader("X-Api-Token", token_bytes);
+    // Qt aborts when no data has moved for this long; the server holds a
+    // poll for up to `wait_seconds`, so allow that plus a margin.
+    request.setTransferTimeout((wait_seconds + 10) * 1000);
+    return request;
+}
