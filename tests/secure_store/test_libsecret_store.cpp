@@ -9,8 +9,10 @@
 
 #ifdef VARZANO_HAVE_LIBSECRET
 
+#include "app/api/api_error.h"
 #include "app/platform/libsecret/libsecret_credential_backend.h"
 #include "app/secure_store/secure_token_store.h"
+#include "app/workers.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -174,6 +176,24 @@ private Q_SLOTS:
         QVERIFY2(out.contains(QStringLiteral("clear: Could not remove the saved token.\n")),
                  qPrintable(out));
         QVERIFY(!out.contains(CHILD_TOKEN));
+    }
+
+    // Sign-in saves from a pool thread; the next start loads on the GUI thread.
+    void save_on_a_pool_thread() {
+        const QString service = run_service();
+        services_ << service;
+        const SecureTokenStore store = store_for(service);
+        bool saved = false;
+        bool finished = false;
+        QString error;
+        run_in_thread(
+            this, [&store] { store.save(QStringLiteral("pool-token"), 5184000); },
+            [&] { saved = true; }, [&](std::exception_ptr e) { error = error_text(e); },
+            [&] { finished = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(finished, 30000);
+        QVERIFY2(saved, qPrintable(error));
+        QCOMPARE(store.load(), std::optional<QString>(QStringLiteral("pool-token")));
+        store.clear();
     }
 
     // The running client keeps the token in the Secret Service, nowhere else.
