@@ -1,0 +1,33 @@
+#pragma once
+
+#include "model.h"
+
+#include <vector>
+
+namespace mock {
+
+class Store;
+
+// The account used when none is given on the command line. Development only;
+// the README documents it.
+Account default_account();
+
+// Fills an empty store with a workspace that looks lived in: operators,
+// 66 conversations over every channel, status and priority, Persian and
+// English visitors, several hundred messages of every sender kind and
+// attachments of every kind. Deterministic, with times relative to now.
+void seed_workspace(Store& store);
+
+// Makes sure every account has an operator record (matched by e-mail).
+void attach_accounts(Store& store, const std::vector<Account>& accounts);
+
+} // namespace mock
+
+#include <QString>
+
+namespace mock {
+// A visitor's message, cycling through a list in the visitor's language.
+QString visitor_line(bool persian, int n);
+// Whether a name is written in Persian script.
+bool is_persian(const QString& text);
+} // namespace mock

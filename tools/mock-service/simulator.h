@@ -1,0 +1,38 @@
+#pragma once
+
+// Live traffic for `make live`: every period a visitor who was typing sends
+// a message, another visitor starts typing, now and then a new visitor opens
+// a conversation and someone comes online or leaves.
+
+#include <QtGlobal>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <thread>
+
+namespace mock {
+
+class Store;
+
+class VisitorSimulator {
+public:
+    VisitorSimulator(Store& store, double period_seconds);
+    ~VisitorSimulator();
+    void start();
+    void stop();
+    // One step, also used by tests.
+    void tick();
+
+private:
+    Store& store_;
+    double period_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stop_ = false;
+    std::mt19937 rng_;
+    qint64 typing_conversation_ = 0;
+    int line_ = 0;
+};
+
+} // namespace mock
