@@ -1,0 +1,262 @@
+#include "app/pages/login/login_window.h"
+
+#include "app/api/api_error.h"
+#include "app/api/mobile_api_client.h"
+#include "app/data/demo/demo_data.h"
+#include "app/pages/common/centered_card.h"
+#include "app/pages/login/field_frame.h"
+#include "app/readers/json_values.h"
+#include "app/secure_store/secure_token_store.h"
+#include "app/styles/icon_fonts.h"
+#include "app/styles/palette.h"
+#include "app/utils/diag.h"
+#include "app/utils/text_direction.h"
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/label.h"
+#include "app/workers.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString WINDOW_TITLE = QStringLiteral("ورزانو");
+const QString TAGLINE = QStringLiteral("پشتیبانی هوشمند");
+const QString HEADING = QStringLiteral("ورود");
+const QString WELCOME =
+    QStringLiteral("خوش آمدید! برای ادامه وارد حساب") + "\n" + QStringLiteral("اپراتوری خود شوید.");
+const QString EMAIL_CAPTION = QStringLiteral("ایمیل");
+const QString PASSWORD_CAPTION = QStringLiteral("رمز عبور");
+const QString FORGOT = QStringLiteral("رمز عبور را فراموش کردهاید؟");
+const QString SIGN_IN = QStringLiteral("ورود    ");
+const QString SIGNING_IN = QStringLiteral("در حال ورود…");
+const QString SECURE = QStringLiteral("  اتصال امن");
+const QString INVALID_EMAIL = QStringLiteral("لطفاً یک ایمیل معتبر وارد کنید.");
+const QString EMPTY_PASSWORD = QStringLiteral("لطفاً رمز عبور خود را وارد کنید.");
+const QString INVALID_REPLY = QStringLiteral("پاسخ ورود نامعتبر است.");
+const QString NO_TOKEN = QStringLiteral("توکن ورود از سرور دریافت نشد.");
+const QString FORGOT_TITLE = QStringLiteral("فراموشی رمز عبور");
+const QString FORGOT_TEXT = QStringLiteral(
+    "بازیابی رمز عبور از طریق پنل وب انجام میشود. API فعلی امکان بازیابی رمز عبور را ندارد.");
+
+// Letters from the application font, glyphs from the icon fonts.
+QString text_and_glyph_fonts() {
+    QString family = QApplication::font().family();
+    family.remove(u'\'');
+    return u'\'' + family + QStringLiteral("', ") + icon_font_family_css(u'\'');
+}
+
+QLabel* caption(const QString& text, QWidget* parent) {
+    QLabel* result = label(text, QStringLiteral("caption"), parent);
+    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return result;
+}
+
+} // namespace
+
+LoginWindow::LoginWindow(MobileApiClient& api, SecureTokenStore& token_store,
+                         const QString& message, QWidget* parent, const AppConfig& config)
+    : QMainWindow(parent)
+    , api_(api)
+    , token_store_(token_store)
+    , demo_mode_(config.demo_mode) {
+    build(message);
+}
+
+LoginWindow::~LoginWindow() = default;
+
+QString LoginWindow::sample_email() {
+    return QStringLiteral("support@varzano.example");
+}
+
+void LoginWindow::build(const QString& message) {
+    setWindowTitle(WINDOW_TITLE);
+    resize(1000, 800);
+    setMinimumSize(820, 700);
+
+    QFrame* panel = install_centered_card(*this);
+    panel->setMaximumWidth(500);
+    panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(48, 38, 48, 34);
+    column->setSpacing(10);
+
+    QLabel* brand = label(WINDOW_TITLE, QStringLiteral("loginTitle"), panel);
+    brand->setAlignment(Qt::AlignCenter);
+    column->addWidget(brand);
+    QLabel* tagline = label(TAGLINE, QStringLiteral("muted"), panel);
+    tagline->setAlignment(Qt::AlignCenter);
+    column->addWidget(tagline);
+    column->addSpacing(20);
+    QLabel* heading = label(HEADING, QStringLiteral("loginTitle"), panel);
+    heading->setAlignment(Qt::AlignCenter);
+    column->addWidget(heading);
+    QLabel* welcome = label(WELCOME, QStringLiteral("muted"), panel, true);
+    welcome->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    column->addWidget(welcome);
+    column->addSpacing(8);
+
+    column->addWidget(caption(EMAIL_CAPTION, panel), 0, Qt::AlignRight);
+    email_ = new FieldFrame(QStringLiteral("mail"), false, panel);
+    QLineEdit* email_edit = email_->edit();
+    email_edit->setLayoutDirection(Qt::LeftToRight);
+    email_edit->setAlignment(Qt::AlignLeft);
+    email_edit->setText(sample_email());
+    email_edit->setPlaceholderText(sample_email());
+    email_edit->setAccessibleName(EMAIL_CAPTION);
+    column->addWidget(email_);
+
+    column->addWidget(caption(PASSWORD_CAPTION, panel), 0, Qt::AlignRight);
+    password_ = new FieldFrame(QStringLiteral("lock"), true, panel);
+    QLineEdit* password_edit = password_->edit();
+    password_edit->setLayoutDirection(Qt::RightToLeft);
+    password_edit->setAlignment(Qt::AlignRight);
+    password_edit->setPlaceholderText(PASSWORD_CAPTION);
+    password_edit->setAccessibleName(PASSWORD_CAPTION);
+    column->addWidget(password_);
+
+    auto* forgot_row = new QHBoxLayout;
+    forgot_row->addStretch();
+    forgot_ = new QPushButton(FORGOT, panel);
+    forgot_->setProperty("variant", QStringLiteral("text"));
+    forgot_->setCursor(Qt::PointingHandCursor);
+    forgot_row->addWidget(forgot_);
+    column->addLayout(forgot_row);
+
+    error_ = label(message, QStringLiteral("danger"), panel, true);
+    error_->setStyleSheet(QStringLiteral("background:#FFF5F5; color:%1; border:1px solid #FECACA; "
+                                         "border-radius:8px; padding:9px;")
+                              .arg(QString::fromLatin1(DANGER)));
+    error_->setVisible(!message.isEmpty());
+    column->addWidget(error_);
+
+    sign_in_ = new QPushButton(panel);
+    sign_in_->setProperty("variant", QStringLiteral("primary"));
+    sign_in_->setMinimumHeight(48);
+    sign_in_->setCursor(Qt::PointingHandCursor);
+    sign_in_->setStyleSheet(
+        QStringLiteral("QPushButton { font-family: %1; }").arg(text_and_glyph_fonts()));
+    column->addWidget(sign_in_);
+    set_busy(false);
+
+    column->addSpacing(20);
+    QLabel* secure =
+        label(GLYPHS.value(QStringLiteral("lock")) + SECURE, QStringLiteral("success"), panel);
+    secure->setAlignment(Qt::AlignCenter);
+    secure->setStyleSheet(
+        QStringLiteral("color:#16A34A; font-size:12px; font-weight:600; font-family: %1;")
+            .arg(text_and_glyph_fonts()));
+    column->addWidget(secure);
+
+    connect(sign_in_, &QPushButton::clicked, this, &LoginWindow::submit);
+    connect(password_edit, &QLineEdit::returnPressed, this, &LoginWindow::submit);
+    connect(forgot_, &QPushButton::clicked, this, &LoginWindow::show_forgotten_password);
+    auto* focus_email = new QShortcut(QKeySequence(QStringLiteral("Ctrl+L")), this);
+    connect(focus_email, &QShortcut::activated, this, [email_edit] { email_edit->setFocus(); });
+}
+
+void LoginWindow::set_busy(bool busy) {
+    busy_ = busy;
+    // Disabling the password edit also keeps Return from submitting twice.
+    sign_in_->setEnabled(!busy);
+    email_->edit()->setEnabled(!busy);
+    password_->edit()->setEnabled(!busy);
+    sign_in_->setText(busy ? SIGNING_IN : SIGN_IN + GLYPHS.value(QStringLiteral("send")));
+}
+
+void LoginWindow::show_error(const QString& text) {
+    error_->setText(text);
+    apply_text_direction(error_, text);
+    error_->show();
+}
+
+void LoginWindow::submit() {
+    if (busy_) {
+        return;
+    }
+    const QString email = email_->edit()->text().trimmed();
+    const QString password = password_->edit()->text();
+    if (email.isEmpty() || !email.contains(u'@')) {
+        show_error(INVALID_EMAIL);
+        email_->edit()->setFocus();
+        return;
+    }
+    if (password.isEmpty() && !demo_mode_) {
+        show_error(EMPTY_PASSWORD);
+        password_->edit()->setFocus();
+        return;
+    }
+    error_->hide();
+    set_busy(true);
+
+    if (demo_mode_) {
+        finish_sign_in(DEMO_LOGIN_PAYLOAD());
+        return;
+    }
+    MobileApiClient* api = &api_;
+    run_in_thread(
+        this, [api, email, password] { return api->login(email, password); },
+        [this](const QJsonObject& reply) { finish_sign_in(reply); },
+        [this](std::exception_ptr error) { fail_sign_in(error); });
+}
+
+void LoginWindow::finish_sign_in(const QJsonValue& value) {
+    if (!value.isObject()) {
+        fail_sign_in(std::make_exception_ptr(ApiError(INVALID_REPLY)));
+        return;
+    }
+    QJsonObject reply = value.toObject();
+    const QString token = value_text(reply.value(QStringLiteral("token")));
+    if (token.isEmpty() && !demo_mode_) {
+        fail_sign_in(std::make_exception_ptr(ApiError(NO_TOKEN)));
+        return;
+    }
+    api_.set_token(token);
+
+    if (!demo_mode_) {
+        // Neither is waited for: a store that cannot keep the token only
+        // costs the next start its automatic sign-in, and the status is
+        // repaired by the operator's next choice.
+        SecureTokenStore* store = &token_store_;
+        const qint64 expires_in = safe_int(reply.value(QStringLiteral("expires_in")));
+        run_in_thread(
+            nullptr, [store, token, expires_in] { store->save(token, QJsonValue(expires_in)); },
+            nullptr,
+            [](std::exception_ptr error) {
+                print_line(QStringLiteral("Could not save the authentication token: ") +
+                           error_text(error));
+            });
+        MobileApiClient* api = &api_;
+        run_in_thread(
+            nullptr, [api] { api->set_status(QStringLiteral("online")); }, nullptr,
+            [](std::exception_ptr error) {
+                print_line(QStringLiteral("Could not set operator status to online: ") +
+                           error_text(error));
+            });
+    }
+
+    const QJsonValue user_value = reply.value(QStringLiteral("user"));
+    QJsonObject user = user_value.isObject() ? user_value.toObject() : QJsonObject();
+    user.insert(QStringLiteral("status"), QStringLiteral("online"));
+    reply.insert(QStringLiteral("user"), user);
+    set_busy(false);
+    Q_EMIT authenticated(reply);
+}
+
+void LoginWindow::fail_sign_in(std::exception_ptr error) {
+    set_busy(false);
+    show_error(error_text(error));
+}
+
+void LoginWindow::show_forgotten_password() {
+    QMessageBox box(QMessageBox::Information, FORGOT_TITLE, FORGOT_TEXT, QMessageBox::Ok, this);
+    box.exec();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+// Signs an operator in with e-mail address and password. A successful
+// sign-in puts the token on the client, starts saving it and announcing the
+// operator as online in the background, and hands the reply on; the window
+// is not used again afterwards.
+
+#include "app/config.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QMainWindow>
+#include <QString>
+#include <exception>
+
+class FieldFrame;
+class MobileApiClient;
+class QLabel;
+class QPushButton;
+class SecureTokenStore;
+
+class LoginWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // A non-empty `message` (why the operator is here) is shown from the start.
+    LoginWindow(MobileApiClient& api, SecureTokenStore& token_store,
+                const QString& message = QString(), QWidget* parent = nullptr,
+                const AppConfig& config = CONFIG);
+    ~LoginWindow() override;
+
+    FieldFrame* email() const { return email_; }
+    FieldFrame* password() const { return password_; }
+    QLabel* error() const { return error_; }
+    QPushButton* sign_in() const { return sign_in_; }
+    QPushButton* forgot_button() const { return forgot_; }
+    bool is_busy() const { return busy_; }
+
+    // Both texts are fixed: nothing is remembered between windows.
+    static QString sample_email();
+
+    void submit();
+
+Q_SIGNALS:
+    // The login reply, its user's status set to "online".
+    void authenticated(const QJsonObject& reply);
+
+private:
+    void build(const QString& message);
+    void set_busy(bool busy);
+    void show_error(const QString& text);
+    void finish_sign_in(const QJsonValue& reply);
+    void fail_sign_in(std::exception_ptr error);
+    void show_forgotten_password();
+
+    MobileApiClient& api_;
+    SecureTokenStore& token_store_;
+    const bool demo_mode_;
+    bool busy_ = false;
+
+    FieldFrame* email_ = nullptr;
+    FieldFrame* password_ = nullptr;
+    QLabel* error_ = nullptr;
+    QPushButton* sign_in_ = nullptr;
+    QPushButton* forgot_ = nullptr;
+};

@@ -1,0 +1,311 @@
+#include "app/pages/splash/splash_window.h"
+
+#include "app/api/api_error.h"
+#include "app/api/mobile_api_client.h"
+#include "app/data/demo/demo_data.h"
+#include "app/pages/common/centered_card.h"
+#include "app/readers/json_values.h"
+#include "app/secure_store/secure_token_store.h"
+#include "app/utils/diag.h"
+#include "app/widgets/common/label.h"
+#include "app/workers.h"
+
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString WINDOW_TITLE = QStringLiteral("ورزانو");
+const QString CONNECTING = QStringLiteral("در حال اتصال…");
+const QString FIRST_STATUS = QStringLiteral("در حال برقراری ارتباط با سرور ...");
+const QString LOADING_DEMO = QStringLiteral("در حال بارگذاری محیط آزمایشی…");
+const QString CHECKING_SERVER = QStringLiteral("در حال بررسی اتصال به سرور…");
+const QString CHECKING_SESSION = QStringLiteral("در حال بررسی نشست ذخیرهشده…");
+const QString INVALID_PING = QStringLiteral("پاسخ بررسی اتصال سرور نامعتبر است.");
+const QString SERVER_UNREACHABLE = QStringLiteral("ارتباط با سرور برقرار نشد.");
+const QString INVALID_SESSION = QStringLiteral("پاسخ نشست ذخیرهشده نامعتبر است.");
+const QString SESSION_EXPIRED =
+    QStringLiteral("نشست ذخیرهشده منقضی شده است. لطفاً دوباره وارد شوید.");
+const QString SESSION_CHECK_FAILED = QStringLiteral("بررسی نشست ذخیرهشده انجام نشد.");
+const QString RETRY = QStringLiteral("تلاش مجدد");
+const QString RETRYING = QStringLiteral("در حال تلاش…");
+const QString RETRYING_STATUS = QStringLiteral("در حال تلاش مجدد برای اتصال…");
+
+constexpr int FIRST_CHECK_DELAY_MS = 80;
+constexpr int RETRY_DELAY_MS = 150;
+constexpr int DEMO_DELAY_MS = 350;
+constexpr int LOGO_SIZE = 96;
+
+// A box of fixed height: what it holds may be hidden without the rows
+// below it moving.
+QWidget* fixed_slot(int height, QBoxLayout* layout, const QMargins& margins = {}) {
+    auto* slot = new QWidget;
+    slot->setFixedHeight(height);
+    slot->setLayout(layout);
+    layout->setContentsMargins(margins);
+    layout->setSpacing(0);
+    return slot;
+}
+
+} // namespace
+
+SplashWindow::SplashWindow(MobileApiClient& api, SecureTokenStore& token_store, QWidget* parent,
+                           const AppConfig& config)
+    : QMainWindow(parent)
+    , api_(api)
+    , token_store_(token_store)
+    , demo_mode_(config.demo_mode) {
+    build();
+}
+
+SplashWindow::~SplashWindow() = default;
+
+void SplashWindow::build() {
+    setWindowTitle(WINDOW_TITLE);
+    const QString icon_file = asset_path(QStringLiteral("kestrova.ico"));
+    if (QFileInfo::exists(icon_file)) {
+        setWindowIcon(QIcon(icon_file));
+    }
+    resize(800, 560);
+    setMinimumSize(700, 500);
+
+    QFrame* card = install_centered_card(*this);
+    card->setFixedSize(500, 410);
+
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(42, 42, 42, 38);
+    column->setSpacing(12);
+    column->setAlignment(Qt::AlignTop);
+
+    logo_ = new QLabel(card);
+    logo_->setFixedSize(LOGO_SIZE, LOGO_SIZE);
+    logo_->setAlignment(Qt::AlignCenter);
+    logo_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    const QString logo_file = asset_path(QStringLiteral("kestrova.png"));
+    const QPixmap picture(logo_file);
+    if (picture.isNull()) {
+        print_line(QStringLiteral("Splash logo could not be loaded: ") + logo_file);
+    } else {
+        logo_->setPixmap(
+            picture.scaled(LOGO_SIZE, LOGO_SIZE, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+    auto* logo_row = new QHBoxLayout;
+    logo_row->addStretch();
+    logo_row->addWidget(logo_);
+    logo_row->addStretch();
+    column->addLayout(logo_row);
+
+    QLabel* title = label(WINDOW_TITLE, QStringLiteral("loginTitle"), card);
+    title->setAlignment(Qt::AlignCenter);
+    column->addWidget(title);
+
+    auto* feedback = new QWidget(card);
+    feedback->setFixedHeight(140);
+    auto* feedback_layout = new QVBoxLayout(feedback);
+    feedback_layout->setContentsMargins(0, 0, 0, 0);
+    feedback_layout->setSpacing(8);
+    column->addWidget(feedback);
+
+    auto* connection_box = new QVBoxLayout;
+    QWidget* connection_slot = fixed_slot(22, connection_box);
+    connection_label_ = label(CONNECTING, QStringLiteral("muted"));
+    connection_label_->setAlignment(Qt::AlignCenter);
+    connection_box->addWidget(connection_label_);
+    feedback_layout->addWidget(connection_slot);
+
+    status_label_ = label(FIRST_STATUS, QStringLiteral("muted"), feedback, true);
+    status_label_->setFixedHeight(42);
+    status_label_->setAlignment(Qt::AlignCenter);
+    feedback_layout->addWidget(status_label_);
+
+    auto* progress_box = new QVBoxLayout;
+    QWidget* progress_slot = fixed_slot(7, progress_box, QMargins(0, 1, 0, 1));
+    progress_ = new QProgressBar;
+    progress_->setRange(0, 0);
+    progress_->setTextVisible(false);
+    progress_->setFixedHeight(5);
+    progress_->setStyleSheet(
+        QStringLiteral("QProgressBar{background:#EAF1FF;border:0;border-radius:2px;}"
+                       "QProgressBar::chunk{background:#0B5EF7;border-radius:2px;}"));
+    progress_box->addWidget(progress_);
+    feedback_layout->addWidget(progress_slot);
+
+    auto* retry_box = new QHBoxLayout;
+    QWidget* retry_slot = fixed_slot(42, retry_box);
+    retry_ = new QPushButton(RETRY);
+    retry_->setFixedHeight(38);
+    retry_->setProperty("variant", QStringLiteral("secondary"));
+    retry_->setCursor(Qt::PointingHandCursor);
+    retry_->hide();
+    retry_box->addWidget(retry_);
+    feedback_layout->addWidget(retry_slot);
+    connect(retry_, &QPushButton::clicked, this, &SplashWindow::on_retry);
+}
+
+void SplashWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    QTimer::singleShot(FIRST_CHECK_DELAY_MS, this, &SplashWindow::start);
+}
+
+void SplashWindow::start() {
+    if (checking_) {
+        return;
+    }
+    checking_ = true;
+    retry_->setEnabled(false);
+    retry_->hide();
+    progress_->show();
+    connection_label_->setText(CONNECTING);
+    connection_label_->show();
+
+    if (demo_mode_) {
+        // No request and no credential store read: the sample session stands in.
+        status_label_->setText(LOADING_DEMO);
+        QTimer::singleShot(DEMO_DELAY_MS, this, [this] {
+            checking_ = false;
+            Q_EMIT authenticated(DEMO_LOGIN_PAYLOAD(), QString::fromLatin1(DEMO_TOKEN));
+        });
+        return;
+    }
+
+    status_label_->setText(CHECKING_SERVER);
+    MobileApiClient* api = &api_;
+    ping_worker_ = run_in_thread(
+        this, [api] { return api->ping(); }, [this](const QJsonObject& reply) { on_ping(reply); },
+        [this](std::exception_ptr error) {
+            ping_worker_.reset();
+            on_ping_failed(error);
+        });
+}
+
+void SplashWindow::on_ping(const QJsonObject& reply) {
+    ping_worker_.reset();
+    // Only the JSON value true: a proxy's page or a half-broken server that
+    // says "true" as text must not count as reachable.
+    if (!is_json_true(reply.value(QStringLiteral("ok")))) {
+        on_ping_failed(std::make_exception_ptr(ApiError(INVALID_PING)));
+        return;
+    }
+    status_label_->setText(CHECKING_SESSION);
+
+    std::optional<QString> token;
+    try {
+        token = token_store_.load();
+    } catch (const SecureStoreError& e) {
+        send_login_required(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!token) {
+        send_login_required(QString());
+        return;
+    }
+
+    api_.set_token(*token);
+    MobileApiClient* api = &api_;
+    const QString saved = *token;
+    me_worker_ = run_in_thread(
+        this, [api] { return api->me(); },
+        [this, saved](const QJsonObject& reply) { on_me(reply, saved); },
+        [this](std::exception_ptr error) { on_me_failed(error); });
+}
+
+void SplashWindow::on_ping_failed(std::exception_ptr error) {
+    checking_ = false;
+    stop_busy();
+    diag(QStringLiteral("Splash"), "Connection failed:", error_type_name(error), error_text(error));
+    status_label_->setText(SERVER_UNREACHABLE);
+    show_retry();
+}
+
+void SplashWindow::on_me(const QJsonObject& reply, const QString& token) {
+    checking_ = false;
+    me_worker_.reset();
+    if (is_json_true(reply.value(QStringLiteral("ok")))) {
+        stop_busy();
+        Q_EMIT authenticated(reply, token);
+        return;
+    }
+    // The server answered but not with a session; the token may still be
+    // good, so it stays stored for the next start.
+    api_.set_token(std::nullopt);
+    stop_busy();
+    Q_EMIT login_required(INVALID_SESSION);
+}
+
+void SplashWindow::on_me_failed(std::exception_ptr error) {
+    checking_ = false;
+    me_worker_.reset();
+    const std::optional<ApiError> api_error = api_error_of(error);
+    if (api_error && api_error->is_auth_error()) {
+        try {
+            token_store_.clear();
+        } catch (const SecureStoreError&) {
+            // The next start asks the server again and lands here again.
+        }
+        api_.set_token(std::nullopt);
+        stop_busy();
+        Q_EMIT login_required(SESSION_EXPIRED);
+        return;
+    }
+    // Time-outs and server faults say nothing about the token: keep it.
+    stop_busy();
+    diag(QStringLiteral("Splash"), "Session check failed:", error_type_name(error),
+         error_text(error));
+    status_label_->setText(SESSION_CHECK_FAILED);
+    show_retry();
+}
+
+void SplashWindow::on_retry() {
+    // A second click inside the delay would otherwise start a second check
+    // once the first one has ended.
+    if (checking_ || retry_scheduled_) {
+        return;
+    }
+    retry_scheduled_ = true;
+    retry_->setEnabled(false);
+    retry_->setText(RETRYING);
+    status_label_->setText(RETRYING_STATUS);
+    progress_->setRange(0, 0);
+    progress_->show();
+    connection_label_->setText(CONNECTING);
+    connection_label_->show();
+    // Paint the new state before the check starts, so it is seen at once.
+    retry_->repaint();
+    connection_label_->repaint();
+    status_label_->repaint();
+    progress_->repaint();
+    QTimer::singleShot(RETRY_DELAY_MS, this, [this] {
+        retry_scheduled_ = false;
+        start();
+    });
+}
+
+void SplashWindow::stop_busy() {
+    progress_->hide();
+    connection_label_->hide();
+}
+
+void SplashWindow::show_retry() {
+    retry_->setText(RETRY);
+    retry_->setEnabled(true);
+    retry_->show();
+}
+
+void SplashWindow::send_login_required(const QString& message) {
+    checking_ = false;
+    api_.set_token(std::nullopt);
+    stop_busy();
+    Q_EMIT login_required(message);
+}

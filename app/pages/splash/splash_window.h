@@ -1,0 +1,76 @@
+#pragma once
+
+// The first window of every start: checks that the server answers, then
+// resumes a saved session if the credential store holds a token the server
+// still accepts. It decides nothing itself; the controller switches windows
+// on its two signals.
+
+#include "app/config.h"
+
+#include <QJsonObject>
+#include <QMainWindow>
+#include <QString>
+#include <exception>
+#include <memory>
+
+class MobileApiClient;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class SecureTokenStore;
+class Worker;
+
+class SplashWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    SplashWindow(MobileApiClient& api, SecureTokenStore& token_store, QWidget* parent = nullptr,
+                 const AppConfig& config = CONFIG);
+    ~SplashWindow() override;
+
+    // Runs one check unless one is running; the first show calls it after 80 ms.
+    void start();
+
+    bool is_checking() const { return checking_; }
+    QLabel* connection_label() const { return connection_label_; }
+    QLabel* status_label() const { return status_label_; }
+    QProgressBar* progress() const { return progress_; }
+    QPushButton* retry() const { return retry_; }
+    QLabel* logo() const { return logo_; }
+
+Q_SIGNALS:
+    // The saved session is valid (the `me` reply and the token it was asked
+    // with), or demo mode is on.
+    void authenticated(const QJsonObject& reply, const QString& token);
+    // The operator has to sign in; the message (may be empty) goes to the login window.
+    void login_required(const QString& message);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build();
+    void on_ping(const QJsonObject& reply);
+    void on_ping_failed(std::exception_ptr error);
+    void on_me(const QJsonObject& reply, const QString& token);
+    void on_me_failed(std::exception_ptr error);
+    void on_retry();
+    void stop_busy();
+    void show_retry();
+    void send_login_required(const QString& message);
+
+    MobileApiClient& api_;
+    SecureTokenStore& token_store_;
+    const bool demo_mode_;
+
+    bool started_ = false;
+    bool checking_ = false;
+    bool retry_scheduled_ = false;
+    std::shared_ptr<Worker> ping_worker_;
+    std::shared_ptr<Worker> me_worker_;
+
+    QLabel* logo_ = nullptr;
+    QLabel* connection_label_ = nullptr;
+    QLabel* status_label_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QPushButton* retry_ = nullptr;
+};

@@ -1,0 +1,398 @@
+// The login window against a scripted server and the real credential store.
+
+#include "app/api/mobile_api_client.h"
+#include "app/data/demo/demo_data.h"
+#include "app/pages/login/field_frame.h"
+#include "app/pages/login/login_window.h"
+#include "app/secure_store/secure_token_store.h"
+#include "app/styles/palette.h"
+#include "app/widgets/common/glyphs.h"
+#include "support/credential_service.h"
+#include "support/isolation.h"
+#include "support/scripted_server.h"
+#include "support/stdout_capture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
+namespace {
+
+const QString INVALID_EMAIL = QStringLiteral("لطفاً یک ایمیل معتبر وارد کنید.");
+const QString EMPTY_PASSWORD = QStringLiteral("لطفاً رمز عبور خود را وارد کنید.");
+const QString NO_TOKEN = QStringLiteral("توکن ورود از سرور دریافت نشد.");
+const QString SIGNING_IN = QStringLiteral("در حال ورود…");
+const QString SHOW_PASSWORD = QStringLiteral("نمایش رمز عبور");
+
+QByteArray login_reply(const QByteArray& token, const QByteArray& user = R"({"id":9})") {
+    return R"({"ok":true,"token":")" + token + R"(","expires_in":3600,"user":)" + user +
+           R"(,"workspace":{"id":1},"total_unread":4})";
+}
+
+struct Options {
+    bool demo = false;
+    bool closed_server = false;
+    bool broken_store = false;
+    QString message;
+};
+
+struct Login {
+    ScriptedServer server;
+    AppConfig config;
+    MobileApiClient api;
+    SecureTokenStore store;
+    LoginWindow window;
+    QSignalSpy authenticated;
+
+    explicit Login(const Options& o = {})
+        : config(client_test_config(o.closed_server ? closed_api_url() : server.api_url(), o.demo))
+        , api(config)
+        , store(o.broken_store ? SecureTokenStore(config, failing_credential_backend())
+                               : SecureTokenStore(config))
+        , window(api, store, o.message, nullptr, config)
+        , authenticated(&window, &LoginWindow::authenticated) {
+        server.script("set_status", ScriptedReply::json(R"({"ok":true,"status":"online"})"));
+    }
+
+    ~Login() { remove_test_entry(store); }
+
+    QLineEdit* email() const { return window.email()->edit(); }
+    QLineEdit* password() const { return window.password()->edit(); }
+    void fill(const QString& email_text, const QString& password_text) {
+        email()->setText(email_text);
+        password()->setText(password_text);
+    }
+    bool idle() const {
+        return !window.is_busy() && window.sign_in()->isEnabled() && email()->isEnabled() &&
+               password()->isEnabled();
+    }
+    QString sign_in_text() const { return QStringLiteral("ورود    ") + GLYPHS.value("send"); }
+    void show() {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+};
+
+} // namespace
+
+class LoginWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void starts_with_the_fixed_texts() {
+        Login l;
+        QCOMPARE(l.window.windowTitle(), QStringLiteral("ورزانو"));
+        QCOMPARE(l.window.size(), QSize(1000, 800));
+        QCOMPARE(l.window.minimumSize(), QSize(820, 700));
+        QCOMPARE(l.email()->text(), LoginWindow::sample_email());
+        QCOMPARE(l.email()->placeholderText(), LoginWindow::sample_email());
+        QCOMPARE(l.email()->layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(l.email()->accessibleName(), QStringLiteral("ایمیل"));
+        QCOMPARE(l.password()->text(), QString());
+        QCOMPARE(l.password()->echoMode(), QLineEdit::Password);
+        QCOMPARE(l.password()->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(l.password()->placeholderText(), QStringLiteral("رمز عبور"));
+        QCOMPARE(l.window.email()->eye_button(), nullptr);
+        QVERIFY(l.window.password()->eye_button() != nullptr);
+        QVERIFY(!l.window.error()->isVisibleTo(&l.window));
+        QCOMPARE(l.window.sign_in()->text(), l.sign_in_text());
+        QCOMPARE(l.window.sign_in()->property("variant").toString(), QStringLiteral("primary"));
+        QCOMPARE(l.window.forgot_button()->text(), QStringLiteral("رمز عبور را فراموش کردهاید؟"));
+    }
+
+    void validation_data() {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("email_focused");
+        QTest::newRow("empty e-mail") << false << ""
+                                      << "pw" << INVALID_EMAIL << true;
+        QTest::newRow("blanks only") << false << "   "
+                                     << "pw" << INVALID_EMAIL << true;
+        QTest::newRow("no at sign") << false << "operator.example"
+                                    << "pw" << INVALID_EMAIL << true;
+        // The e-mail is checked first, also when the password is missing too.
+        QTest::newRow("both wrong") << false << "x"
+                                    << "" << INVALID_EMAIL << true;
+        QTest::newRow("empty password") << false << "a@"
+                                        << "" << EMPTY_PASSWORD << false;
+        QTest::newRow("demo still needs an at sign") << true << "demo"
+                                                     << "" << INVALID_EMAIL << true;
+    }
+    void validation() {
+        QFETCH(bool, demo);
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(QString, error);
+        QFETCH(bool, email_focused);
+        Login l({.demo = demo});
+        l.show();
+        l.fill(email, password);
+        (email_focused ? l.password() : l.email())->setFocus();
+        QTest::mouseClick(l.window.sign_in(), Qt::LeftButton);
+        QCOMPARE(l.window.error()->text(), error);
+        QVERIFY(l.window.error()->isVisible());
+        QTRY_VERIFY((email_focused ? l.email() : l.password())->hasFocus());
+        QVERIFY(l.idle());
+        spin_event_loop(100);
+        QCOMPARE(l.server.request_count(), 0);
+        QCOMPARE(l.authenticated.count(), 0);
+    }
+
+    void sends_trimmed_email_and_untouched_password() {
+        Login l;
+        l.server.script("login", ScriptedReply::json(login_reply("tok-1")));
+        l.fill("  a@  ", "  pass word  ");
+        QTest::keyClick(l.password(), Qt::Key_Return);
+        QTRY_COMPARE(l.authenticated.count(), 1);
+        const auto sent = l.server.requests_for("login");
+        QCOMPARE(sent.size(), size_t(1));
+        QCOMPARE(sent.front().form_value("email"), QStringLiteral("a@"));
+        QCOMPARE(sent.front().form_value("password"), QStringLiteral("  pass word  "));
+    }
+
+    void finishing_a_real_sign_in() {
+        Login l;
+        l.server.script("login", ScriptedReply::json(login_reply("tok-real-77")));
+        l.fill("op@varzano.example", "secret");
+        l.window.sign_in()->click();
+        QTRY_COMPARE(l.authenticated.count(), 1);
+        const QJsonObject reply = l.authenticated.at(0).at(0).toJsonObject();
+        QCOMPARE(reply.value("token").toString(), QStringLiteral("tok-real-77"));
+        QCOMPARE(reply.value("user").toObject().value("status").toString(),
+                 QStringLiteral("online"));
+        QCOMPARE(reply.value("total_unread").toInt(), 4);
+        QCOMPARE(l.api.token(), std::optional<QString>(QStringLiteral("tok-real-77")));
+        // Saving and the status call run after the signal, without holding it up.
+        QTRY_COMPARE(l.store.load(), std::optional<QString>(QStringLiteral("tok-real-77")));
+        QTRY_COMPARE(l.server.requests_for("set_status").size(), size_t(1));
+        const RecordedRequest status = l.server.requests_for("set_status").front();
+        QCOMPARE(status.form_value("status"), QStringLiteral("online"));
+        QCOMPARE(status.header("authorization"), QStringLiteral("Bearer tok-real-77"));
+        QVERIFY(l.idle());
+    }
+
+    // Whatever the reply says about the user, the operator signs in online.
+    void user_is_always_online_data() {
+        QTest::addColumn<QByteArray>("user");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("null") << QByteArray("null") << QString();
+        QTest::newRow("text") << QByteArray(R"("someone")") << QString();
+        QTest::newRow("offline") << QByteArray(R"({"name":"Op","status":"offline"})")
+                                 << QStringLiteral("Op");
+    }
+    void user_is_always_online() {
+        QFETCH(QByteArray, user);
+        QFETCH(QString, name);
+        Login l;
+        l.server.script("login", ScriptedReply::json(login_reply("tok-u", user)));
+        l.fill("a@b", "pw");
+        l.window.submit();
+        QTRY_COMPARE(l.authenticated.count(), 1);
+        const QJsonObject got = l.authenticated.at(0).at(0).toJsonObject().value("user").toObject();
+        QCOMPARE(got.value("status").toString(), QStringLiteral("online"));
+        QCOMPARE(got.value("name").toString(), name);
+        QTRY_COMPARE(l.server.requests_for("set_status").size(), size_t(1));
+    }
+
+    void failures_keep_the_window_open_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no token") << false << ScriptedReply::json(R"({"ok":true,"user":{}})")
+                                  << NO_TOKEN;
+        QTest::newRow("empty token")
+            << false << ScriptedReply::json(R"({"ok":true,"token":""})") << NO_TOKEN;
+        QTest::newRow("server's text")
+            << false
+            << ScriptedReply::json(R"({"ok":false,"error":"ایمیل یا رمز عبور اشتباه است"})", 401)
+            << QStringLiteral("ایمیل یا رمز عبور اشتباه است");
+        QTest::newRow("no server text") << false << ScriptedReply::json(R"({"ok":false})", 500)
+                                        << QStringLiteral("خطای ناشناختهٔ سرور");
+        QTest::newRow("no connection")
+            << true << ScriptedReply() << QStringLiteral("ارتباط با سرور برقرار نشد.");
+    }
+    void failures_keep_the_window_open() {
+        QFETCH(bool, closed);
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, shown);
+        Login l({.closed_server = closed});
+        l.server.script("login", reply);
+        l.fill("op@varzano.example", "pw");
+        l.window.submit();
+        QTRY_VERIFY(l.window.error()->isVisibleTo(&l.window));
+        QCOMPARE(l.window.error()->text(), shown);
+        QVERIFY(l.idle());
+        QCOMPARE(l.window.sign_in()->text(), l.sign_in_text());
+        QCOMPARE(l.email()->text(), QStringLiteral("op@varzano.example"));
+        QCOMPARE(l.password()->text(), QStringLiteral("pw"));
+        QCOMPARE(l.authenticated.count(), 0);
+        spin_event_loop(200);
+        QCOMPARE(l.server.requests_for("set_status").size(), size_t(0));
+        QCOMPARE(l.store.load(), std::nullopt);
+    }
+
+    void return_while_busy_does_nothing() {
+        Login l;
+        ScriptedReply slow = ScriptedReply::json(login_reply("tok-slow"));
+        slow.delay_ms = 600;
+        l.server.script("login", slow);
+        l.show();
+        l.fill("a@b", "pw");
+        QTest::keyClick(l.password(), Qt::Key_Return);
+        QVERIFY(l.window.is_busy());
+        QCOMPARE(l.window.sign_in()->text(), SIGNING_IN);
+        QVERIFY(!l.window.sign_in()->isEnabled());
+        QVERIFY(!l.email()->isEnabled());
+        QVERIFY(!l.password()->isEnabled());
+        QTest::keyClick(l.password(), Qt::Key_Return);
+        QTest::mouseClick(l.window.sign_in(), Qt::LeftButton);
+        QTRY_COMPARE(l.authenticated.count(), 1);
+        spin_event_loop(200);
+        QCOMPARE(l.server.requests_for("login").size(), size_t(1));
+        QCOMPARE(l.authenticated.count(), 1);
+    }
+
+    void return_in_the_email_field_does_nothing() {
+        Login l;
+        l.show();
+        l.fill("a@b", "pw");
+        l.email()->setFocus();
+        QTest::keyClick(l.email(), Qt::Key_Return);
+        spin_event_loop(200);
+        QCOMPARE(l.server.request_count(), 0);
+        QVERIFY(!l.window.is_busy());
+    }
+
+    void message_shows_until_the_first_submit() {
+        const QString why = QStringLiteral("نشست شما منقضی شده است. لطفاً دوباره وارد شوید.");
+        Login l({.message = why});
+        l.show();
+        QVERIFY(l.window.error()->isVisible());
+        QCOMPARE(l.window.error()->text(), why);
+        ScriptedReply slow = ScriptedReply::json(login_reply("tok-m"));
+        slow.delay_ms = 300;
+        l.server.script("login", slow);
+        l.fill("a@b", "pw");
+        l.window.submit();
+        QVERIFY(!l.window.error()->isVisible());
+        QTRY_COMPARE(l.authenticated.count(), 1);
+    }
+
+    void demo_sign_in_needs_no_network() {
+        Login l({.demo = true, .closed_server = true});
+        l.fill("x@", "");
+        l.window.submit();
+        // No request to wait for: the sample reply stands in at once.
+        QCOMPARE(l.authenticated.count(), 1);
+        QJsonObject expected = DEMO_LOGIN_PAYLOAD();
+        QJsonObject user = expected.value("user").toObject();
+        user.insert("status", "online");
+        expected.insert("user", user);
+        QCOMPARE(l.authenticated.at(0).at(0).toJsonObject(), expected);
+        QCOMPARE(l.api.token(), std::optional<QString>(QString::fromLatin1(DEMO_TOKEN)));
+        spin_event_loop(200);
+        QCOMPARE(l.store.load(), std::nullopt);
+        QCOMPARE(l.server.request_count(), 0);
+        QVERIFY(l.idle());
+    }
+
+    void background_failures_are_printed_only() {
+        StdoutCapture out;
+        Login l({.broken_store = true});
+        l.server.script("login", ScriptedReply::json(login_reply("tok-b")));
+        l.server.script("set_status", ScriptedReply::json(R"({"ok":false,"error":"busy"})", 500));
+        l.fill("a@b", "pw");
+        l.window.submit();
+        QTRY_COMPARE(l.authenticated.count(), 1);
+        QTRY_VERIFY(out.text().contains("Could not save the authentication token: Windows secure "
+                                        "credential storage is unavailable.\n"));
+        QTRY_VERIFY(out.text().contains("Could not set operator status to online: busy\n"));
+        QVERIFY(!out.text().contains("tok-b"));
+        QVERIFY(!l.window.error()->isVisibleTo(&l.window));
+    }
+
+    void eye_button_toggles_what_is_shown() {
+        FieldFrame frame(QStringLiteral("lock"), true);
+        QToolButton* eye = frame.eye_button();
+        QVERIFY(eye->isCheckable());
+        QCOMPARE(eye->text(), GLYPHS.value("eye"));
+        QCOMPARE(eye->toolTip(), SHOW_PASSWORD);
+        QCOMPARE(eye->accessibleName(), SHOW_PASSWORD);
+        QCOMPARE(frame.icon_label()->text(), GLYPHS.value("lock"));
+
+        eye->click();
+        QCOMPARE(frame.edit()->echoMode(), QLineEdit::Normal);
+        QCOMPARE(eye->text(), GLYPHS.value("eye_off"));
+        QCOMPARE(eye->toolTip(), QStringLiteral("مخفی کردن رمز عبور"));
+        QCOMPARE(eye->accessibleName(), SHOW_PASSWORD);
+
+        eye->click();
+        QCOMPARE(frame.edit()->echoMode(), QLineEdit::Password);
+        QCOMPARE(eye->text(), GLYPHS.value("eye"));
+        QCOMPARE(eye->toolTip(), SHOW_PASSWORD);
+    }
+
+    void focus_sets_the_frame_border() {
+        Login l;
+        const QString focused = QStringLiteral("border:2px solid ") + PRIMARY;
+        const QString resting = QStringLiteral("border:1px solid ") + BORDER;
+        QCOMPARE(l.window.email()->styleSheet(),
+                 QStringLiteral("QFrame { background:white; border:1px solid ") + BORDER +
+                     "; border-radius:8px; }");
+        l.show();
+        l.email()->setFocus();
+        QTRY_VERIFY(l.window.email()->styleSheet().contains(focused));
+        l.password()->setFocus();
+        QTRY_VERIFY(l.window.password()->styleSheet().contains(focused));
+        QVERIFY(l.window.email()->styleSheet().contains(resting));
+    }
+
+    void ctrl_l_goes_to_the_email_field() {
+        Login l;
+        l.show();
+        l.password()->setFocus();
+        QTRY_VERIFY(l.password()->hasFocus());
+        QTest::keyClick(&l.window, Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(l.email()->hasFocus());
+    }
+
+    void forgotten_password_only_explains() {
+        Login l;
+        l.show();
+        QString title;
+        QString text;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box != nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            QCOMPARE(box->icon(), QMessageBox::Information);
+            QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+            box->button(QMessageBox::Ok)->click();
+        });
+        l.window.forgot_button()->click();
+        QCOMPARE(title, QStringLiteral("فراموشی رمز عبور"));
+        QCOMPARE(text, QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام میشود. API فعلی "
+                                      "امکان بازیابی رمز عبور را ندارد."));
+        spin_event_loop(100);
+        QCOMPARE(l.server.request_count(), 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    LoginWindowTest test;
+    return run_with_credential_store(test, argc, argv);
+}
+
+#include "test_login_window.moc"

@@ -1,0 +1,306 @@
+// The splash against a scripted server and the real credential store.
+
+#include "app/api/mobile_api_client.h"
+#include "app/data/demo/demo_data.h"
+#include "app/pages/splash/splash_window.h"
+#include "app/secure_store/secure_token_store.h"
+#include "support/credential_service.h"
+#include "support/isolation.h"
+#include "support/scripted_server.h"
+#include "support/stdout_capture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(ScriptedReply)
+
+namespace {
+
+const QString SAVED_TOKEN = QStringLiteral("saved-token-4d1e");
+const QString UNREACHABLE = QStringLiteral("ارتباط با سرور برقرار نشد.");
+const QString EXPIRED = QStringLiteral("نشست ذخیرهشده منقضی شده است. لطفاً دوباره وارد شوید.");
+const QString RETRY = QStringLiteral("تلاش مجدد");
+
+const QByteArray ME_REPLY =
+    R"({"ok":true,"user":{"id":2,"name":"Op","status":"offline"},"workspace":{"id":1}})";
+
+struct Options {
+    bool demo = false;
+    bool closed_server = false;
+    bool broken_store = false;
+};
+
+// One splash with its own server, client and credential entry.
+struct Splash {
+    ScriptedServer server;
+    AppConfig config;
+    MobileApiClient api;
+    SecureTokenStore store;
+    SplashWindow window;
+    QSignalSpy authenticated;
+    QSignalSpy login_required;
+
+    explicit Splash(Options o = {})
+        : config(client_test_config(o.closed_server ? closed_api_url() : server.api_url(), o.demo))
+        , api(config)
+        , store(o.broken_store ? SecureTokenStore(config, failing_credential_backend())
+                               : SecureTokenStore(config))
+        , window(api, store, nullptr, config)
+        , authenticated(&window, &SplashWindow::authenticated)
+        , login_required(&window, &SplashWindow::login_required) {
+        server.script("ping", ScriptedReply::json(R"({"ok":true,"time":"2025-05-15 09:30:00"})"));
+    }
+
+    ~Splash() { remove_test_entry(store); }
+
+    int outcomes() const { return int(authenticated.count() + login_required.count()); }
+    bool retry_offered() const {
+        return window.retry()->isVisible() && window.retry()->isEnabled();
+    }
+};
+
+} // namespace
+
+class SplashWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layout_keeps_its_slots() {
+        Splash s;
+        QCOMPARE(s.window.windowTitle(), QStringLiteral("ورزانو"));
+        QCOMPARE(s.window.size(), QSize(800, 560));
+        QCOMPARE(s.window.minimumSize(), QSize(700, 500));
+        QCOMPARE(s.window.centralWidget()->objectName(), QStringLiteral("pageRoot"));
+        QCOMPARE(s.window.logo()->size(), QSize(96, 96));
+        QCOMPARE(s.window.connection_label()->text(), QStringLiteral("در حال اتصال…"));
+        QCOMPARE(s.window.status_label()->text(),
+                 QStringLiteral("در حال برقراری ارتباط با سرور ..."));
+        QCOMPARE(s.window.progress()->maximum(), 0);
+        QVERIFY(!s.window.progress()->isTextVisible());
+        QCOMPARE(s.window.retry()->text(), RETRY);
+        QCOMPARE(s.window.retry()->property("variant").toString(), QStringLiteral("secondary"));
+        // Nothing starts before the window is shown.
+        QTest::qWait(0);
+        QCOMPARE(s.server.request_count(), 0);
+
+        s.server.script("ping", ScriptedReply::json("{\"ok\":false}", 503));
+        s.window.show();
+        QTRY_VERIFY(s.retry_offered());
+        // The hidden rows keep their height, so nothing below them moves.
+        QCOMPARE(s.window.connection_label()->parentWidget()->height(), 22);
+        QCOMPARE(s.window.progress()->parentWidget()->height(), 7);
+        QCOMPARE(s.window.retry()->parentWidget()->height(), 42);
+        QCOMPARE(s.window.status_label()->height(), 42);
+        QVERIFY(!s.window.progress()->isVisible());
+        QVERIFY(!s.window.connection_label()->isVisible());
+    }
+
+    void no_saved_token_asks_for_sign_in() {
+        Splash s;
+        s.window.show();
+        QTRY_COMPARE(s.login_required.count(), 1);
+        QCOMPARE(s.login_required.at(0).at(0).toString(), QString());
+        QCOMPARE(s.authenticated.count(), 0);
+        QCOMPARE(s.server.requests_for("ping").size(), size_t(1));
+        QCOMPARE(s.server.requests_for("me").size(), size_t(0));
+        QCOMPARE(s.api.token(), std::nullopt);
+        QVERIFY(!s.window.is_checking());
+        QVERIFY(!s.window.progress()->isVisible());
+        QVERIFY(!s.window.retry()->isVisible());
+    }
+
+    void saved_token_and_good_me_restore_the_session() {
+        Splash s;
+        s.store.save(SAVED_TOKEN, 5184000);
+        s.server.script("me", ScriptedReply::json(ME_REPLY));
+        s.window.show();
+        QTRY_COMPARE(s.authenticated.count(), 1);
+        const QJsonObject reply = s.authenticated.at(0).at(0).toJsonObject();
+        QCOMPARE(reply.value("user").toObject().value("name").toString(), QStringLiteral("Op"));
+        // The status comes from the reply; the splash does not set it.
+        QCOMPARE(reply.value("user").toObject().value("status").toString(),
+                 QStringLiteral("offline"));
+        QCOMPARE(s.authenticated.at(0).at(1).toString(), SAVED_TOKEN);
+        QCOMPARE(s.login_required.count(), 0);
+        const auto me = s.server.requests_for("me");
+        QCOMPARE(me.size(), size_t(1));
+        QCOMPARE(me.front().header("authorization"), "Bearer " + SAVED_TOKEN);
+        QCOMPARE(s.api.token(), std::optional<QString>(SAVED_TOKEN));
+        QCOMPARE(s.server.requests_for("set_status").size(), size_t(0));
+        QVERIFY(!s.window.progress()->isVisible());
+        QVERIFY(!s.window.connection_label()->isVisible());
+    }
+
+    // What `me` says about the saved token decides whether it stays stored.
+    void me_outcomes_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("401 removes the token")
+            << ScriptedReply::json(R"({"ok":false,"error":"expired"})", 401) << EXPIRED << false;
+        QTest::newRow("token_expired code removes it")
+            << ScriptedReply::json(R"({"ok":false,"code":"token_expired"})", 403) << EXPIRED
+            << false;
+        QTest::newRow("ok missing keeps it")
+            << ScriptedReply::json(R"({"user":{"id":2}})")
+            << QStringLiteral("پاسخ نشست ذخیرهشده نامعتبر است.") << true;
+        QTest::newRow("ok as text keeps it")
+            << ScriptedReply::json(R"({"ok":"true"})")
+            << QStringLiteral("پاسخ نشست ذخیرهشده نامعتبر است.") << true;
+    }
+    void me_outcomes() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(QString, message);
+        QFETCH(bool, kept);
+        Splash s;
+        s.store.save(SAVED_TOKEN);
+        s.server.script("me", reply);
+        s.window.show();
+        QTRY_COMPARE(s.login_required.count(), 1);
+        QCOMPARE(s.login_required.at(0).at(0).toString(), message);
+        QCOMPARE(s.authenticated.count(), 0);
+        QCOMPARE(s.store.load(), kept ? std::optional<QString>(SAVED_TOKEN) : std::nullopt);
+        QCOMPARE(s.api.token(), std::nullopt);
+        QVERIFY(!s.window.retry()->isVisible());
+    }
+
+    void me_server_error_offers_retry_and_keeps_the_token() {
+        StdoutCapture out;
+        Splash s;
+        s.store.save(SAVED_TOKEN);
+        s.server.script("me", ScriptedReply::json(R"({"ok":false,"error":"db down"})", 500));
+        s.window.show();
+        QTRY_VERIFY(s.retry_offered());
+        QCOMPARE(s.window.status_label()->text(), QStringLiteral("بررسی نشست ذخیرهشده انجام نشد."));
+        QCOMPARE(s.window.retry()->text(), RETRY);
+        QCOMPARE(s.outcomes(), 0);
+        QCOMPARE(s.store.load(), std::optional<QString>(SAVED_TOKEN));
+        QCOMPARE(s.api.token(), std::optional<QString>(SAVED_TOKEN));
+        QTRY_VERIFY(out.text().contains("[Splash] Session check failed: ApiError db down\n"));
+        QVERIFY(!out.text().contains(SAVED_TOKEN));
+
+        // A retry starts again from ping and now gets through.
+        s.server.script("me", ScriptedReply::json(ME_REPLY));
+        s.window.retry()->click();
+        QTRY_COMPARE(s.authenticated.count(), 1);
+        QCOMPARE(s.server.requests_for("ping").size(), size_t(2));
+        QCOMPARE(s.server.requests_for("me").size(), size_t(2));
+    }
+
+    void unreachable_server_offers_retry_data() {
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<ScriptedReply>("ping");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("ok as text") << false << ScriptedReply::json(R"({"ok":"true"})")
+                                    << "[Splash] Connection failed: ApiError "
+                                       "پاسخ بررسی اتصال سرور نامعتبر است.";
+        QTest::newRow("ok missing") << false << ScriptedReply::json(R"({"pong":1})")
+                                    << "[Splash] Connection failed: ApiError "
+                                       "پاسخ بررسی اتصال سرور نامعتبر است.";
+        QTest::newRow("server error")
+            << false << ScriptedReply::json(R"({"ok":false,"error":"maintenance"})", 503)
+            << "[Splash] Connection failed: ApiError maintenance";
+        QTest::newRow("connection refused")
+            << true << ScriptedReply() << "[Splash] Connection failed: ApiError " + UNREACHABLE;
+    }
+    void unreachable_server_offers_retry() {
+        QFETCH(bool, closed);
+        QFETCH(ScriptedReply, ping);
+        QFETCH(QString, line);
+        StdoutCapture out;
+        Splash s({.closed_server = closed});
+        s.store.save(SAVED_TOKEN);
+        s.server.script("ping", ping);
+        s.window.show();
+        QTRY_VERIFY(s.retry_offered());
+        QCOMPARE(s.window.status_label()->text(), UNREACHABLE);
+        QCOMPARE(s.window.retry()->text(), RETRY);
+        QVERIFY(!s.window.progress()->isVisible());
+        QVERIFY(!s.window.connection_label()->isVisible());
+        QVERIFY(!s.window.is_checking());
+        QCOMPARE(s.outcomes(), 0);
+        // The saved session is not even looked at.
+        QCOMPARE(s.server.requests_for("me").size(), size_t(0));
+        QCOMPARE(s.api.token(), std::nullopt);
+        QTRY_VERIFY2(out.text().contains(line + "\n"), qPrintable(out.text()));
+    }
+
+    void unusable_store_sends_its_text_to_sign_in() {
+        Splash s({.broken_store = true});
+        s.window.show();
+        QTRY_COMPARE(s.login_required.count(), 1);
+        QCOMPARE(s.login_required.at(0).at(0).toString(),
+                 QStringLiteral("Windows secure credential storage is unavailable."));
+        QCOMPARE(s.server.requests_for("me").size(), size_t(0));
+        QVERIFY(!s.window.progress()->isVisible());
+    }
+
+    void only_the_first_show_starts_a_check() {
+        Splash s;
+        s.server.script("ping", ScriptedReply::json("{\"ok\":true}", 200));
+        s.window.show();
+        s.window.hide();
+        s.window.show();
+        QTRY_COMPARE(s.login_required.count(), 1);
+        s.window.hide();
+        s.window.show();
+        spin_event_loop(300);
+        QCOMPARE(s.server.requests_for("ping").size(), size_t(1));
+        QCOMPARE(s.login_required.count(), 1);
+    }
+
+    void quick_retries_start_one_check() {
+        Splash s;
+        s.server.script("ping",
+                        {ScriptedReply::json("{}", 500), ScriptedReply::json(R"({"ok":true})")});
+        s.window.show();
+        QTRY_VERIFY(s.retry_offered());
+
+        s.window.retry()->click();
+        // The new state is on screen before the check starts.
+        QCOMPARE(s.window.retry()->text(), QStringLiteral("در حال تلاش…"));
+        QVERIFY(!s.window.retry()->isEnabled());
+        QCOMPARE(s.window.status_label()->text(), QStringLiteral("در حال تلاش مجدد برای اتصال…"));
+        QVERIFY(s.window.progress()->isVisible());
+        QVERIFY(s.window.connection_label()->isVisible());
+        QCOMPARE(s.window.connection_label()->text(), QStringLiteral("در حال اتصال…"));
+        s.window.retry()->click();
+        QMetaObject::invokeMethod(s.window.retry(), "clicked");
+        QTRY_COMPARE(s.login_required.count(), 1);
+        spin_event_loop(300);
+        QCOMPARE(s.server.requests_for("ping").size(), size_t(2));
+        QCOMPARE(s.login_required.count(), 1);
+    }
+
+    void demo_mode_needs_no_server() {
+        Splash s({.demo = true, .closed_server = true});
+        s.store.save(SAVED_TOKEN);
+        QElapsedTimer clock;
+        s.window.show();
+        clock.start();
+        QTRY_COMPARE(s.window.status_label()->text(),
+                     QStringLiteral("در حال بارگذاری محیط آزمایشی…"));
+        QTRY_COMPARE(s.authenticated.count(), 1);
+        QVERIFY2(clock.elapsed() >= 340, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(s.authenticated.at(0).at(0).toJsonObject(), DEMO_LOGIN_PAYLOAD());
+        QCOMPARE(s.authenticated.at(0).at(1).toString(), QString::fromLatin1(DEMO_TOKEN));
+        QCOMPARE(s.login_required.count(), 0);
+        QCOMPARE(s.api.token(), std::nullopt);
+        QVERIFY(!s.window.is_checking());
+        // The saved entry is neither used nor touched.
+        QCOMPARE(s.store.load(), std::optional<QString>(SAVED_TOKEN));
+    }
+};
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    SplashWindowTest test;
+    return run_with_credential_store(test, argc, argv);
+}
+
+#include "test_splash_window.moc"
