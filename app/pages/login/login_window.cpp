@@ -53,9 +53,13 @@ QString text_and_glyph_fonts() {
     return u'\'' + family + QStringLiteral("', ") + icon_font_family_css(u'\'');
 }
 
+// "Right" here means the right edge on screen: a right-to-left widget would
+// otherwise read AlignRight as its leading edge, the left one.
+constexpr Qt::Alignment RIGHT_EDGE = Qt::AlignRight | Qt::AlignAbsolute;
+
 QLabel* caption(const QString& text, QWidget* parent) {
     QLabel* result = label(text, QStringLiteral("caption"), parent);
-    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    result->setAlignment(RIGHT_EDGE | Qt::AlignVCenter);
     return result;
 }
 
@@ -104,7 +108,7 @@ void LoginWindow::build(const QString& message) {
     column->addWidget(welcome);
     column->addSpacing(8);
 
-    column->addWidget(caption(EMAIL_CAPTION, panel), 0, Qt::AlignRight);
+    column->addWidget(caption(EMAIL_CAPTION, panel), 0, RIGHT_EDGE);
     email_ = new FieldFrame(QStringLiteral("mail"), false, panel);
     QLineEdit* email_edit = email_->edit();
     email_edit->setLayoutDirection(Qt::LeftToRight);
@@ -114,11 +118,11 @@ void LoginWindow::build(const QString& message) {
     email_edit->setAccessibleName(EMAIL_CAPTION);
     column->addWidget(email_);
 
-    column->addWidget(caption(PASSWORD_CAPTION, panel), 0, Qt::AlignRight);
+    column->addWidget(caption(PASSWORD_CAPTION, panel), 0, RIGHT_EDGE);
     password_ = new FieldFrame(QStringLiteral("lock"), true, panel);
     QLineEdit* password_edit = password_->edit();
     password_edit->setLayoutDirection(Qt::RightToLeft);
-    password_edit->setAlignment(Qt::AlignRight);
+    password_edit->setAlignment(RIGHT_EDGE);
     password_edit->setPlaceholderText(PASSWORD_CAPTION);
     password_edit->setAccessibleName(PASSWORD_CAPTION);
     column->addWidget(password_);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -63,7 +64,11 @@ struct Login {
         server.script("set_status", ScriptedReply::json(R"({"ok":true,"status":"online"})"));
     }
 
-    ~Login() { remove_test_entry(store); }
+    // Background calls use the client and the store: let them end first.
+    ~Login() {
+        QThreadPool::globalInstance()->waitForDone();
+        remove_test_entry(store);
+    }
 
     QLineEdit* email() const { return window.email()->edit(); }
     QLineEdit* password() const { return window.password()->edit(); }

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <memory>
 
 Q_DECLARE_METATYPE(ScriptedReply)
@@ -57,7 +58,11 @@ struct Splash {
         server.script("ping", ScriptedReply::json(R"({"ok":true,"time":"2025-05-15 09:30:00"})"));
     }
 
-    ~Splash() { remove_test_entry(store); }
+    // Background calls use the client and the store: let them end first.
+    ~Splash() {
+        QThreadPool::globalInstance()->waitForDone();
+        remove_test_entry(store);
+    }
 
     int outcomes() const { return int(authenticated.count() + login_required.count()); }
     bool retry_offered() const {

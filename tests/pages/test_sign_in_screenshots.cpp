@@ -1,0 +1,121 @@
+// Renders the sign-in windows offscreen with the application's font, icon
+// fonts and style sheet into build/screenshots/, so they can be looked at.
+
+#include "app/api/mobile_api_client.h"
+#include "app/application/startup.h"
+#include "app/pages/login/field_frame.h"
+#include "app/pages/login/login_window.h"
+#include "app/pages/splash/splash_window.h"
+#include "app/secure_store/secure_token_store.h"
+#include "app/styles/icon_fonts.h"
+#include "support/credential_service.h"
+#include "support/memory_credential_backend.h"
+#include "support/scripted_server.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+QString screenshot_path(const QString& name) {
+    const QDir dir(QStringLiteral(VARZANO_BINARY_DIR "/screenshots"));
+    dir.mkpath(QStringLiteral("."));
+    return dir.filePath(name + QStringLiteral(".png"));
+}
+
+void save_screenshot(QWidget& window, const QString& name) {
+    const QPixmap picture = window.grab();
+    QCOMPARE(picture.size(), window.size());
+    QVERIFY(picture.save(screenshot_path(name)));
+}
+
+// Where no Windows icon font is installed the glyphs must come from the
+// committed one, not from whatever text font happens to be the fallback.
+void expect_icon_font(QWidget* widget) {
+    if (!segoe_icon_font_installed()) {
+        QCOMPARE(QFontInfo(widget->font()).family(), QString::fromLatin1(FREE_ICON_FONT_FAMILY));
+    }
+}
+
+} // namespace
+
+class SignInScreenshots : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        const QString family = load_application_font(*qApp);
+        QVERIFY(load_icon_fonts());
+        qApp->setStyleSheet(application_stylesheet(family));
+    }
+
+    void splash_connecting_and_failed() {
+        ScriptedServer server;
+        ScriptedReply slow = ScriptedReply::json(R"({"ok":true})");
+        slow.delay_ms = 800;
+        server.script("ping", slow);
+        const AppConfig config = client_test_config(server.api_url());
+        MobileApiClient api(config);
+        SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
+
+        SplashWindow connecting(api, store, nullptr, config);
+        connecting.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&connecting));
+        QTRY_VERIFY(connecting.is_checking());
+        QVERIFY(connecting.progress()->isVisible());
+        save_screenshot(connecting, QStringLiteral("splash_connecting"));
+        // The ping uses the client: let it end before the client goes.
+        QTRY_VERIFY(!connecting.is_checking());
+        connecting.hide();
+
+        const AppConfig closed = client_test_config(closed_api_url());
+        MobileApiClient offline_api(closed);
+        SplashWindow failed(offline_api, store, nullptr, closed);
+        failed.show();
+        QTRY_VERIFY(failed.retry()->isVisible());
+        save_screenshot(failed, QStringLiteral("splash_retry"));
+    }
+
+    void login_empty_and_with_error() {
+        const AppConfig config = client_test_config(closed_api_url());
+        MobileApiClient api(config);
+        SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
+        LoginWindow window(api, store, QString(), nullptr, config);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        expect_icon_font(window.password()->eye_button());
+        expect_icon_font(window.email()->icon_label());
+        QCOMPARE(window.email()->edit()->layoutDirection(), Qt::LeftToRight);
+        // The field captions sit at the right edge of the fields on screen.
+        int captions = 0;
+        for (QLabel* caption : window.findChildren<QLabel*>()) {
+            if (caption->property("role").toString() == QStringLiteral("caption")) {
+                ++captions;
+                const QWidget* field = window.email();
+                QCOMPARE(caption->mapTo(&window, QPoint(caption->width(), 0)).x(),
+                         field->mapTo(&window, QPoint(field->width(), 0)).x());
+            }
+        }
+        QCOMPARE(captions, 2);
+        save_screenshot(window, QStringLiteral("login_empty"));
+
+        window.password()->edit()->setText(QString());
+        window.submit();
+        QVERIFY(window.error()->isVisible());
+        save_screenshot(window, QStringLiteral("login_error"));
+
+        window.password()->edit()->setText(QStringLiteral("secret"));
+        window.password()->eye_button()->click();
+        save_screenshot(window, QStringLiteral("login_password_shown"));
+    }
+};
+
+QTEST_MAIN(SignInScreenshots)
+#include "test_sign_in_screenshots.moc"
