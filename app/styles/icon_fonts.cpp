@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 
 QStringList icon_font_families() {
     QStringList families;
@@ -21,6 +22,19 @@ QString icon_font_family_css(QChar quote) {
         quoted << quote + family + quote;
     }
     return quoted.join(QStringLiteral(", "));
+}
+
+QString text_and_glyph_font_family_css() {
+    QString family = QGuiApplication::font().family();
+    family.remove(u'\'');
+    QStringList families{u'\'' + family + u'\''};
+    for (const QString& icon_family : icon_font_families()) {
+        // A symbol font of letters: it would draw the text, not the glyph.
+        if (icon_family != QStringLiteral("Segoe UI Symbol")) {
+            families << u'\'' + icon_family + u'\'';
+        }
+    }
+    return families.join(u',');
 }
 
 QFont icon_font(int pixel_size) {

@@ -15,7 +15,6 @@
 #include "app/widgets/common/label.h"
 #include "app/workers.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,13 +44,6 @@ const QString NO_TOKEN = QStringLiteral("توکن ورود از سرور دری�
 const QString FORGOT_TITLE = QStringLiteral("فراموشی رمز عبور");
 const QString FORGOT_TEXT = QStringLiteral(
     "بازیابی رمز عبور از طریق پنل وب انجام میشود. API فعلی امکان بازیابی رمز عبور را ندارد.");
-
-// Letters from the application font, glyphs from the icon fonts.
-QString text_and_glyph_fonts() {
-    QString family = QApplication::font().family();
-    family.remove(u'\'');
-    return u'\'' + family + QStringLiteral("', ") + icon_font_family_css(u'\'');
-}
 
 // "Right" here means the right edge on screen: a right-to-left widget would
 // otherwise read AlignRight as its leading edge, the left one.
@@ -147,7 +139,7 @@ void LoginWindow::build(const QString& message) {
     sign_in_->setMinimumHeight(48);
     sign_in_->setCursor(Qt::PointingHandCursor);
     sign_in_->setStyleSheet(
-        QStringLiteral("QPushButton { font-family: %1; }").arg(text_and_glyph_fonts()));
+        QStringLiteral("QPushButton { font-family: %1; }").arg(text_and_glyph_font_family_css()));
     column->addWidget(sign_in_);
     set_busy(false);
 
@@ -157,7 +149,7 @@ void LoginWindow::build(const QString& message) {
     secure->setAlignment(Qt::AlignCenter);
     secure->setStyleSheet(
         QStringLiteral("color:#16A34A; font-size:12px; font-weight:600; font-family: %1;")
-            .arg(text_and_glyph_fonts()));
+            .arg(text_and_glyph_font_family_css()));
     column->addWidget(secure);
 
     connect(sign_in_, &QPushButton::clicked, this, &LoginWindow::submit);
