@@ -36,7 +36,9 @@ void apply_text_direction(QWidget* widget, const QString& text) {
     }
     const bool rtl = contains_rtl(text);
     const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
-    const Qt::Alignment side = rtl ? Qt::AlignRight : Qt::AlignLeft;
+    // Absolute: Qt would otherwise mirror a logical Right back to the left
+    // edge for right-to-left text, and Persian would start at the wrong side.
+    const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
     widget->setLayoutDirection(direction);
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         label->setAlignment(side | Qt::AlignVCenter);

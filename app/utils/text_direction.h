@@ -10,5 +10,7 @@ class QWidget;
 bool contains_rtl(const QString& text);
 
 // Sets the widget's layout direction from `text`, and for labels, line edits
-// and text editors also the alignment that goes with it.
+// and text editors also the alignment that goes with it: right-to-left text
+// at the right edge, other text at the left edge (absolute alignment, so the
+// side does not depend on how Qt mirrors logical flags).
 void apply_text_direction(QWidget* widget, const QString& text);

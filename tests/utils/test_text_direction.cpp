@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <memory>
 
 class TextDirectionTest : public QObject {
     Q_OBJECT
@@ -37,10 +38,10 @@ private Q_SLOTS:
         QLabel label;
         apply_text_direction(&label, QStringLiteral("سلام دنیا"));
         QCOMPARE(label.layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(label.alignment(), Qt::AlignRight | Qt::AlignVCenter);
+        QCOMPARE(label.alignment(), Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
         apply_text_direction(&label, QStringLiteral("Hello"));
         QCOMPARE(label.layoutDirection(), Qt::LeftToRight);
-        QCOMPARE(label.alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+        QCOMPARE(label.alignment(), Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
         apply_text_direction(&label, QString());
         QCOMPARE(label.layoutDirection(), Qt::LeftToRight);
     }
@@ -49,9 +50,9 @@ private Q_SLOTS:
         QLineEdit edit;
         apply_text_direction(&edit, QStringLiteral("متن"));
         QCOMPARE(edit.layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(edit.alignment(), Qt::Alignment(Qt::AlignRight));
+        QCOMPARE(edit.alignment(), Qt::AlignRight | Qt::AlignAbsolute);
         apply_text_direction(&edit, QStringLiteral("text"));
-        QCOMPARE(edit.alignment(), Qt::Alignment(Qt::AlignLeft));
+        QCOMPARE(edit.alignment(), Qt::AlignLeft | Qt::AlignAbsolute);
     }
 
     void editors_set_their_document_option() {
@@ -62,12 +63,64 @@ private Q_SLOTS:
         }
         for (QTextDocument* doc : {rich.document(), plain.document()}) {
             QCOMPARE(doc->defaultTextOption().textDirection(), Qt::RightToLeft);
-            QCOMPARE(doc->defaultTextOption().alignment(), Qt::Alignment(Qt::AlignRight));
+            QCOMPARE(doc->defaultTextOption().alignment(), Qt::AlignRight | Qt::AlignAbsolute);
         }
         QCOMPARE(plain.layoutDirection(), Qt::RightToLeft);
         apply_text_direction(&plain, QStringLiteral("message"));
         QCOMPARE(plain.document()->defaultTextOption().textDirection(), Qt::LeftToRight);
-        QCOMPARE(plain.document()->defaultTextOption().alignment(), Qt::Alignment(Qt::AlignLeft));
+        QCOMPARE(plain.document()->defaultTextOption().alignment(),
+                 Qt::AlignLeft | Qt::AlignAbsolute);
+    }
+
+    // Where the text lands on screen: Persian at the right edge, Latin at the
+    // left, in every kind of text widget.
+    void rendered_side_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("right");
+        for (const char* kind : {"label", "line", "rich", "plain"}) {
+            QTest::addRow("%s persian", kind)
+                << QString::fromLatin1(kind) << QStringLiteral("سلام") << true;
+            QTest::addRow("%s latin", kind)
+                << QString::fromLatin1(kind) << QStringLiteral("hello") << false;
+            QTest::addRow("%s latin then persian", kind)
+                << QString::fromLatin1(kind) << QStringLiteral("Order سفارش") << true;
+        }
+    }
+    void rendered_side() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, right);
+        std::unique_ptr<QWidget> widget;
+        if (kind == u"label") {
+            widget = std::make_unique<QLabel>(text);
+        } else if (kind == u"line") {
+            widget = std::make_unique<QLineEdit>(text);
+        } else if (kind == u"rich") {
+            auto* edit = new QTextEdit;
+            edit->setPlainText(text);
+            widget.reset(edit);
+        } else {
+            widget = std::make_unique<QPlainTextEdit>(text);
+        }
+        widget->resize(400, 60);
+        apply_text_direction(widget.get(), text);
+        const QImage image = widget->grab().toImage();
+        int ink_left = image.width(), ink_right = -1;
+        for (int y = 5; y < image.height() - 5; ++y) {
+            for (int x = 5; x < image.width() - 5; ++x) {
+                if (qGray(image.pixel(x, y)) < 100) {
+                    ink_left = std::min(ink_left, x);
+                    ink_right = std::max(ink_right, x);
+                }
+            }
+        }
+        QVERIFY(ink_right > 0);
+        if (right) {
+            QVERIFY2(ink_left > 200, qPrintable(QString::number(ink_left)));
+        } else {
+            QVERIFY2(ink_right < 200, qPrintable(QString::number(ink_right)));
+        }
     }
 
     void other_widgets_change_only_direction() {

@@ -50,7 +50,8 @@ private Q_SLOTS:
         QVERIFY(l->wordWrap());
         QCOMPARE(l->property("role").isValid(), !role.isEmpty());
         QCOMPARE(l->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
-        QCOMPARE(l->alignment(), (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        QCOMPARE(l->alignment(),
+                 (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::AlignAbsolute);
         QLabel* number = label(7);
         QCOMPARE(number->text(), QStringLiteral("7"));
         QVERIFY(!number->wordWrap());
