@@ -1,0 +1,127 @@
+#include "app/widgets/navigation/account_footer.h"
+
+#include "app/styles/icon_fonts.h"
+#include "app/styles/palette.h"
+#include "app/utils/plain_text.h"
+#include "app/widgets/common/avatar.h"
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/label.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString OPERATOR = QStringLiteral("Operator");
+
+// At the physical right whatever the script: Qt mirrors a plain AlignRight
+// for right-to-left text.
+void align_right_to_left(QLabel* text) {
+    text->setLayoutDirection(Qt::RightToLeft);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+}
+
+} // namespace
+
+AccountFooter::AccountFooter(QWidget* parent)
+    : QFrame(parent) {
+    setProperty("softCard", true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 9, 9, 9);
+    row->setSpacing(9);
+
+    const QString placeholder = QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME);
+    avatar_ = new Avatar(placeholder, 36, true, std::nullopt, this);
+    row->addWidget(avatar_);
+
+    auto* column = new QVBoxLayout();
+    column->setSpacing(0);
+    name_label_ = label(placeholder, QStringLiteral("cardTitle"), this);
+    role_label_ = label(QStringLiteral("Senior Support Agent"), QStringLiteral("caption"), this);
+    align_right_to_left(name_label_);
+    align_right_to_left(role_label_);
+    column->addWidget(name_label_);
+    column->addWidget(role_label_);
+    row->addLayout(column, 1);
+
+    chevron_ = new QLabel(GLYPHS.value(QStringLiteral("chevron_down")), this);
+    chevron_->setTextFormat(Qt::PlainText);
+    chevron_->setStyleSheet(QStringLiteral("font-family:%1; color:%2;")
+                                .arg(icon_font_family_css(u'\''), QLatin1String(MUTED)));
+    row->addWidget(chevron_);
+
+    menu_ = new QMenu(this);
+    QAction* online = menu_->addAction(QStringLiteral("● آنلاین"));
+    QAction* offline = menu_->addAction(QStringLiteral("○  آفلاین"));
+    menu_->addSeparator();
+    QAction* leave = menu_->addAction(QStringLiteral("خروج"));
+    connect(online, &QAction::triggered, this,
+            [this] { Q_EMIT status_requested(QStringLiteral("online")); });
+    connect(offline, &QAction::triggered, this,
+            [this] { Q_EMIT status_requested(QStringLiteral("offline")); });
+    connect(leave, &QAction::triggered, this, [this] { Q_EMIT sign_out(); });
+}
+
+QString AccountFooter::format_role(const QString& role) {
+    if (role.isEmpty()) {
+        return OPERATOR;
+    }
+    QString text = role;
+    text.replace(u'_', u' ');
+    // Title case by runs of letters; scripts without case stay as they are.
+    bool in_word = false;
+    for (QChar& c : text) {
+        if (c.isLetter()) {
+            c = in_word ? c.toLower() : c.toUpper();
+            in_word = true;
+        } else {
+            in_word = false;
+        }
+    }
+    return text;
+}
+
+void AccountFooter::set_user(const QString& name, const QString& role, bool online,
+                             const std::optional<QString>& avatar_url) {
+    const QString shown_name = name.isEmpty() ? OPERATOR : safe_plain_text(name);
+    avatar_->set_name(shown_name);
+    avatar_->set_online(online);
+    avatar_->set_image_url(avatar_url);
+    name_label_->setText(shown_name);
+    role_label_->setText(format_role(safe_plain_text(role)));
+}
+
+void AccountFooter::set_status(const QString& status) {
+    avatar_->set_online(status == QStringLiteral("online"));
+}
+
+void AccountFooter::open_menu() {
+    menu_->popup(mapToGlobal(rect().bottomLeft()));
+}
+
+void AccountFooter::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        open_menu();
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void AccountFooter::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        open_menu();
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}

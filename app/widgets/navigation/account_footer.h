@@ -1,0 +1,52 @@
+#pragma once
+
+// The operator's avatar, name and role at the foot of the navigation column;
+// activating it opens a menu to go online, go offline or sign out.
+
+#include <QFrame>
+#include <QString>
+#include <optional>
+
+class Avatar;
+class QAction;
+class QLabel;
+class QMenu;
+
+// Shown until the session's account is known, and for an account without a name.
+inline constexpr char PLACEHOLDER_OPERATOR_NAME[] = "Sara Ahmadi";
+
+class AccountFooter : public QFrame {
+    Q_OBJECT
+public:
+    explicit AccountFooter(QWidget* parent = nullptr);
+
+    void set_user(const QString& name, const QString& role, bool online,
+                  const std::optional<QString>& avatar_url = std::nullopt);
+    void set_status(const QString& status);
+
+    // senior_agent → Senior Agent; an empty role is "Operator".
+    static QString format_role(const QString& role);
+
+    Avatar* avatar() const { return avatar_; }
+    QLabel* name_label() const { return name_label_; }
+    QLabel* role_label() const { return role_label_; }
+    QLabel* chevron() const { return chevron_; }
+    QMenu* menu() const { return menu_; }
+
+Q_SIGNALS:
+    void sign_out();
+    void status_requested(const QString& status);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void open_menu();
+
+    Avatar* avatar_ = nullptr;
+    QLabel* name_label_ = nullptr;
+    QLabel* role_label_ = nullptr;
+    QLabel* chevron_ = nullptr;
+    QMenu* menu_ = nullptr;
+};

@@ -1,0 +1,33 @@
+#include "app/widgets/navigation/connection_status_card.h"
+
+#include "app/widgets/common/label.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+ConnectionStatusCard::ConnectionStatusCard(bool connected, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("connectionStatusCard"));
+    setFixedHeight(46);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(0);
+
+    status_label_ = label(QString(), QStringLiteral("body"), this);
+    status_label_->setLayoutDirection(Qt::RightToLeft);
+    status_label_->setAlignment(Qt::AlignCenter);
+    status_label_->setStyleSheet(
+        QStringLiteral("color:#FFFFFF;font-weight:700;background:transparent;"));
+    row->addWidget(status_label_, 1);
+
+    set_connected(connected);
+}
+
+void ConnectionStatusCard::set_connected(bool connected) {
+    connected_ = connected;
+    status_label_->setText(connected ? QStringLiteral("اتصال برقرار است")
+                                     : QStringLiteral("اتصال شما قطع است"));
+    setStyleSheet(QStringLiteral("QFrame#connectionStatusCard { background:%1; border:0; "
+                                 "border-radius:10px; }")
+                      .arg(QLatin1String(connected ? CONNECTED_COLOR : DISCONNECTED_COLOR)));
+}

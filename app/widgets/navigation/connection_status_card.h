@@ -1,0 +1,24 @@
+#pragma once
+
+// The coloured card that tells whether the client can reach the server.
+
+#include <QFrame>
+
+class QLabel;
+
+class ConnectionStatusCard : public QFrame {
+    Q_OBJECT
+public:
+    static constexpr char CONNECTED_COLOR[] = "#3A9E66";
+    static constexpr char DISCONNECTED_COLOR[] = "#FA003F";
+
+    explicit ConnectionStatusCard(bool connected = true, QWidget* parent = nullptr);
+
+    void set_connected(bool connected);
+    bool is_connected() const { return connected_; }
+    QLabel* status_label() const { return status_label_; }
+
+private:
+    bool connected_ = true;
+    QLabel* status_label_ = nullptr;
+};

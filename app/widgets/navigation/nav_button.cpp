@@ -1,0 +1,138 @@
+#include "app/widgets/navigation/nav_button.h"
+
+#include "app/styles/icon_fonts.h"
+#include "app/styles/palette.h"
+#include "app/widgets/common/badge.h"
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/label.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <algorithm>
+
+namespace {
+
+// Selected by class: a plain QFrame rule would also reach the badge (a
+// QLabel) and cover its red background.
+const QString SELECTED_QSS = QStringLiteral("NavButton { background:#EAF1FF; border-radius:8px; }");
+const QString NORMAL_QSS =
+    QStringLiteral("NavButton { background:transparent; border-radius:8px; }");
+const QString HOVER_QSS = QStringLiteral("NavButton { background:#F8FAFC; border-radius:8px; }");
+
+QString icon_style(const char* color) {
+    return QStringLiteral("font-family:%1; font-size:18px; color:%2;")
+        .arg(icon_font_family_css(u'\''), QLatin1String(color));
+}
+
+} // namespace
+
+NavButton::NavButton(const QString& destination, const QString& title, const QString& glyph_key,
+                     QWidget* parent)
+    : QFrame(parent)
+    , destination_(destination)
+    , title_(title) {
+    setFixedHeight(48);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(title);
+    setToolTip(title);
+    // The row below is read from the left edge whatever the parent's direction.
+    setLayoutDirection(Qt::LeftToRight);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 10, 0);
+    row->setSpacing(9);
+
+    indicator_ = new QFrame(this);
+    indicator_->setFixedWidth(3);
+    indicator_->setStyleSheet(
+        QStringLiteral("background:%1; border-radius:1px;").arg(QLatin1String(PRIMARY)));
+    indicator_->hide();
+    row->addWidget(indicator_);
+    row->addStretch(1);
+
+    badge_ = new Badge(QString(), QStringLiteral("red"), this);
+    badge_->hide();
+    row->addWidget(badge_, 0, Qt::AlignRight | Qt::AlignVCenter);
+
+    text_label_ = label(title, QStringLiteral("body"), this);
+    text_label_->setLayoutDirection(Qt::RightToLeft);
+    text_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    row->addWidget(text_label_, 0, Qt::AlignRight | Qt::AlignVCenter);
+
+    icon_label_ = new QLabel(GLYPHS.value(glyph_key, glyph_key), this);
+    icon_label_->setTextFormat(Qt::PlainText);
+    icon_label_->setAlignment(Qt::AlignCenter);
+    icon_label_->setFixedWidth(28);
+    row->addWidget(icon_label_);
+
+    apply_style();
+}
+
+void NavButton::apply_style() {
+    setStyleSheet(selected_ ? SELECTED_QSS : NORMAL_QSS);
+    icon_label_->setStyleSheet(icon_style(selected_ ? PRIMARY : MUTED));
+    text_label_->setStyleSheet(
+        selected_ ? QStringLiteral("color:%1; font-weight:600;").arg(QLatin1String(PRIMARY))
+                  : QStringLiteral("color:%1;").arg(QLatin1String(TEXT)));
+}
+
+void NavButton::set_selected(bool selected) {
+    selected_ = selected;
+    indicator_->setVisible(selected);
+    apply_style();
+    update();
+}
+
+void NavButton::set_badge(qint64 value) {
+    const qint64 count = std::max<qint64>(0, value);
+    badge_->setText(QString::number(count));
+    badge_->setVisible(count > 0);
+}
+
+void NavButton::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    if (!hasFocus()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(QLatin1String(PRIMARY)), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect().adjusted(1, 1, -2, -2)), 8, 8);
+}
+
+void NavButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        Q_EMIT clicked(destination_);
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void NavButton::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        Q_EMIT clicked(destination_);
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}
+
+void NavButton::enterEvent(QEnterEvent* event) {
+    if (!selected_) {
+        setStyleSheet(HOVER_QSS);
+    }
+    QFrame::enterEvent(event);
+}
+
+void NavButton::leaveEvent(QEvent* event) {
+    apply_style();
+    QFrame::leaveEvent(event);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+// One entry of the navigation column: icon, title and an unread badge, with
+// a blue indicator and tint while its page is shown.
+
+#include <QFrame>
+#include <QString>
+
+class Badge;
+class QLabel;
+
+class NavButton : public QFrame {
+    Q_OBJECT
+public:
+    NavButton(const QString& destination, const QString& title, const QString& glyph_key,
+              QWidget* parent = nullptr);
+
+    const QString& destination() const { return destination_; }
+    const QString& title() const { return title_; }
+    bool is_selected() const { return selected_; }
+
+    void set_selected(bool selected);
+    // Negative counts as 0; hidden at 0, no upper cap.
+    void set_badge(qint64 value);
+
+    QFrame* indicator() const { return indicator_; }
+    Badge* badge() const { return badge_; }
+    QLabel* text_label() const { return text_label_; }
+    QLabel* icon_label() const { return icon_label_; }
+
+Q_SIGNALS:
+    void clicked(const QString& destination);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void apply_style();
+
+    QString destination_;
+    QString title_;
+    bool selected_ = false;
+    QFrame* indicator_ = nullptr;
+    Badge* badge_ = nullptr;
+    QLabel* text_label_ = nullptr;
+    QLabel* icon_label_ = nullptr;
+};

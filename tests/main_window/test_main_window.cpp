@@ -1,0 +1,676 @@
+#include "app/api/mobile_api_client.h"
+#include "app/main_window/main_window.h"
+#include "app/notifications/desktop_notifier.h"
+#include "app/pages/chat/chat_page.h"
+#include "app/pages/contacts/contacts_page.h"
+#include "app/pages/conversations/conversations_page.h"
+#include "app/pages/customer_profile/customer_profile_page.h"
+#include "app/pages/dashboard/dashboard_page.h"
+#include "app/pages/settings/settings_page.h"
+#include "app/pages/ticket/ticket_page.h"
+#include "app/state/app_state.h"
+#include "app/widgets/common/badge.h"
+#include "app/widgets/navigation/account_footer.h"
+#include "app/widgets/navigation/connection_status_card.h"
+#include "app/widgets/navigation/nav_button.h"
+#include "app/widgets/navigation/navigation_sidebar.h"
+#include "app/workers.h"
+#include "support/isolation.h"
+#include "support/scripted_server.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+// A signed-in main window against the scripted server. The notifier's tray
+// probe always answers yes, so balloons are recorded without a tray host.
+struct Fixture {
+    struct Options {
+        int signin_total = 0;
+        bool demo_mode = false;
+        bool sync_enabled = false;
+        int badge_poll_ms = 600000;
+    };
+
+    IsolatedEnvironment env;
+    ScriptedServer server;
+    AppConfig config;
+    std::unique_ptr<MobileApiClient> api;
+    AppState state;
+    std::unique_ptr<DesktopNotifier> notifier;
+    std::unique_ptr<QSignalSpy> balloons;
+    std::unique_ptr<MainWindow> window;
+
+    explicit Fixture(Options options) {
+        config.api_base_url = server.api_url();
+        config.demo_mode = options.demo_mode;
+        config.badge_poll_ms = options.badge_poll_ms;
+        config.request_timeout_seconds = 5;
+        api = std::make_unique<MobileApiClient>(config, QStringLiteral("session-token"));
+        state.apply_login(QJsonObject{
+            {"ok", true},
+            {"token", "session-token"},
+            {"user", QJsonObject{{"id", 17}, {"name", "Nima Farahani"}, {"status", "online"}}},
+            {"workspace", QJsonObject{{"id", 3}, {"role", "support_agent"}}},
+            {"total_unread", options.signin_total}});
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::blue);
+        notifier = std::make_unique<DesktopNotifier>(QIcon(pixmap));
+        notifier->set_tray_probe([] { return true; });
+        balloons = std::make_unique<QSignalSpy>(notifier.get(), &DesktopNotifier::balloon_shown);
+        server.script(QStringLiteral("conversations"),
+                      ScriptedReply::json(R"({"ok":true,"conversations":[]})"));
+        server.script(QStringLiteral("messages"),
+                      ScriptedReply::json(R"({"ok":true,"messages":[]})"));
+        window =
+            std::make_unique<MainWindow>(*api, state, notifier.get(), options.sync_enabled, config);
+    }
+
+    ~Fixture() {
+        window.reset();
+        // Tasks still running deliver (and are dropped) before the client goes.
+        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+    }
+
+    QStringList balloon_texts() const {
+        QStringList texts;
+        for (const QList<QVariant>& call : *balloons) {
+            texts << call.at(1).toString();
+        }
+        return texts;
+    }
+
+    int count(const QString& action) const {
+        return static_cast<int>(server.requests_for(action).size());
+    }
+
+    QStringList actions() const {
+        QStringList list;
+        for (const RecordedRequest& request : server.requests()) {
+            list << request.action();
+        }
+        return list;
+    }
+
+    NavButton* conversations_button() const {
+        return window->sidebar()->button(QStringLiteral("conversations"));
+    }
+    ConnectionStatusCard* card() const { return window->sidebar()->connection_card(); }
+    ConversationsPage* conversations_page() const {
+        return qobject_cast<ConversationsPage*>(window->page(QStringLiteral("conversations")));
+    }
+    ChatPage* chat_page() const {
+        return qobject_cast<ChatPage*>(window->page(QStringLiteral("chat")));
+    }
+
+    void show() {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // Waits until `n` badge requests have been answered and handled.
+    void wait_for_badges(int n) {
+        QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("badge")), n, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 5000);
+        spin_event_loop(30);
+        QCOMPARE(count(QStringLiteral("badge")), n);
+        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 5000);
+    }
+
+    QMessageBox* open_box() const { return window->findChild<QMessageBox*>(); }
+};
+
+QJsonArray sync_batch(std::initializer_list<QJsonValue> conversation_ids) {
+    QJsonArray batch;
+    qint64 id = 900;
+    for (const QJsonValue& conversation : conversation_ids) {
+        QJsonObject message{{"id", ++id}, {"body", "hi"}};
+        if (!conversation.isUndefined()) {
+            message.insert(QStringLiteral("conversation_id"), conversation);
+        }
+        batch.append(message);
+    }
+    return batch;
+}
+
+ScriptedReply badge_reply(int unread, int delay_ms = 0) {
+    ScriptedReply reply = ScriptedReply::json(QByteArray(R"({"ok":true,"open":4,"unread":)") +
+                                              QByteArray::number(unread) + "}");
+    reply.delay_ms = delay_ms;
+    return reply;
+}
+
+} // namespace
+
+using IntList = QList<int>;
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void pages_in_order_and_highlight_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("highlight");
+        QTest::newRow("conversations") << "conversations"
+                                       << "conversations";
+        QTest::newRow("chat") << "chat"
+                              << "conversations";
+        QTest::newRow("profile") << "profile"
+                                 << "conversations";
+        QTest::newRow("ticket") << "ticket"
+                                << "conversations";
+        QTest::newRow("contacts") << "contacts"
+                                  << "contacts";
+        QTest::newRow("dashboard") << "dashboard"
+                                   << "dashboard";
+        QTest::newRow("settings") << "settings"
+                                  << "settings";
+    }
+
+    void pages_in_order_and_highlight() {
+        QFETCH(QString, name);
+        QFETCH(QString, highlight);
+        Fixture f({.demo_mode = true});
+        const QStringList order{"conversations", "chat",      "profile", "ticket",
+                                "contacts",      "dashboard", "settings"};
+        QCOMPARE(f.window->page_names(), order);
+        for (int i = 0; i < order.size(); ++i) {
+            QCOMPARE(f.window->stack()->widget(i), f.window->page(order.at(i)));
+        }
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("conversations"));
+
+        f.window->show_page(name);
+        QCOMPARE(f.window->stack()->currentWidget(), f.window->page(name));
+        for (const NavDestination& entry : NavigationSidebar::DESTINATIONS) {
+            const QString destination = QString::fromUtf8(entry.destination);
+            QCOMPARE(f.window->sidebar()->button(destination)->is_selected(),
+                     destination == highlight);
+        }
+
+        // An unknown name changes neither the page nor the highlight.
+        f.window->show_page(QStringLiteral("inbox"));
+        QCOMPARE(f.window->current_page_name(), name);
+        QVERIFY(f.window->sidebar()->button(highlight)->is_selected());
+    }
+
+    void window_frame() {
+        Fixture f({.demo_mode = true});
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("Varzano"));
+        QCOMPARE(f.window->minimumSize(), QSize(1180, 760));
+        QCOMPARE(f.window->size(), QSize(1600, 1000));
+        QWidget* root = f.window->centralWidget();
+        QCOMPARE(root->objectName(), QStringLiteral("appRoot"));
+        f.show();
+        // The navigation column ends at the window's right edge.
+        const QRect sidebar = f.window->sidebar()->geometry();
+        QCOMPARE(sidebar.right(), root->width() - 1);
+        QCOMPARE(f.window->stack()->geometry().left(), 0);
+        QVERIFY(f.card()->is_connected());
+    }
+
+    void page_signals_are_wired() {
+        Fixture f({.demo_mode = true});
+        QSignalSpy logout(f.window.get(), &MainWindow::logout_requested);
+        auto* profile = qobject_cast<CustomerProfilePage*>(f.window->page("profile"));
+        auto* ticket = qobject_cast<TicketPage*>(f.window->page("ticket"));
+
+        const QJsonObject conversation{{"id", 24}, {"status", "open"}};
+        Q_EMIT f.conversations_page()->open_conversation(conversation);
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
+        QCOMPARE(f.chat_page()->conversation_id(), 24);
+        QCOMPARE(ticket->conversation(), conversation);
+
+        const QJsonObject visitor{{"name", "Sara"}};
+        Q_EMIT f.chat_page()->profile_requested(visitor);
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("profile"));
+        QCOMPARE(profile->visitor(), visitor);
+        Q_EMIT profile->message_requested();
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
+        Q_EMIT f.chat_page()->profile_requested(QJsonObject());
+        Q_EMIT profile->back_requested();
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
+
+        const QJsonObject other{{"id", 31}};
+        Q_EMIT f.chat_page()->ticket_requested(other);
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("ticket"));
+        QCOMPARE(ticket->conversation(), other);
+        Q_EMIT ticket->back_requested();
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
+        Q_EMIT f.chat_page()->back_requested();
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("conversations"));
+
+        Q_EMIT f.window->sidebar()->navigate(QStringLiteral("dashboard"));
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("dashboard"));
+        Q_EMIT f.window->sidebar()->sign_out();
+        QCOMPARE(logout.count(), 1);
+    }
+
+    void page_auth_failures_end_the_session() {
+        Fixture f({.demo_mode = true});
+        QSignalSpy expired(f.window.get(), &MainWindow::session_expired);
+        Q_EMIT f.conversations_page()->auth_failed(QStringLiteral("a"));
+        Q_EMIT f.chat_page()->auth_failed(QStringLiteral("b"));
+        Q_EMIT qobject_cast<TicketPage*>(f.window->page("ticket"))->auth_failed("c");
+        Q_EMIT qobject_cast<SettingsPage*>(f.window->page("settings"))->auth_failed("d");
+        Q_EMIT qobject_cast<DashboardPage*>(f.window->page("dashboard"))->auth_failed("e");
+        QStringList texts;
+        for (const QList<QVariant>& call : expired) {
+            texts << call.at(0).toString();
+        }
+        QCOMPARE(texts, (QStringList{"a", "b", "c", "d", "e"}));
+    }
+
+    void unread_box_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << QStringLiteral("پیام خواندهنشدهای ندارید.");
+        QTest::newRow("some") << 12 << QStringLiteral("12 پیام خواندهنشده دارید.");
+    }
+
+    void unread_box() {
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        Fixture f({.signin_total = total, .demo_mode = true});
+        f.show();
+        Q_EMIT f.conversations_page()->notification_clicked();
+        QMessageBox* box = f.open_box();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("اعلانها"));
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        box->close();
+    }
+
+    void account_follows_the_session() {
+        Fixture f({.demo_mode = true});
+        AccountFooter* footer = f.window->sidebar()->account_footer();
+        QCOMPARE(footer->name_label()->text(), QStringLiteral("Nima Farahani"));
+        QCOMPARE(footer->role_label()->text(), QStringLiteral("Support Agent"));
+        QVERIFY(f.conversations_button()->badge()->isHidden());
+
+        f.state.apply_login(QJsonObject{{"token", "x"},
+                                        {"user", QJsonObject{{"name", "Leila"}}},
+                                        {"workspace", QJsonObject{{"role", "team_lead"}}},
+                                        {"total_unread", 6}});
+        QCOMPARE(footer->name_label()->text(), QStringLiteral("Leila"));
+        QCOMPARE(footer->role_label()->text(), QStringLiteral("Team Lead"));
+        QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("6"));
+
+        // An account without a name shows the placeholder operator.
+        f.state.clear();
+        QCOMPARE(footer->name_label()->text(), QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
+        QCOMPARE(footer->role_label()->text(), QStringLiteral("Operator"));
+        QVERIFY(f.conversations_button()->badge()->isHidden());
+    }
+
+    // Successive reconciliations: balloons only for growth over the last
+    // reconciled total, which starts at the sign-in total.
+    void badge_growth_data() {
+        QTest::addColumn<int>("signin_total");
+        QTest::addColumn<IntList>("replies");
+        QTest::addColumn<QStringList>("balloons");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("3 then 5") << 3 << IntList{3, 5}
+                                  << QStringList{DesktopNotifier::balloon_text(2, 5).value()}
+                                  << "5";
+        QTest::newRow("5 then 2") << 5 << IntList{5, 2} << QStringList{} << "2";
+        QTest::newRow("first after sign-in")
+            << 4 << IntList{6} << QStringList{DesktopNotifier::balloon_text(2, 6).value()} << "6";
+        QTest::newRow("down then up again")
+            << 0 << IntList{3, 1, 2}
+            << QStringList{DesktopNotifier::balloon_text(3, 3).value(),
+                           DesktopNotifier::balloon_text(1, 2).value()}
+            << "2";
+        QTest::newRow("negative is none") << 2 << IntList{-4} << QStringList{} << "";
+    }
+
+    void badge_growth() {
+        QFETCH(int, signin_total);
+        QFETCH(IntList, replies);
+        QFETCH(QStringList, balloons);
+        QFETCH(QString, badge);
+
+        Fixture f({.signin_total = signin_total});
+        std::vector<ScriptedReply> scripted;
+        for (int unread : replies) {
+            scripted.push_back(badge_reply(unread));
+        }
+        f.server.script(QStringLiteral("badge"), scripted);
+        f.show();
+        // The first reconciliation runs on its own shortly after the window opens.
+        f.wait_for_badges(1);
+        for (int i = 1; i < replies.size(); ++i) {
+            f.window->refresh_after_restore();
+            f.wait_for_badges(i + 1);
+        }
+        QCOMPARE(f.balloon_texts(), balloons);
+        QCOMPARE(f.state.total_unread(), badge.isEmpty() ? 0 : badge.toInt());
+        QCOMPARE(f.conversations_button()->badge()->isVisibleTo(f.window.get()), !badge.isEmpty());
+        if (!badge.isEmpty()) {
+            QCOMPARE(f.conversations_button()->badge()->text(), badge);
+        }
+        QVERIFY(f.card()->is_connected());
+    }
+
+    // Replies that do not carry a usable count leave every count as it was;
+    // the next good reply is measured against the sign-in total.
+    void unusable_badge_reply_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("no unread") << QByteArray(R"({"ok":true,"open":3})") << false;
+        QTest::newRow("ok false") << QByteArray(R"({"ok":false,"unread":9})") << false;
+        QTest::newRow("unreadable count") << QByteArray(R"({"ok":true,"unread":"many"})") << true;
+    }
+
+    void unusable_badge_reply() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, connected);
+        Fixture f({.signin_total = 4});
+        f.server.script(QStringLiteral("badge"),
+                        std::vector{ScriptedReply::json(body), badge_reply(5)});
+        f.show();
+        f.wait_for_badges(1);
+        QCOMPARE(f.card()->is_connected(), connected);
+        QCOMPARE(f.state.total_unread(), 4);
+        QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("4"));
+        QVERIFY(f.balloon_texts().isEmpty());
+
+        f.window->refresh_after_restore();
+        f.wait_for_badges(2);
+        QVERIFY(f.card()->is_connected());
+        QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(1, 5).value()});
+    }
+
+    void badge_failures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expired");
+        QTest::newRow("token expired")
+            << 401 << QByteArray(R"({"ok":false,"error":"نشست تمام شد","code":"token_expired"})")
+            << QStringLiteral("نشست تمام شد");
+        QTest::newRow("invalid token code")
+            << 200 << QByteArray(R"({"ok":false,"error":"bad token","code":"invalid_token"})")
+            << QStringLiteral("bad token");
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"ok":false,"error":"boom"})") << QString();
+    }
+
+    void badge_failures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expired);
+        Fixture f({.signin_total = 2});
+        QSignalSpy ended(f.window.get(), &MainWindow::session_expired);
+        f.server.script(QStringLiteral("badge"), ScriptedReply::json(body, status));
+        f.show();
+        f.wait_for_badges(1);
+        QVERIFY(!f.card()->is_connected());
+        QCOMPARE(f.state.total_unread(), 2);
+        if (expired.isEmpty()) {
+            QCOMPARE(ended.count(), 0);
+        } else {
+            QCOMPARE(ended.count(), 1);
+            QCOMPARE(ended.at(0).at(0).toString(), expired);
+        }
+    }
+
+    // However many forced calls arrive while a request runs, they fold into
+    // one follow-up, and the page refreshes once after it, with every batch.
+    void sync_batches_fold_into_one_follow_up_data() {
+        QTest::addColumn<bool>("on_chat");
+        QTest::addColumn<QJsonArray>("first");
+        QTest::addColumn<QJsonArray>("second");
+        QTest::addColumn<QString>("refresh_action");
+        QTest::newRow("conversations list")
+            << false << sync_batch({5}) << sync_batch({6}) << "conversations";
+        QTest::newRow("open chat in first batch")
+            << true << sync_batch({12}) << sync_batch({7}) << "messages";
+        QTest::newRow("open chat in second batch")
+            << true << sync_batch({7}) << sync_batch({9, 12}) << "messages";
+    }
+
+    void sync_batches_fold_into_one_follow_up() {
+        QFETCH(bool, on_chat);
+        QFETCH(QJsonArray, first);
+        QFETCH(QJsonArray, second);
+        QFETCH(QString, refresh_action);
+
+        Fixture f({.signin_total = 1, .sync_enabled = true});
+        f.server.script(QStringLiteral("badge"), std::vector{badge_reply(2, 700), badge_reply(4)});
+        if (on_chat) {
+            Q_EMIT f.conversations_page()->open_conversation(QJsonObject{{"id", 12}});
+        }
+        f.show();
+        f.window->handle_sync_messages(first);
+        QTRY_COMPARE(f.count("badge"), 1);
+        f.window->handle_sync_messages(second);
+        f.window->handle_sync_messages(QJsonArray{QJsonValue("not an object")});
+
+        f.wait_for_badges(2);
+        QTRY_COMPARE(f.count(refresh_action), 1);
+        spin_event_loop(150);
+        QCOMPARE(f.count(refresh_action), 1);
+        QCOMPARE(f.count("badge"), 2);
+        QCOMPARE(f.actions().filter(QRegularExpression("^(badge|conversations|messages)$")),
+                 (QStringList{"badge", "badge", refresh_action}));
+        // The balloon comes from the follow-up's count, before the refresh.
+        QCOMPARE(f.balloon_texts(), (QStringList{DesktopNotifier::balloon_text(1, 2).value(),
+                                                 DesktopNotifier::balloon_text(2, 4).value()}));
+        QCOMPARE(f.state.total_unread(), 4);
+    }
+
+    void chat_refresh_concerns_its_conversation_data() {
+        QTest::addColumn<QJsonArray>("batch");
+        QTest::addColumn<bool>("polls");
+        QTest::newRow("other conversations") << sync_batch({7, 9}) << false;
+        QTest::newRow("without conversation id") << sync_batch({QJsonValue()}) << true;
+        QTest::newRow("malformed ids count as none")
+            << sync_batch({QJsonValue("abc"), QJsonValue(-3), QJsonValue::Null}) << true;
+        QTest::newRow("its conversation") << sync_batch({7, 12}) << true;
+        QTest::newRow("its conversation as text") << sync_batch({QJsonValue("12")}) << true;
+    }
+
+    void chat_refresh_concerns_its_conversation() {
+        QFETCH(QJsonArray, batch);
+        QFETCH(bool, polls);
+        Fixture f({.signin_total = 0, .sync_enabled = true});
+        f.server.script(QStringLiteral("badge"), badge_reply(0));
+        Q_EMIT f.conversations_page()->open_conversation(QJsonObject{{"id", 12}});
+        f.show();
+        f.wait_for_badges(1);
+        f.window->handle_sync_messages(batch);
+        f.wait_for_badges(2);
+        spin_event_loop(100);
+        QCOMPARE(f.count("messages"), polls ? 1 : 0);
+        if (polls) {
+            QCOMPARE(f.server.requests_for("messages").front().query_value("conversation_id"),
+                     QStringLiteral("12"));
+        }
+    }
+
+    void minimised_window_drops_the_refresh() {
+        Fixture f({.signin_total = 1, .sync_enabled = true});
+        f.server.script(QStringLiteral("badge"), std::vector{badge_reply(1), badge_reply(3)});
+        Q_EMIT f.conversations_page()->open_conversation(QJsonObject{{"id", 12}});
+        f.show();
+        f.wait_for_badges(1);
+        f.window->showMinimized();
+        QTRY_VERIFY(f.window->isMinimized());
+
+        f.window->handle_sync_messages(sync_batch({7}));
+        f.wait_for_badges(2);
+        spin_event_loop(100);
+        QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(2, 3).value()});
+        QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("3"));
+        QCOMPARE(f.count("messages"), 0);
+
+        // The batch was dropped: after the restore no conversation id is left
+        // to compare, so the chat polls (it would not for conversation 7).
+        f.window->showNormal();
+        QTRY_VERIFY(!f.window->isMinimized());
+        f.window->refresh_after_restore();
+        QTRY_COMPARE(f.count("messages"), 1);
+        f.wait_for_badges(3);
+    }
+
+    void timer_gates_data() {
+        QTest::addColumn<bool>("sync_enabled");
+        QTest::addColumn<QString>("shown"); // hidden, minimised, normal
+        QTest::addColumn<bool>("ticks_reconcile");
+        QTest::newRow("timers, hidden") << false << "hidden" << false;
+        QTest::newRow("timers, minimised") << false << "minimised" << true;
+        QTest::newRow("timers, shown") << false << "normal" << true;
+        QTest::newRow("sync, hidden") << true << "hidden" << true;
+    }
+
+    void timer_gates() {
+        QFETCH(bool, sync_enabled);
+        QFETCH(QString, shown);
+        QFETCH(bool, ticks_reconcile);
+        Fixture f({.signin_total = 0, .sync_enabled = sync_enabled, .badge_poll_ms = 3000});
+        f.server.script(QStringLiteral("badge"), badge_reply(0));
+        QCOMPARE(f.window->badge_timer()->interval(),
+                 sync_enabled ? MainWindow::BADGE_RECONCILE_MS : 3000);
+        QVERIFY(f.window->badge_timer()->isActive());
+        if (shown == "normal") {
+            f.show();
+        } else if (shown == "minimised") {
+            f.window->showMinimized();
+        }
+        // The forced first reconciliation runs whatever the gates say.
+        f.wait_for_badges(1);
+        // Short ticks so the test does not wait for real intervals.
+        f.window->badge_timer()->setInterval(40);
+        if (ticks_reconcile) {
+            QTRY_VERIFY_WITH_TIMEOUT(f.count("badge") >= 3, 5000);
+        } else {
+            spin_event_loop(400);
+            QCOMPARE(f.count("badge"), 1);
+        }
+    }
+
+    void sync_fallback_reconciles_at_once() {
+        Fixture f({.signin_total = 0, .sync_enabled = true, .badge_poll_ms = 3000});
+        f.server.script(QStringLiteral("badge"), badge_reply(0));
+        f.wait_for_badges(1);
+        QCOMPARE(f.window->badge_timer()->interval(), MainWindow::BADGE_RECONCILE_MS);
+
+        // Hidden and without sync: only the forced call gets through.
+        f.window->set_sync_enabled(false);
+        QCOMPARE(f.window->badge_timer()->interval(), 3000);
+        f.wait_for_badges(2);
+
+        f.window->set_sync_enabled(true);
+        QCOMPARE(f.window->badge_timer()->interval(), MainWindow::BADGE_RECONCILE_MS);
+        spin_event_loop(100);
+        QCOMPARE(f.count("badge"), 2);
+    }
+
+    void demo_mode_never_asks_the_server() {
+        Fixture f({.signin_total = 3, .demo_mode = true, .badge_poll_ms = 40});
+        f.show();
+        f.window->handle_sync_messages(sync_batch({1}));
+        f.window->refresh_after_restore();
+        f.window->set_sync_enabled(false);
+        spin_event_loop(700);
+        QCOMPARE(f.count("badge"), 0);
+
+        // A status change applies at once.
+        QSignalSpy status(&f.state, &AppState::status_changed);
+        f.window->sidebar()->account_footer()->menu()->actions().at(1)->trigger();
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(f.state.user().status, QStringLiteral("offline"));
+        spin_event_loop(50);
+        QCOMPARE(f.server.request_count(), 0);
+    }
+
+    void status_change_data() {
+        QTest::addColumn<int>("action"); // footer menu entry
+        QTest::addColumn<int>("http");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("status"); // empty: unchanged
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("expired");
+        QTest::newRow("reply names the status")
+            << 1 << 200 << QByteArray(R"({"ok":true,"status":"offline"})") << "offline"
+            << ""
+            << "";
+        QTest::newRow("reply without status")
+            << 0 << 200 << QByteArray(R"({"ok":true})") << "online"
+            << ""
+            << "";
+        QTest::newRow("server refuses")
+            << 1 << 500 << QByteArray(R"({"ok":false,"error":"وضعیت تغییر نکرد"})") << ""
+            << "وضعیت تغییر نکرد"
+            << "";
+        QTest::newRow("session gone")
+            << 1 << 401 << QByteArray(R"({"ok":false,"error":"expired"})") << ""
+            << ""
+            << "expired";
+    }
+
+    void status_change() {
+        QFETCH(int, action);
+        QFETCH(int, http);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, status);
+        QFETCH(QString, box);
+        QFETCH(QString, expired);
+        Fixture f({.signin_total = 0});
+        f.server.script(QStringLiteral("badge"), badge_reply(0));
+        f.server.script(QStringLiteral("set_status"), ScriptedReply::json(body, http));
+        QSignalSpy ended(f.window.get(), &MainWindow::session_expired);
+        QSignalSpy changed(&f.state, &AppState::status_changed);
+        f.show();
+        f.state.set_status(QStringLiteral("busy"));
+        changed.clear();
+
+        f.window->sidebar()->account_footer()->menu()->actions().at(action)->trigger();
+        QTRY_COMPARE(f.count("set_status"), 1);
+        const RecordedRequest request = f.server.requests_for("set_status").front();
+        QCOMPARE(request.method, QStringLiteral("POST"));
+        QVERIFY(request.body.contains(action == 0 ? "status=online" : "status=offline"));
+        QTRY_COMPARE(active_worker_count(), 0);
+        spin_event_loop(30);
+
+        QCOMPARE(f.state.user().status, status.isEmpty() ? QStringLiteral("busy") : status);
+        QCOMPARE(changed.count(), status.isEmpty() ? 0 : 1);
+        QCOMPARE(ended.count(), expired.isEmpty() ? 0 : 1);
+        if (!expired.isEmpty()) {
+            QCOMPARE(ended.at(0).at(0).toString(), expired);
+        }
+        QMessageBox* shown = f.open_box();
+        QCOMPARE(shown != nullptr, !box.isEmpty());
+        if (shown) {
+            QCOMPARE(shown->windowTitle(), QStringLiteral("وضعیت"));
+            QCOMPARE(shown->text(), box);
+            QCOMPARE(shown->icon(), QMessageBox::Warning);
+            shown->close();
+        }
+    }
+
+    void sync_marks_the_card_connected() {
+        Fixture f({.signin_total = 0, .sync_enabled = true});
+        f.server.script(QStringLiteral("badge"), badge_reply(0));
+        f.show();
+        f.wait_for_badges(1);
+        f.window->set_connection_status(false);
+        QVERIFY(!f.card()->is_connected());
+        f.window->handle_sync_messages(QJsonArray());
+        QVERIFY(f.card()->is_connected());
+        f.wait_for_badges(2);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,187 @@
+#include "app/widgets/common/avatar.h"
+#include "app/widgets/navigation/account_footer.h"
+#include "app/widgets/navigation/navigation_sidebar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <algorithm>
+
+class TestAccountFooter : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void placeholder_account() {
+        AccountFooter footer;
+        QCOMPARE(footer.property("softCard").toBool(), true);
+        QCOMPARE(footer.focusPolicy(), Qt::StrongFocus);
+        QCOMPARE(footer.name_label()->text(), QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
+        QCOMPARE(footer.avatar()->name(), QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
+        QCOMPARE(footer.role_label()->text(), QStringLiteral("Senior Support Agent"));
+        QVERIFY(footer.avatar()->online());
+        QCOMPARE(footer.avatar()->width(), 36);
+        QCOMPARE(footer.name_label()->property("role").toString(), QStringLiteral("cardTitle"));
+        QCOMPARE(footer.role_label()->property("role").toString(), QStringLiteral("caption"));
+    }
+
+    void set_user_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("shown_name");
+        QTest::addColumn<QString>("shown_role");
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << "Operator"
+                                    << "Operator";
+        QTest::newRow("underscored role") << "Nima"
+                                          << "support_agent"
+                                          << "Nima"
+                                          << "Support Agent";
+        QTest::newRow("mixed case") << "Nima"
+                                    << "SENIOR_agent"
+                                    << "Nima"
+                                    << "Senior Agent";
+        QTest::newRow("words by letters") << "Nima"
+                                          << "tier2 lead-agent"
+                                          << "Nima"
+                                          << "Tier2 Lead-Agent";
+        QTest::newRow("persian role unchanged") << "سارا کریمی"
+                                                << "کارشناس ارشد"
+                                                << "سارا کریمی"
+                                                << "کارشناس ارشد";
+        QTest::newRow("references decoded") << "Ali &amp; Co"
+                                            << "admin"
+                                            << "Ali & Co"
+                                            << "Admin";
+    }
+
+    void set_user() {
+        QFETCH(QString, name);
+        QFETCH(QString, role);
+        QFETCH(QString, shown_name);
+        QFETCH(QString, shown_role);
+        AccountFooter footer;
+        footer.set_user(name, role, false, QStringLiteral("data:image/png;base64,AAAA"));
+        QCOMPARE(footer.name_label()->text(), shown_name);
+        QCOMPARE(footer.role_label()->text(), shown_role);
+        QCOMPARE(footer.avatar()->name(), shown_name);
+        QVERIFY(!footer.avatar()->online());
+        QCOMPARE(footer.avatar()->image_url().value_or(QString()),
+                 QStringLiteral("data:image/png;base64,AAAA"));
+        QCOMPARE(AccountFooter::format_role(role), shown_role);
+    }
+
+    // Names and roles sit at the footer's right, next to the chevron, in
+    // either script.
+    void text_sits_at_the_right_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("latin") << "Nima";
+        QTest::newRow("persian") << "سارا";
+    }
+
+    void text_sits_at_the_right() {
+        QFETCH(QString, name);
+        AccountFooter footer;
+        footer.set_user(name, "agent", true);
+        footer.resize(212, 56);
+        footer.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&footer));
+        const QImage image = footer.name_label()->grab().toImage();
+        int left = image.width();
+        int right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        QVERIFY(right >= 0);
+        QVERIFY2(image.width() - 1 - right < left,
+                 qPrintable(QString("%1..%2 of %3").arg(left).arg(right).arg(image.width())));
+    }
+
+    void status_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("online") << "online" << true;
+        QTest::newRow("offline") << "offline" << false;
+        QTest::newRow("away") << "away" << false;
+        QTest::newRow("capitalised") << "Online" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void status() {
+        QFETCH(QString, status);
+        QFETCH(bool, online);
+        NavigationSidebar sidebar;
+        AccountFooter* footer = sidebar.account_footer();
+        sidebar.set_user("Nima", "agent", status);
+        QCOMPARE(footer->avatar()->online(), online);
+        sidebar.set_status(online ? "offline" : "online");
+        sidebar.set_status(status);
+        QCOMPARE(footer->avatar()->online(), online);
+    }
+
+    void menu_entries() {
+        AccountFooter footer;
+        QSignalSpy status(&footer, &AccountFooter::status_requested);
+        QSignalSpy sign_out(&footer, &AccountFooter::sign_out);
+        const QList<QAction*> actions = footer.menu()->actions();
+        QCOMPARE(actions.size(), 4);
+        QCOMPARE(actions.at(0)->text(), QStringLiteral("● آنلاین"));
+        QCOMPARE(actions.at(1)->text(), QStringLiteral("○  آفلاین"));
+        QVERIFY(actions.at(2)->isSeparator());
+        QCOMPARE(actions.at(3)->text(), QStringLiteral("خروج"));
+        actions.at(0)->trigger();
+        actions.at(1)->trigger();
+        QCOMPARE(sign_out.count(), 0);
+        actions.at(3)->trigger();
+        QCOMPARE(status.count(), 2);
+        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("online"));
+        QCOMPARE(status.at(1).at(0).toString(), QStringLiteral("offline"));
+        QCOMPARE(sign_out.count(), 1);
+    }
+
+    void menu_opens_data() {
+        QTest::addColumn<int>("key"); // 0: left mouse button
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("left click") << 0 << true;
+        QTest::newRow("return") << int(Qt::Key_Return) << true;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << true;
+        QTest::newRow("other key") << int(Qt::Key_Down) << false;
+    }
+
+    void menu_opens() {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        AccountFooter footer;
+        footer.resize(212, 56);
+        footer.show();
+        QApplication::setActiveWindow(&footer);
+        QVERIFY(QTest::qWaitForWindowActive(&footer));
+        footer.setFocus();
+        if (key == 0) {
+            QTest::mouseClick(&footer, Qt::LeftButton);
+        } else {
+            QTest::keyClick(&footer, Qt::Key(key));
+        }
+        if (!opens) {
+            QCoreApplication::processEvents();
+            QVERIFY(!footer.menu()->isVisible());
+            return;
+        }
+        QTRY_VERIFY(footer.menu()->isVisible());
+        // The menu hangs from the footer's bottom-left corner.
+        const QPoint corner = footer.mapToGlobal(footer.rect().bottomLeft());
+        QCOMPARE(footer.menu()->pos(), corner);
+        footer.menu()->close();
+    }
+};
+
+QTEST_MAIN(TestAccountFooter)
+#include "test_account_footer.moc"

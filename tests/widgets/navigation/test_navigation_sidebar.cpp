@@ -1,0 +1,319 @@
+#include "app/application/startup.h"
+#include "app/styles/palette.h"
+#include "app/widgets/common/badge.h"
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/navigation/account_footer.h"
+#include "app/widgets/navigation/connection_status_card.h"
+#include "app/widgets/navigation/nav_button.h"
+#include "app/widgets/navigation/navigation_sidebar.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <cstdlib>
+
+namespace {
+
+const QString SELECTED_QSS = QStringLiteral("NavButton { background:#EAF1FF; border-radius:8px; }");
+const QString NORMAL_QSS =
+    QStringLiteral("NavButton { background:transparent; border-radius:8px; }");
+const QString HOVER_QSS = QStringLiteral("NavButton { background:#F8FAFC; border-radius:8px; }");
+
+// Share of the image's pixels close to `color`.
+double share_of(const QImage& image, const QColor& color) {
+    int hits = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            hits += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                        std::abs(c.blue() - color.blue()) <
+                    40;
+        }
+    }
+    return double(hits) / (image.width() * image.height());
+}
+
+void send_enter(QWidget* widget) {
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(widget, &enter);
+}
+
+void send_leave(QWidget* widget) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget, &leave);
+}
+
+} // namespace
+
+class TestNavigationSidebar : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void layout_and_entries() {
+        NavigationSidebar sidebar;
+        QCOMPARE(sidebar.objectName(), QStringLiteral("whiteSurface"));
+        QCOMPARE(sidebar.minimumWidth(), 240);
+        QCOMPARE(sidebar.maximumWidth(), 240);
+        QCOMPARE(sidebar.styleSheet(), QStringLiteral("QFrame#whiteSurface { border-left:1px "
+                                                      "solid #E5EAF2; background:white; }"));
+
+        const QList<std::pair<QString, QString>> expected{{"conversations", "گفتگوها"},
+                                                          {"dashboard", "داشبورد"},
+                                                          {"contacts", "مخاطبین"},
+                                                          {"settings", "تنظیمات"}};
+        // Buttons stand in the layout in table order, each with its glyph.
+        int previous_y = -1;
+        sidebar.resize(240, 800);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        for (const auto& [destination, title] : expected) {
+            NavButton* button = sidebar.button(destination);
+            QVERIFY(button);
+            QCOMPARE(button->title(), title);
+            QCOMPARE(button->text_label()->text(), title);
+            QCOMPARE(button->toolTip(), title);
+            QCOMPARE(button->accessibleName(), title);
+            QCOMPARE(button->height(), 48);
+            QVERIFY(button->y() > previous_y);
+            previous_y = button->y();
+        }
+        QCOMPARE(sidebar.button("conversations")->icon_label()->text(), GLYPHS["conversation"]);
+        QCOMPARE(sidebar.button("settings")->icon_label()->text(), GLYPHS["settings"]);
+        // Card and footer follow at the bottom, footer last.
+        QVERIFY(sidebar.connection_card()->y() > previous_y);
+        QVERIFY(sidebar.account_footer()->y() > sidebar.connection_card()->y());
+        QVERIFY(sidebar.connection_card()->is_connected());
+        QVERIFY(sidebar.button("conversations")->is_selected());
+        QVERIFY(sidebar.button("conversations")->badge()->isHidden());
+    }
+
+    void set_selected_data() {
+        QTest::addColumn<QString>("destination");
+        QTest::newRow("conversations") << "conversations";
+        QTest::newRow("dashboard") << "dashboard";
+        QTest::newRow("contacts") << "contacts";
+        QTest::newRow("settings") << "settings";
+        QTest::newRow("unknown deselects all") << "chat";
+    }
+
+    void set_selected() {
+        QFETCH(QString, destination);
+        NavigationSidebar sidebar;
+        sidebar.set_selected(destination);
+        for (const NavDestination& entry : NavigationSidebar::DESTINATIONS) {
+            NavButton* button = sidebar.button(QString::fromUtf8(entry.destination));
+            const bool selected = button->destination() == destination;
+            QCOMPARE(button->is_selected(), selected);
+            QCOMPARE(button->indicator()->isVisibleTo(&sidebar), selected);
+            QCOMPARE(button->styleSheet(), selected ? SELECTED_QSS : NORMAL_QSS);
+            QVERIFY(button->icon_label()->styleSheet().contains(QStringLiteral("color:") +
+                                                                (selected ? PRIMARY : MUTED)));
+            QCOMPARE(button->text_label()->styleSheet().contains("font-weight:600"), selected);
+            QVERIFY(button->text_label()->styleSheet().contains(QStringLiteral("color:") +
+                                                                (selected ? PRIMARY : TEXT)));
+        }
+    }
+
+    void unread_badge_data() {
+        QTest::addColumn<qint64>("value");
+        QTest::addColumn<QString>("text"); // empty: hidden
+        QTest::newRow("zero") << qint64(0) << "";
+        QTest::newRow("negative") << qint64(-4) << "";
+        QTest::newRow("one") << qint64(1) << "1";
+        QTest::newRow("no cap") << qint64(150) << "150";
+    }
+
+    void unread_badge() {
+        QFETCH(qint64, value);
+        QFETCH(QString, text);
+        NavigationSidebar sidebar;
+        sidebar.set_unread(7);
+        sidebar.set_unread(value);
+        Badge* badge = sidebar.button("conversations")->badge();
+        QCOMPARE(badge->property("badge").toString(), QStringLiteral("red"));
+        QCOMPARE(badge->isVisibleTo(&sidebar), !text.isEmpty());
+        if (!text.isEmpty()) {
+            QCOMPARE(badge->text(), text);
+        }
+        // Only the conversations entry carries the count.
+        QVERIFY(sidebar.button("dashboard")->badge()->isHidden());
+    }
+
+    // Under the application style sheet the count keeps its red, on the
+    // tinted selected entry as on a plain one.
+    void badge_keeps_its_colours_data() {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("selected") << true;
+        QTest::newRow("not selected") << false;
+    }
+
+    void badge_keeps_its_colours() {
+        QFETCH(bool, selected);
+        qApp->setStyleSheet(application_stylesheet(QStringLiteral("Tahoma")));
+        NavigationSidebar sidebar;
+        sidebar.set_selected(selected ? "conversations" : "settings");
+        sidebar.set_unread(8);
+        sidebar.resize(240, 700);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        const QImage badge = sidebar.button("conversations")->badge()->grab().toImage();
+        qApp->setStyleSheet(QString());
+        QVERIFY2(share_of(badge, QColor(QLatin1String(DANGER))) > 0.4,
+                 qPrintable(badge.pixelColor(badge.width() / 2, 2).name()));
+    }
+
+    void hover_look() {
+        NavigationSidebar sidebar;
+        NavButton* selected = sidebar.button("conversations");
+        NavButton* other = sidebar.button("contacts");
+        send_enter(selected);
+        QCOMPARE(selected->styleSheet(), SELECTED_QSS);
+        send_enter(other);
+        QCOMPARE(other->styleSheet(), HOVER_QSS);
+        send_leave(other);
+        QCOMPARE(other->styleSheet(), NORMAL_QSS);
+        send_leave(selected);
+        QCOMPARE(selected->styleSheet(), SELECTED_QSS);
+    }
+
+    void activation_data() {
+        QTest::addColumn<int>("key"); // 0: left mouse button, -1: right mouse button
+        QTest::addColumn<bool>("navigates");
+        QTest::newRow("left click") << 0 << true;
+        QTest::newRow("right click") << -1 << false;
+        QTest::newRow("return") << int(Qt::Key_Return) << true;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << true;
+        QTest::newRow("other key") << int(Qt::Key_A) << false;
+    }
+
+    // Activating a button asks for its page and leaves the highlight alone,
+    // also for the button that is already selected.
+    void activation() {
+        QFETCH(int, key);
+        QFETCH(bool, navigates);
+        NavigationSidebar sidebar;
+        QSignalSpy navigate(&sidebar, &NavigationSidebar::navigate);
+        for (const QString destination : {"conversations", "settings"}) {
+            NavButton* button = sidebar.button(destination);
+            if (key == 0) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            } else if (key == -1) {
+                QTest::mouseClick(button, Qt::RightButton);
+            } else {
+                QTest::keyClick(button, Qt::Key(key));
+            }
+        }
+        if (navigates) {
+            QCOMPARE(navigate.count(), 2);
+            QCOMPARE(navigate.at(0).at(0).toString(), QStringLiteral("conversations"));
+            QCOMPARE(navigate.at(1).at(0).toString(), QStringLiteral("settings"));
+        } else {
+            QCOMPARE(navigate.count(), 0);
+        }
+        QVERIFY(sidebar.button("conversations")->is_selected());
+        QVERIFY(!sidebar.button("settings")->is_selected());
+    }
+
+    void keys_are_consumed() {
+        NavButton button("contacts", "مخاطبین", "contacts");
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+        space.ignore();
+        QApplication::sendEvent(&button, &space);
+        QVERIFY(space.isAccepted());
+        QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(&button, &other);
+        QVERIFY(!other.isAccepted());
+    }
+
+    void keyboard_reaches_every_entry() {
+        NavigationSidebar sidebar;
+        sidebar.show();
+        QApplication::setActiveWindow(&sidebar);
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        sidebar.button("conversations")->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> reached{QApplication::focusWidget()};
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget();
+        }
+        const QList<QWidget*> expected{sidebar.button("conversations"), sidebar.button("dashboard"),
+                                       sidebar.button("contacts"), sidebar.button("settings"),
+                                       sidebar.account_footer()};
+        QCOMPARE(reached, expected);
+
+        // Space on a focused button navigates.
+        QSignalSpy navigate(&sidebar, &NavigationSidebar::navigate);
+        sidebar.button("contacts")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(navigate.count(), 1);
+        QCOMPARE(navigate.at(0).at(0).toString(), QStringLiteral("contacts"));
+    }
+
+    // A focused button draws a PRIMARY ring inside its edge.
+    void focus_ring() {
+        NavigationSidebar sidebar;
+        sidebar.show();
+        QApplication::setActiveWindow(&sidebar);
+        QVERIFY(QTest::qWaitForWindowActive(&sidebar));
+        NavButton* button = sidebar.button("dashboard");
+        const QImage plain = button->grab().toImage();
+        button->setFocus(Qt::TabFocusReason);
+        QVERIFY(button->hasFocus());
+        const QImage focused = button->grab().toImage();
+        const qreal ratio = focused.devicePixelRatio();
+        const int y = int(button->height() / 2 * ratio);
+        const QColor ring = focused.pixelColor(int(1 * ratio), y);
+        QVERIFY2(ring.blue() > ring.red() + 60, qPrintable(ring.name()));
+        const QColor before = plain.pixelColor(int(1 * ratio), y);
+        QVERIFY2(before.blue() <= before.red() + 60, qPrintable(before.name()));
+        // Nothing at the middle of the button changes.
+        QCOMPARE(focused.pixelColor(focused.width() / 2, y),
+                 plain.pixelColor(plain.width() / 2, y));
+    }
+
+    void connection_card_data() {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("color");
+        QTest::newRow("connected") << true << QStringLiteral("اتصال برقرار است") << "#3A9E66";
+        QTest::newRow("disconnected") << false << QStringLiteral("اتصال شما قطع است") << "#FA003F";
+    }
+
+    void connection_card() {
+        QFETCH(bool, connected);
+        QFETCH(QString, text);
+        QFETCH(QString, color);
+        NavigationSidebar sidebar;
+        sidebar.set_connected(!connected);
+        sidebar.set_connected(connected);
+        ConnectionStatusCard* card = sidebar.connection_card();
+        QCOMPARE(card->objectName(), QStringLiteral("connectionStatusCard"));
+        QCOMPARE(card->height(), 46);
+        QCOMPARE(card->is_connected(), connected);
+        QCOMPARE(card->status_label()->text(), text);
+        QCOMPARE(card->status_label()->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(card->styleSheet(), QStringLiteral("QFrame#connectionStatusCard { background:") +
+                                         color + "; border:0; border-radius:10px; }");
+
+        // The painted card carries the colour.
+        card->resize(212, 46);
+        const QImage image = card->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 8, image.height() / 2), QColor(color));
+    }
+
+    void footer_signals_are_forwarded() {
+        NavigationSidebar sidebar;
+        QSignalSpy sign_out(&sidebar, &NavigationSidebar::sign_out);
+        QSignalSpy status(&sidebar, &NavigationSidebar::status_requested);
+        Q_EMIT sidebar.account_footer()->status_requested(QStringLiteral("offline"));
+        Q_EMIT sidebar.account_footer()->sign_out();
+        QCOMPARE(sign_out.count(), 1);
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("offline"));
+    }
+};
+
+QTEST_MAIN(TestNavigationSidebar)
+#include "test_navigation_sidebar.moc"
