@@ -15,7 +15,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # A display for the whole-program tests; widget tests use offscreen.
 if command -v Xvfb >/dev/null; then
-  for n in $(seq 90 140); do
+  for n in $(seq 90 400); do
     [ -e "/tmp/.X$n-lock" ] && continue
     Xvfb ":$n" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
     export DISPLAY=":$n"
@@ -33,7 +33,8 @@ export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
 run_ctest="ctest --test-dir '$BUILD_DIR' --output-on-failure -j\$(nproc) $*"
 if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
-  exec dbus-run-session -- sh -c "printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null; $run_ctest"
+  # Not exec: the EXIT trap must still stop this run's Xvfb and PulseAudio.
+  dbus-run-session -- sh -c "printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null; $run_ctest"
 else
   eval "$run_ctest"
 fi

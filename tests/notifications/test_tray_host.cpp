@@ -1,0 +1,75 @@
+// The notifier against a real tray host: an X display (the test command's
+// Xvfb) with Debian's `trayer` holding the system-tray selection. Skipped,
+// with the reason, where neither is there.
+
+#include "app/notifications/desktop_notifier.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <cstdio>
+#include <cstdlib>
+
+class TestTrayHost : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void balloon_through_the_tray() {
+        QPixmap pixmap(22, 22);
+        pixmap.fill(Qt::darkBlue);
+        DesktopNotifier notifier{QIcon(pixmap)};
+        QSignalSpy shown(&notifier, &DesktopNotifier::balloon_shown);
+        QVERIFY(notifier.tray_icon()->isVisible());
+        // The host embeds the icon: it gets a place on the screen.
+        QTRY_VERIFY_WITH_TIMEOUT(!notifier.tray_icon()->geometry().isEmpty(), 5000);
+
+        notifier.new_messages(3, 7);
+        QCOMPARE(shown.count(), 1);
+        QCOMPARE(shown.at(0).at(1).toString(),
+                 QStringLiteral("3 پیام جدید دارید — مجموع خواندهنشده: 7"));
+        notifier.new_messages(0, 7);
+        QCOMPARE(shown.count(), 1);
+
+        notifier.close();
+        QVERIFY(!notifier.tray_icon()->isVisible());
+    }
+};
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::puts("SKIP: no X display for a tray host");
+        return 77;
+    }
+    const QString trayer = QStandardPaths::findExecutable(QStringLiteral("trayer"));
+    if (trayer.isEmpty()) {
+        std::puts("SKIP: trayer is not installed");
+        return 77;
+    }
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    QProcess host;
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        host.start(trayer,
+                   {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                    QStringLiteral("right"), QStringLiteral("--width"), QStringLiteral("10")});
+        if (!host.waitForStarted(5000)) {
+            std::puts("SKIP: trayer did not start");
+            return 77;
+        }
+        if (!QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 10000)) {
+            std::puts("SKIP: no system tray appeared on the display");
+            return 77;
+        }
+    }
+    TestTrayHost test;
+    const int result = QTest::qExec(&test, argc, argv);
+    if (host.state() != QProcess::NotRunning) {
+        host.terminate();
+        host.waitForFinished(3000);
+    }
+    return result;
+}
+
+#include "test_tray_host.moc"
