@@ -730,7 +730,8 @@ QJsonObject do_ai_suggest(Context& ctx) {
                    body.contains(QStringLiteral("ارسال"))) {
             text = QStringLiteral("سلام، لطفاً شماره سفارش را بفرستید تا وضعیت ارسال را بررسی کنم.");
         } else {
-            text = QStringLiteral("سلام، ممنون از پیام شما. در حال بررسی هستم و به‌زودی پاسخ "
+            text = QStringLiteral("سلام، ممنون از پیام شما. در حال بررسی هستم و به‌زودی "
+                                  "پاسخ "
                                   "می‌دهم.");
         }
     } else if (body.contains(QLatin1String("order"), Qt::CaseInsensitive)) {
@@ -756,9 +757,11 @@ QJsonObject do_sync(Context& ctx) {
         std::min<qint64>(number_param(ctx.request, "wait", 25), ctx.settings.max_wait_seconds);
     Store& store = ctx.store;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+    ++store.pending_syncs;
     store.message_posted.wait_until(ctx.lock, deadline, [&store, cursor] {
         return store.stopping || store.last_message_id() > cursor;
     });
+    --store.pending_syncs;
     QJsonArray list;
     qint64 last = std::max(cursor, store.last_message_id());
     bool more = false;

@@ -121,7 +121,8 @@ struct MockService::Impl {
         return QStringLiteral("%1://127.0.0.1:%2").arg(options.tls ? "https" : "http").arg(port);
     }
 
-    void load_state() {
+    // True when the workspace came from the state file.
+    bool load_state() {
         std::lock_guard lock(store.mutex);
         bool loaded = false;
         if (!options.state_file.isEmpty() && QFile::exists(options.state_file)) {
@@ -143,6 +144,7 @@ struct MockService::Impl {
             seed_workspace(store);
         }
         attach_accounts(store, options.accounts);
+        return loaded;
     }
 
     void write_state() {
@@ -327,8 +329,12 @@ struct MockService::Impl {
         try {
             if (req.path == API_PATH) {
                 handle_api(req, res);
-            } else if (req.path == CONTROL_PATH && options.control) {
-                handle_control(req, res);
+            } else if (req.path == CONTROL_PATH) {
+                if (options.control) {
+                    handle_control(req, res);
+                } else {
+                    send_json(res, 404, error_body("not_found", "the control endpoint is off"));
+                }
                 log(req, res, QString());
             } else {
                 handle_site(req, res);
@@ -359,10 +365,11 @@ void MockService::start() {
     if (!fault_error.isEmpty()) {
         throw std::runtime_error("bad fault settings: " + fault_error.toStdString());
     }
-    d->load_state();
+    const bool loaded = d->load_state();
     {
+        // A fresh seed is written at once, so its ids and addresses stay.
         std::lock_guard lock(d->store.mutex);
-        d->saved_revision = d->options.state_file.isEmpty() ? 0 : d->store.revision;
+        d->saved_revision = loaded ? d->store.revision : ~std::uint64_t(0);
     }
     if (d->options.tls) {
         d->cert = SelfSigned::create();

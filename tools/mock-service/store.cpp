@@ -263,6 +263,11 @@ int Store::open_count() const {
     }));
 }
 
+int Store::pending_sync_count() {
+    std::lock_guard lock(mutex);
+    return pending_syncs;
+}
+
 void Store::shut_down() {
     {
         std::lock_guard lock(mutex);

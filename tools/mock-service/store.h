@@ -49,6 +49,7 @@ public:
     // Raised by every change; the state writer compares it.
     std::uint64_t revision = 0;
     bool stopping = false;
+    int pending_syncs = 0; // long-polls waiting right now
 
     // lock held
     void touch() { ++revision; }
@@ -80,6 +81,8 @@ public:
 
     // Locks; ends waits and refuses new ones.
     void shut_down();
+    // Locks; for tests that must know a long-poll is parked.
+    int pending_sync_count();
 };
 
 // Text of a size for the attachment block: "348 KB", "PDF • 248 KB".

@@ -47,7 +47,7 @@ private Q_SLOTS:
                               {{"last_message_id", QString::number(cursor)}, {"wait", "25"}});
         });
         // Let the request reach its wait first.
-        QVERIFY(pending.wait_for(std::chrono::milliseconds(300)) == std::future_status::timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(service_->store().pending_sync_count(), 1, 5000);
         clock.start();
         if (by == "send") {
             QVERIFY(api_->post("send", {{"conversation_id", "7"}, {"body", "Woken?"}}).ok());
@@ -128,7 +128,7 @@ private Q_SLOTS:
         auto pending = std::async(std::launch::async, [&] {
             return waiter.get("sync", {{"last_message_id", cursor}, {"wait", "25"}});
         });
-        QVERIFY(pending.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout);
+        QTRY_COMPARE_WITH_TIMEOUT(service_->store().pending_sync_count(), 1, 5000);
         QElapsedTimer clock;
         clock.start();
         service_->stop();
