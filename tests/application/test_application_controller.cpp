@@ -1,0 +1,226 @@
+#include "app/api/mobile_api_client.h"
+#include "app/application/application_controller.h"
+#include "app/main_window/main_window.h"
+#include "app/pages/login/login_window.h"
+#include "app/secure_store/secure_token_store.h"
+#include "app/state/app_state.h"
+#include "app/sync_service/sync_service.h"
+#include "support/isolation.h"
+#include "support/scripted_server.h"
+#include "support/stdout_capture.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QSettings>
+#include <QTest>
+#include <QUuid>
+#include <memory>
+
+namespace {
+
+QByteArray login_reply(int workspace_id, int user_id) {
+    return QStringLiteral("{\"ok\":true,\"token\":\"tok-1\",\"expires_in\":3600,"
+                          "\"user\":{\"id\":%1,\"name\":\"Sara\",\"status\":\"online\"},"
+                          "\"workspace\":{\"id\":%2,\"name\":\"Team\"},\"total_unread\":2}")
+        .arg(user_id)
+        .arg(workspace_id)
+        .toUtf8();
+}
+
+// A controller against the scripted server with its own credential entry.
+struct Fixture {
+    IsolatedEnvironment env;
+    ScriptedServer server;
+    AppConfig config;
+    std::unique_ptr<ApplicationController> controller;
+
+    explicit Fixture(bool demo = false, bool sync = false) {
+        config.api_base_url = server.api_url();
+        config.site_base_url = server.origin() + "/";
+        config.request_timeout_seconds = 5;
+        config.demo_mode = demo;
+        config.credential_service = "Varzano.Test." + QUuid::createUuid().toString(QUuid::Id128);
+        if (sync) {
+            qputenv("KESTROVA_SYNC_ENABLED", "1");
+        } else {
+            qunsetenv("KESTROVA_SYNC_ENABLED");
+        }
+        server.script("badge", ScriptedReply::json("{\"ok\":true,\"unread\":2,\"open\":1}"));
+        server.script("set_status", ScriptedReply::json("{\"ok\":true,\"status\":\"offline\"}"));
+        server.script("logout", ScriptedReply::json("{\"ok\":true}"));
+        controller = std::make_unique<ApplicationController>(
+            *qobject_cast<QApplication*>(QCoreApplication::instance()), config);
+    }
+    ~Fixture() {
+        try {
+            controller->token_store().clear();
+        } catch (...) {
+        }
+        qunsetenv("KESTROVA_SYNC_ENABLED");
+    }
+
+    // Signs in as if the login window had reported success.
+    void sign_in(int workspace_id = 3, int user_id = 17) {
+        const QJsonObject reply =
+            QJsonDocument::fromJson(login_reply(workspace_id, user_id)).object();
+        controller->state().apply_login(reply);
+        controller->api().set_token(QStringLiteral("tok-1"));
+        controller->show_main();
+    }
+
+    int visible_windows() const {
+        int n = 0;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && (qobject_cast<MainWindow*>(w) || qobject_cast<LoginWindow*>(w))) {
+                ++n;
+            }
+        }
+        return n;
+    }
+};
+
+} // namespace
+
+class ApplicationControllerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void sign_out_pressed_twice_sends_one_of_each() {
+        Fixture f;
+        f.controller->token_store().save("tok-1");
+        f.sign_in();
+        QVERIFY(f.controller->main_window());
+        f.controller->logout();
+        f.controller->logout();
+        QVERIFY(!f.controller->main_window()->isEnabled());
+        QTRY_VERIFY(f.controller->login() != nullptr);
+        QCOMPARE(f.server.requests_for("set_status").size(), size_t(1));
+        QCOMPARE(f.server.requests_for("set_status")[0].form_value("status"), QString("offline"));
+        QCOMPARE(f.server.requests_for("logout").size(), size_t(1));
+        QVERIFY(f.controller->login()->error()->isHidden());
+        QVERIFY(!f.controller->token_store().load());
+        QVERIFY(!f.controller->api().token());
+        QCOMPARE(f.controller->state().token(), QString());
+        QTRY_COMPARE(f.visible_windows(), 1);
+    }
+
+    void failed_remote_sign_out_still_reaches_the_login_window() {
+        Fixture f;
+        f.server.script("set_status", ScriptedReply::json("{\"ok\":false,\"error\":\"x\"}", 500));
+        f.server.script("logout", ScriptedReply::json("{\"ok\":false}", 401));
+        f.sign_in();
+        f.controller->logout();
+        QTRY_VERIFY(f.controller->login() != nullptr);
+        QCOMPARE(f.server.requests_for("logout").size(), size_t(1));
+    }
+
+    void expiry_during_a_sign_out_is_ignored() {
+        Fixture f;
+        ScriptedReply slow = ScriptedReply::json("{\"ok\":true}");
+        slow.delay_ms = 400;
+        f.server.script("set_status", slow);
+        f.sign_in();
+        QPointer<MainWindow> main = f.controller->main_window();
+        f.controller->logout();
+        Q_EMIT main->session_expired("expired meanwhile");
+        QVERIFY(f.controller->login() == nullptr); // still signing out
+        QTRY_VERIFY(f.controller->login() != nullptr);
+        QVERIFY(f.controller->login()->error()->isHidden());
+    }
+
+    void expiry_sends_nothing_and_shows_its_text() {
+        Fixture f;
+        f.controller->token_store().save("tok-1");
+        f.sign_in();
+        f.server.clear_records();
+        Q_EMIT f.controller->main_window()->session_expired(QString());
+        QVERIFY(f.controller->login() != nullptr);
+        QCOMPARE(f.controller->login()->error()->text(), QString::fromUtf8(SESSION_EXPIRED_TEXT));
+        QVERIFY(!f.controller->token_store().load());
+        QVERIFY(f.server.requests_for("set_status").empty());
+        QVERIFY(f.server.requests_for("logout").empty());
+    }
+
+    void sync_starts_with_the_scope_key() {
+        Fixture f(false, true);
+        ScriptedReply held =
+            ScriptedReply::json("{\"ok\":true,\"messages\":[],\"last_message_id\":5}");
+        held.delay_ms = 200;
+        f.server.script("sync", held);
+        f.sign_in(3, 17);
+        QVERIFY(f.controller->sync_service().is_running());
+        QTRY_VERIFY(!f.server.requests_for("sync").empty());
+        QSettings settings;
+        QTRY_VERIFY(settings.contains("sync/cursor/3/17"));
+    }
+
+    void sync_without_a_workspace_keeps_polling() {
+        Fixture f(false, true);
+        StdoutCapture out;
+        f.sign_in(0, 17);
+        QVERIFY(out.text().contains("[SyncService] User or workspace ID is unavailable. Existing "
+                                    "fallback polling will remain active."));
+        QVERIFY(!f.controller->sync_service().is_running());
+    }
+
+    void sync_is_never_started_when_not_configured() {
+        Fixture f;
+        f.sign_in();
+        QVERIFY(!f.controller->sync_enabled());
+        QVERIFY(!f.controller->sync_service().is_running());
+    }
+
+    void unsupported_sync_stays_off_for_the_run() {
+        Fixture f(false, true);
+        f.server.script("sync",
+                        ScriptedReply::json(
+                            "{\"ok\":false,\"error\":\"no\",\"code\":\"unknown_action\"}", 404));
+        StdoutCapture out;
+        f.sign_in();
+        QTRY_VERIFY(!f.controller->sync_enabled());
+        QVERIFY(out.text().contains(
+            "[SyncService] Endpoint unavailable; restoring original polling intervals:"));
+        const size_t sync_requests = f.server.requests_for("sync").size();
+        f.controller->logout();
+        QTRY_VERIFY(f.controller->login() != nullptr);
+        f.sign_in();
+        QVERIFY(!f.controller->sync_service().is_running());
+        spin_event_loop(200);
+        QCOMPARE(f.server.requests_for("sync").size(), sync_requests);
+    }
+
+    void demo_sign_out_is_immediate_and_keeps_the_store() {
+        Fixture f(true);
+        f.controller->token_store().save("kept-token");
+        f.sign_in();
+        f.controller->logout();
+        QVERIFY(f.controller->login() != nullptr);
+        QCOMPARE(f.controller->token_store().load().value_or(QString()), QString("kept-token"));
+        QVERIFY(f.server.requests().empty());
+    }
+
+    void tray_show_restores_a_minimised_window() {
+        Fixture f;
+        f.controller->show_login();
+        LoginWindow* login = f.controller->login();
+        login->showMinimized();
+        QTRY_VERIFY(login->isMinimized());
+        f.controller->show_full_application();
+        QTRY_VERIFY(!login->isMinimized());
+        QVERIFY(login->isVisible());
+    }
+
+    void one_visible_window_after_each_switch() {
+        Fixture f(true);
+        f.controller->show_login("first");
+        QTRY_COMPARE(f.visible_windows(), 1);
+        f.sign_in();
+        QTRY_COMPARE(f.visible_windows(), 1);
+        f.controller->show_login();
+        QTRY_COMPARE(f.visible_windows(), 1);
+        QVERIFY(!QApplication::closingDown());
+    }
+};
+
+QTEST_MAIN(ApplicationControllerTest)
+#include "test_application_controller.moc"
