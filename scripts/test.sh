@@ -31,10 +31,10 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
-run_ctest="ctest --test-dir '$BUILD_DIR' --output-on-failure -j\$(nproc) $*"
+ctest_args=(--test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@")
 if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
   # Not exec: the EXIT trap must still stop this run's Xvfb and PulseAudio.
-  dbus-run-session -- sh -c "printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null; $run_ctest"
+  dbus-run-session -- bash -c 'printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ctest "$@"' ctest "${ctest_args[@]}"
 else
-  eval "$run_ctest"
+  ctest "${ctest_args[@]}"
 fi
