@@ -95,7 +95,10 @@ int main(int argc, char** argv) {
     QApplication::setStyle(QStringLiteral("Fusion"));
     const QString family = load_application_font(app);
     load_icon_fonts();
-    app.setStyleSheet(application_stylesheet(family));
+    // BENCH_NO_STYLESHEET=1 shows how much of the time the style sheet takes.
+    if (!qEnvironmentVariableIsSet("BENCH_NO_STYLESHEET")) {
+        app.setStyleSheet(application_stylesheet(family));
+    }
 
     // Warm the picture cache so that every row's avatar is a cache hit.
     const QString picture = picture_address();
