@@ -523,6 +523,40 @@ private Q_SLOTS:
         f.wait_for_badges(3);
     }
 
+    // A follow-up that the gates turn away keeps the page refresh waiting
+    // until a later reconciliation finishes.
+    void refused_follow_up_keeps_the_refresh_pending() {
+        Fixture f({.signin_total = 0, .badge_poll_ms = 600000});
+        f.server.script(QStringLiteral("badge"),
+                        std::vector{badge_reply(0), badge_reply(1, 400), badge_reply(2)});
+        f.wait_for_badges(1);
+        f.window->handle_sync_messages(sync_batch({5}));
+        QTRY_COMPARE(f.count("badge"), 2);
+        f.window->handle_sync_messages(sync_batch({6}));
+        f.wait_for_badges(2);
+        // Hidden and without sync: the follow-up did not go out, nothing refreshed.
+        spin_event_loop(300);
+        QCOMPARE(f.count("badge"), 2);
+        QCOMPARE(f.count("conversations"), 0);
+
+        f.show();
+        f.window->badge_timer()->setInterval(40);
+        QTRY_COMPARE(f.count("conversations"), 1);
+        QVERIFY(f.count("badge") >= 3);
+        f.window->badge_timer()->stop();
+        f.wait_for_badges(f.count("badge"));
+        QCOMPARE(f.count("conversations"), 1);
+    }
+
+    void growth_without_a_notifier() {
+        Fixture f({.signin_total = 1});
+        MainWindow window(*f.api, f.state, nullptr, false, f.config);
+        f.server.script(QStringLiteral("badge"), badge_reply(4));
+        window.show();
+        QTRY_COMPARE(f.state.total_unread(), 4);
+        QCOMPARE(window.sidebar()->button("conversations")->badge()->text(), QStringLiteral("4"));
+    }
+
     void timer_gates_data() {
         QTest::addColumn<bool>("sync_enabled");
         QTest::addColumn<QString>("shown"); // hidden, minimised, normal
