@@ -385,6 +385,9 @@ void MockService::start() {
     s.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     s.set_payload_max_length(size_t(d->options.max_body_bytes));
     s.set_keep_alive_max_count(100000);
+    // Replies go out in more than one write; Nagle would hold the last one
+    // for the peer's delayed ACK and add ~40 ms to every answer.
+    s.set_tcp_nodelay(true);
     s.set_keep_alive_timeout(30);
     Impl* impl = d.get();
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) {
