@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <cmath>
 #include <limits>
 
@@ -119,7 +120,7 @@ QString value_text(const QJsonValue& value) {
         if (const auto v = truncated(d); v && static_cast<double>(*v) == d) {
             return QString::number(*v);
         }
-        return QString::number(d, 'g', 17);
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     default:
         return QString();

@@ -73,6 +73,8 @@ private Q_SLOTS:
         QCOMPARE(::text_or(parse("null"), "x"), QString("x"));
         QCOMPARE(::text_or(parse("5"), "x"), QString("5"));
         QCOMPARE(::text_or(parse("2.5"), "x"), QString("2.5"));
+        QCOMPARE(::value_text(parse("0.1")), QString("0.1"));
+        QCOMPARE(::value_text(parse("-3")), QString("-3"));
         QCOMPARE(::text_or(parse("\"سلام\"")), QString("سلام"));
         QVERIFY(!::truthy_text(parse("0")));
         QVERIFY(!::truthy_text(parse("false")));
