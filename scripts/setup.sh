@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   dbus dbus-daemon gnome-keyring libsecret-tools
-  xvfb xauth trayer
+  xvfb xauth trayer xdotool x11-utils x11-apps imagemagick
   g++-mingw-w64-x86-64 wine64
   ffmpeg pulseaudio pulseaudio-utils
 )

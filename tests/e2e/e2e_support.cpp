@@ -1,0 +1,570 @@
+#include "e2e_support.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
+#include <cstdio>
+#include <httplib.h>
+
+namespace e2e {
+
+namespace {
+
+QString tool_path(const QString& name) {
+    return QStandardPaths::findExecutable(name);
+}
+
+ToolResult xdotool(const QStringList& args, int timeout_ms = 15000) {
+    return run_tool(QStringLiteral("xdotool"), args, timeout_ms);
+}
+
+std::optional<QRect> window_geometry(const QString& id) {
+    const ToolResult r =
+        xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+    if (!r.ok()) {
+        return std::nullopt;
+    }
+    QRect rect;
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QList<QByteArray> kv = line.split('=');
+        if (kv.size() != 2) {
+            continue;
+        }
+        const int v = kv[1].trimmed().toInt();
+        if (kv[0] == "X") {
+            rect.moveLeft(v);
+        } else if (kv[0] == "Y") {
+            rect.moveTop(v);
+        } else if (kv[0] == "WIDTH") {
+            rect.setWidth(v);
+        } else if (kv[0] == "HEIGHT") {
+            rect.setHeight(v);
+        }
+    }
+    return rect;
+}
+
+QString screenshot_dir() {
+    QDir dir(QStringLiteral(VARZANO_SOURCE_DIR));
+    dir.mkpath(QStringLiteral("build/screenshots/e2e"));
+    return dir.filePath(QStringLiteral("build/screenshots/e2e"));
+}
+
+bool capture(const QString& path, const std::optional<Window>& window) {
+    const QString target = window ? window->id : QStringLiteral("root");
+    return run_tool(QStringLiteral("import"),
+                    {QStringLiteral("-window"), target, QStringLiteral("-depth"),
+                     QStringLiteral("8"), path},
+                    30000)
+        .ok();
+}
+
+} // namespace
+
+ToolResult run_tool(const QString& program, const QStringList& args, int timeout_ms,
+                    const QByteArray& input) {
+    ToolResult result;
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(5000)) {
+        result.err = p.errorString().toUtf8();
+        return result;
+    }
+    if (!input.isEmpty()) {
+        p.write(input);
+    }
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeout_ms)) {
+        p.kill();
+        p.waitForFinished(2000);
+        result.err = "timed out";
+        return result;
+    }
+    result.out = p.readAllStandardOutput();
+    result.err = p.readAllStandardError();
+    result.exit_code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return result;
+}
+
+bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
+    const QDeadlineTimer deadline(timeout_ms);
+    while (true) {
+        if (condition()) {
+            return true;
+        }
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(50);
+    }
+}
+
+Display::~Display() {
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(2000);
+        }
+    }
+}
+
+QString Display::start(QSize size) {
+    // -displayfd picks a free display number and prints it once the server is ready.
+    server_.setProcessChannelMode(QProcess::SeparateChannels);
+    server_.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                   QStringLiteral("0"),
+                   QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!server_.waitForStarted(5000)) {
+        return QStringLiteral("Xvfb could not be started: ") + server_.errorString();
+    }
+    QByteArray out;
+    const bool ready = wait_until(
+        [&] {
+            out += server_.readAllStandardOutput();
+            return out.contains('\n') || server_.state() == QProcess::NotRunning;
+        },
+        20000);
+    bool ok = false;
+    const int number = out.trimmed().toInt(&ok);
+    if (!ready || !ok) {
+        return QStringLiteral("Xvfb did not report a display");
+    }
+    name_ = QStringLiteral(":%1").arg(number);
+    qputenv("DISPLAY", name_.toUtf8());
+    return {};
+}
+
+QString missing_prerequisite() {
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "xlogo"}) {
+        if (tool_path(QString::fromLatin1(tool)).isEmpty()) {
+            return QStringLiteral("%1 is not installed (scripts/setup.sh test)").arg(tool);
+        }
+    }
+    if (!QFile::exists(QStringLiteral(VARZANO_EXECUTABLE))) {
+        return QStringLiteral("the varzano executable is not built");
+    }
+    return {};
+}
+
+int run_tests(QObject& test, int argc, char** argv) {
+    QString why = missing_prerequisite();
+    Display display;
+    if (why.isEmpty()) {
+        why = display.start();
+    }
+    if (!why.isEmpty()) {
+        std::printf("SKIP: %s\n", qPrintable(why));
+        std::fflush(stdout);
+        return 77;
+    }
+    std::printf("Display %s; screenshots in %s\n", qPrintable(display.name()),
+                qPrintable(screenshot_dir()));
+    std::fflush(stdout);
+    return QTest::qExec(&test, argc, argv);
+}
+
+bool Window::titled(const QString& title) const {
+    // Qt adds " — <application display name>" to titles that do not end with it.
+    static const QString suffix = QStringLiteral(" — Varzano");
+    return name == title || (name.endsWith(suffix) && name.chopped(suffix.size()) == title);
+}
+
+QStringList stacking_order() {
+    const ToolResult r = run_tool(QStringLiteral("xwininfo"),
+                                  {QStringLiteral("-root"), QStringLiteral("-children")});
+    QStringList ids;
+    static const QRegularExpression child(QStringLiteral("^\\s+(0x[0-9a-fA-F]+) "));
+    for (const QString& line : QString::fromUtf8(r.out).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = child.match(line);
+        if (m.hasMatch()) {
+            bool ok = false;
+            ids << QString::number(m.captured(1).toULongLong(&ok, 16));
+        }
+    }
+    return ids; // xwininfo lists the top-most child first
+}
+
+QList<Window> visible_windows(qint64 pid) {
+    QList<Window> found;
+    if (pid <= 0) {
+        return found;
+    }
+    const ToolResult r =
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(pid), QStringLiteral("--name"), QString()});
+    QSet<QString> ids;
+    for (const QByteArray& line : r.out.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            ids.insert(QString::fromLatin1(line.trimmed()));
+        }
+    }
+    // Only children of the root: embedded windows (the tray icon) are not top level.
+    for (const QString& id : stacking_order()) {
+        if (!ids.contains(id)) {
+            continue;
+        }
+        const std::optional<QRect> rect = window_geometry(id);
+        if (!rect) {
+            continue;
+        }
+        const ToolResult name = xdotool({QStringLiteral("getwindowname"), id});
+        found.append({id, QString::fromUtf8(name.out).trimmed(), *rect});
+    }
+    return found;
+}
+
+QString focused_window() {
+    return QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).out.trimmed());
+}
+
+bool focus(const Window& window) {
+    xdotool({QStringLiteral("windowraise"), window.id});
+    // Without a window manager the input focus is set directly.
+    return xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.id}).ok();
+}
+
+bool press_keys(const QStringList& keys) {
+    QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")};
+    return xdotool(args + keys).ok();
+}
+
+bool type_text(const QString& text) {
+    return xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+                    QStringLiteral("--"), text})
+        .ok();
+}
+
+bool click(const Window& window, QPoint at) {
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window.id,
+                    QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                    QStringLiteral("1")})
+        .ok();
+}
+
+QString screenshot(const QString& name, const std::optional<Window>& window) {
+    const QString path = QDir(screenshot_dir()).filePath(name + QStringLiteral(".png"));
+    return capture(path, window) ? path : QString();
+}
+
+QImage grab(const std::optional<Window>& window) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grab.png"));
+    if (!capture(path, window)) {
+        return {};
+    }
+    return QImage(path);
+}
+
+int count_colour(const QImage& image, const QRect& area, QColor colour, int tolerance) {
+    int n = 0;
+    const QRect within = area.intersected(image.rect());
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        for (int x = within.left(); x <= within.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance &&
+                std::abs(c.blue() - colour.blue()) <= tolerance) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+ChildProgram::~ChildProgram() {
+    stop();
+}
+
+bool ChildProgram::start(const QString& program, const QStringList& args,
+                         const QProcessEnvironment& env, const QString& working_dir) {
+    output_.clear();
+    process_.setProcessEnvironment(env);
+    process_.setProcessChannelMode(QProcess::MergedChannels);
+    if (!working_dir.isEmpty()) {
+        process_.setWorkingDirectory(working_dir);
+    }
+    process_.start(program, args);
+    return process_.waitForStarted(10000);
+}
+
+QByteArray ChildProgram::output() {
+    output_ += process_.readAll();
+    return output_;
+}
+
+bool ChildProgram::wait_for_output(const QByteArray& text, int timeout_ms) {
+    return wait_for_output_after(0, text, timeout_ms);
+}
+
+bool ChildProgram::wait_for_output_after(qsizetype skip, const QByteArray& text, int timeout_ms) {
+    return wait_until([&] { return output().indexOf(text, skip) >= 0; }, timeout_ms);
+}
+
+bool ChildProgram::wait_for_exit(int timeout_ms) {
+    const bool ended =
+        wait_until([&] { return process_.state() == QProcess::NotRunning; }, timeout_ms);
+    output();
+    return ended;
+}
+
+void ChildProgram::stop() {
+    if (process_.state() == QProcess::NotRunning) {
+        return;
+    }
+    process_.terminate();
+    if (!process_.waitForFinished(10000)) {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    output();
+}
+
+bool Varzano::start(const QProcessEnvironment& env) {
+    return ChildProgram::start(QStringLiteral(VARZANO_EXECUTABLE), {}, env, work_dir_.path());
+}
+
+std::optional<Window> Varzano::window(const QString& title, QSize size) const {
+    for (const Window& w : windows()) {
+        if (w.titled(title) && (size.isEmpty() || w.geometry.size() == size)) {
+            return w;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Window> Varzano::wait_for_window(const QString& title, QSize size,
+                                               int timeout_ms) const {
+    std::optional<Window> found;
+    wait_until([&] { return (found = window(title, size)).has_value(); }, timeout_ms);
+    return found;
+}
+
+std::optional<Window> Varzano::wait_for_only_window(const QString& title, QSize size,
+                                                    int timeout_ms) const {
+    std::optional<Window> found;
+    wait_until(
+        [&] {
+            const QList<Window> all = windows();
+            found.reset();
+            if (all.size() == 1 && all[0].titled(title) &&
+                (size.isEmpty() || all[0].geometry.size() == size)) {
+                found = all[0];
+            }
+            return found.has_value();
+        },
+        timeout_ms);
+    return found;
+}
+
+bool sign_in(const Window& login, const QString& email, const QString& password) {
+    if (!focus(login) || !press_keys({QStringLiteral("ctrl+l"), QStringLiteral("ctrl+a")}) ||
+        !type_text(email) || !press_keys({QStringLiteral("Tab")})) {
+        return false;
+    }
+    if (!password.isEmpty() && !type_text(password)) {
+        return false;
+    }
+    return press_keys({QStringLiteral("Return")});
+}
+
+bool choose_sign_out(const Varzano& app, const Window& main) {
+    // The footer spans the sidebar's width less its margins of 14 px and sits
+    // 14 px above the bottom edge; it is 54 px high.
+    const QPoint footer(main.geometry.width() - 120, main.geometry.height() - 14 - 27);
+    const qsizetype before = app.windows().size();
+    if (!focus(main) || !click(main, footer)) {
+        return false;
+    }
+    // The menu is a window of its own once it is open.
+    if (!wait_until([&] { return app.windows().size() > before; }, 5000)) {
+        return false;
+    }
+    // Up in a menu without a current entry goes to the last one.
+    return press_keys({QStringLiteral("Up"), QStringLiteral("Return")});
+}
+
+std::optional<Window> tray_icon(qint64 pid) {
+    const ToolResult r =
+        xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(pid), QStringLiteral("--name"), QString()});
+    const QStringList top = stacking_order();
+    const QString root =
+        QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
+                                     QStringLiteral("0"), QStringLiteral("--name"), QString()})
+                                .out.trimmed());
+    for (const QByteArray& line : r.out.split('\n')) {
+        const QString id = QString::fromLatin1(line.trimmed());
+        if (id.isEmpty() || top.contains(id) || id == root) {
+            continue;
+        }
+        const std::optional<QRect> rect = window_geometry(id);
+        if (rect && !rect->isEmpty() && rect->width() < 200) {
+            return Window{id, {}, *rect};
+        }
+    }
+    return std::nullopt;
+}
+
+bool choose_tray_exit(const Varzano& app) {
+    const std::optional<Window> icon = tray_icon(app.pid());
+    if (!icon) {
+        return false;
+    }
+    const qsizetype before = app.windows().size();
+    if (!xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), icon->id,
+                  QString::number(icon->geometry.width() / 2),
+                  QString::number(icon->geometry.height() / 2), QStringLiteral("click"),
+                  QStringLiteral("3")})
+             .ok()) {
+        return false;
+    }
+    if (!wait_until([&] { return app.windows().size() > before; }, 5000)) {
+        return false;
+    }
+    return press_keys({QStringLiteral("Up"), QStringLiteral("Return")});
+}
+
+QRect sidebar_area(const QImage& main) {
+    return QRect(main.width() - 240, 0, 240, main.height());
+}
+
+QProcessEnvironment client_environment() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const char* name :
+         {"KESTROVA_DEMO_MODE", "KESTROVA_API_BASE_URL", "KESTROVA_SITE_BASE_URL",
+          "KESTROVA_SYNC_ENABLED", "KESTROVA_DISABLE_TLS_VERIFY", "KESTROVA_HTTP_TIMEOUT"}) {
+        env.remove(QString::fromLatin1(name));
+    }
+    return env;
+}
+
+QProcessEnvironment demo_environment() {
+    QProcessEnvironment env = client_environment();
+    env.insert(QStringLiteral("KESTROVA_DEMO_MODE"), QStringLiteral("1"));
+    return env;
+}
+
+bool MockService::start(const QStringList& args) {
+#ifdef MOCK_SERVICE_EXECUTABLE
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!ChildProgram::start(QStringLiteral(MOCK_SERVICE_EXECUTABLE),
+                             QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args,
+                             env)) {
+        return false;
+    }
+    // Both addresses are printed, one line each, once the server listens.
+    static const QRegularExpression api(QStringLiteral("API base: (\\S+)\n"));
+    static const QRegularExpression site(QStringLiteral("Site base: (\\S+)\n"));
+    if (!wait_until([&] { return site.match(QString::fromUtf8(output())).hasMatch(); }, 20000)) {
+        return false;
+    }
+    const QString text = QString::fromUtf8(output());
+    api_base_ = api.match(text).captured(1);
+    site_base_ = site.match(text).captured(1);
+    port_ = QUrl(api_base_).port();
+    return !api_base_.isEmpty() && !site_base_.isEmpty() && port_ > 0;
+#else
+    (void)args;
+    return false;
+#endif
+}
+
+QJsonObject MockService::control(const QJsonObject& body) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(10, 0);
+    const auto reply =
+        client.Post("/__control", QJsonDocument(body).toJson().toStdString(), "application/json");
+    if (!reply || reply->status != 200) {
+        return {};
+    }
+    return QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object();
+}
+
+QJsonObject MockService::call(const QString& action, const QString& token,
+                              const QList<std::pair<QString, QString>>& form) {
+    httplib::Client client("127.0.0.1", port_);
+    client.set_read_timeout(10, 0);
+    httplib::Headers headers;
+    if (!token.isEmpty()) {
+        headers.emplace("Authorization", "Bearer " + token.toStdString());
+    }
+    const std::string path =
+        QUrl(api_base_).path().toStdString() + "?action=" + action.toStdString();
+    httplib::Params params;
+    for (const auto& [k, v] : form) {
+        params.emplace(k.toStdString(), v.toStdString());
+    }
+    const httplib::Result reply =
+        form.isEmpty() ? client.Get(path, headers) : client.Post(path, headers, params);
+    if (!reply) {
+        return {};
+    }
+    return QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object();
+}
+
+QProcessEnvironment MockService::client_environment() const {
+    QProcessEnvironment env = e2e::client_environment();
+    env.insert(QStringLiteral("KESTROVA_API_BASE_URL"), api_base_);
+    env.insert(QStringLiteral("KESTROVA_SITE_BASE_URL"), site_base_);
+    return env;
+}
+
+namespace {
+QStringList credential_attributes() {
+    return {QStringLiteral("service"), QString::fromLatin1(CREDENTIAL_SERVICE),
+            QStringLiteral("username"), QString::fromLatin1(CREDENTIAL_USER)};
+}
+} // namespace
+
+std::optional<QByteArray> stored_credential() {
+    const ToolResult r = run_tool(QStringLiteral("secret-tool"),
+                                  QStringList{QStringLiteral("lookup")} + credential_attributes());
+    if (!r.ok() || r.out.isEmpty()) {
+        return std::nullopt;
+    }
+    return r.out;
+}
+
+bool clear_stored_credential() {
+    run_tool(QStringLiteral("secret-tool"),
+             QStringList{QStringLiteral("clear")} + credential_attributes());
+    return !stored_credential().has_value();
+}
+
+QString TrayHost::start() {
+    const QString trayer = tool_path(QStringLiteral("trayer"));
+    if (trayer.isEmpty()) {
+        return QStringLiteral("trayer is not installed (scripts/setup.sh test)");
+    }
+    if (!ChildProgram::start(
+            trayer,
+            {QStringLiteral("--edge"), QStringLiteral("bottom"), QStringLiteral("--align"),
+             QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+             QStringLiteral("--height"), QStringLiteral("28"), QStringLiteral("--transparent"),
+             QStringLiteral("false"), QStringLiteral("--tint"), QStringLiteral("0xE5EAF2")},
+            QProcessEnvironment::systemEnvironment())) {
+        return QStringLiteral("trayer did not start");
+    }
+    // Its panel is mapped once it holds the tray selection.
+    if (!wait_until([&] { return !visible_windows(pid()).isEmpty() || !running(); }, 10000) ||
+        !running()) {
+        return QStringLiteral("trayer did not put up a tray: ") + QString::fromUtf8(output());
+    }
+    return {};
+}
+
+} // namespace e2e
