@@ -350,6 +350,7 @@ QJsonObject do_messages(Context& ctx) {
         c.unread = 0; // the operator has seen them
         ctx.store.touch();
     }
+    ctx.store.last_viewed_conversation = c.id;
     const auto v = ctx.store.visitors.find(c.visitor_id);
     return {{"ok", true},
             {"conversation_id", c.id},
@@ -730,7 +731,8 @@ QJsonObject do_ai_suggest(Context& ctx) {
                    body.contains(QStringLiteral("ارسال"))) {
             text = QStringLiteral("سلام، لطفاً شماره سفارش را بفرستید تا وضعیت ارسال را بررسی کنم.");
         } else {
-            text = QStringLiteral("سلام، ممنون از پیام شما. در حال بررسی هستم و به‌زودی "
+            text = QStringLiteral("سلام، ممنون از پیام شما. در حال بررسی هستم و "
+                                  "به‌زودی "
                                   "پاسخ "
                                   "می‌دهم.");
         }
@@ -749,9 +751,6 @@ QJsonObject do_ai_suggest(Context& ctx) {
 // ---- sync --------------------------------------------------------------
 
 QJsonObject do_sync(Context& ctx) {
-    if (ctx.faults.sync_unsupported()) {
-        fail(404, "unknown_action", QStringLiteral("Unknown action: sync"));
-    }
     const qint64 cursor = number_param(ctx.request, "last_message_id", 0);
     const qint64 wait =
         std::min<qint64>(number_param(ctx.request, "wait", 25), ctx.settings.max_wait_seconds);
@@ -843,10 +842,13 @@ ApiReply Api::handle(const ApiRequest& request) {
     try {
         const auto& table = actions();
         const auto spec = table.find(action);
-        if (action.isEmpty() || spec == table.end()) {
-            fail(400, "unknown_action",
-                 action.isEmpty() ? QStringLiteral("پارامتر action لازم است.")
-                                  : QStringLiteral("Unknown action: ") + action.left(60));
+        if (action.isEmpty()) {
+            fail(400, "unknown_action", QStringLiteral("پارامتر action لازم است."));
+        }
+        // Answered like a server that does not have the action at all.
+        if (spec == table.end() ||
+            (action == QLatin1String("sync") && faults_.sync_unsupported())) {
+            fail(404, "unknown_action", QStringLiteral("Unknown action: ") + action.left(60));
         }
         if (request.method != QLatin1String(spec->second.method)) {
             fail(405, "method_not_allowed",

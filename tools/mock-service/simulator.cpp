@@ -1,5 +1,7 @@
 #include "simulator.h"
 
+#include "crypto.h"
+#include "media.h"
 #include "seed.h"
 #include "store.h"
 
@@ -57,8 +59,19 @@ void VisitorSimulator::tick() {
         Message m;
         m.conversation_id = c->id;
         m.sender = QStringLiteral("visitor");
-        m.body = visitor_line(persian, line_++);
         m.delivered = true;
+        if (rng_() % 10 == 0) {
+            // Now and then a picture instead of words.
+            Attachment a;
+            a.key = QString::fromLatin1(random_hex(8));
+            a.name = QStringLiteral("photo-%1.png").arg(store_.next_attachment_id);
+            a.content_type = QStringLiteral("image/png");
+            a.kind = QStringLiteral("image");
+            a.bytes = make_png(240, 160, rng_() & 0xFFFFFF, rng_() & 0xFFFFFF);
+            m.attachment_id = store_.add_attachment(a);
+        } else {
+            m.body = visitor_line(persian, line_++);
+        }
         if (v != store_.visitors.end()) {
             v->second.online = true;
         }
@@ -105,6 +118,11 @@ void VisitorSimulator::tick() {
     if (!open.empty()) {
         const size_t window = std::min<size_t>(open.size(), 12);
         Conversation* c = open[rng_() % window];
+        // Half the time it is the conversation an operator has open.
+        Conversation* viewed = store_.conversation(store_.last_viewed_conversation);
+        if (viewed && viewed->status != QLatin1String("closed") && rng_() % 2 == 0) {
+            c = viewed;
+        }
         const auto v = store_.visitors.find(c->visitor_id);
         const QString name = v == store_.visitors.end() || v->second.name.isEmpty()
                                  ? QStringLiteral("بازدیدکننده")

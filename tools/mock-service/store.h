@@ -49,7 +49,8 @@ public:
     // Raised by every change; the state writer compares it.
     std::uint64_t revision = 0;
     bool stopping = false;
-    int pending_syncs = 0; // long-polls waiting right now
+    int pending_syncs = 0;               // long-polls waiting right now
+    qint64 last_viewed_conversation = 0; // the one an operator read last
 
     // lock held
     void touch() { ++revision; }

@@ -33,7 +33,7 @@ private Q_SLOTS:
                                    << "" << 400 << "unknown_action";
         QTest::newRow("unknown action") << "GET"
                                         << "action=explode"
-                                        << "" << 400 << "unknown_action";
+                                        << "" << 404 << "unknown_action";
         QTest::newRow("action in the body only") << "POST"
                                                  << ""
                                                  << "action=ping" << 400 << "unknown_action";
