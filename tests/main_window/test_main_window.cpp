@@ -95,10 +95,12 @@ struct Fixture {
         return static_cast<int>(server.requests_for(action).size());
     }
 
-    QStringList actions() const {
+    // Actions in wire order from the request numbered `mark` on.
+    QStringList actions_since(int mark) const {
         QStringList list;
-        for (const RecordedRequest& request : server.requests()) {
-            list << request.action();
+        const std::vector<RecordedRequest> all = server.requests();
+        for (size_t i = size_t(mark); i < all.size(); ++i) {
+            list << all[i].action();
         }
         return list;
     }
@@ -455,14 +457,17 @@ private Q_SLOTS:
         QTRY_COMPARE(f.count("badge"), 1);
         f.window->handle_sync_messages(second);
         f.window->handle_sync_messages(QJsonArray{QJsonValue("not an object")});
+        // Only the slow first request is still running: whatever a page
+        // loaded on its own when it was shown is behind this mark.
+        QTRY_COMPARE(active_worker_count(), 1);
+        const int mark = f.server.request_count();
 
         f.wait_for_badges(2);
-        QTRY_COMPARE(f.count(refresh_action), 1);
+        QTRY_COMPARE(f.actions_since(mark).count(refresh_action), 1);
         spin_event_loop(150);
-        QCOMPARE(f.count(refresh_action), 1);
-        QCOMPARE(f.count("badge"), 2);
-        QCOMPARE(f.actions().filter(QRegularExpression("^(badge|conversations|messages)$")),
-                 (QStringList{"badge", "badge", refresh_action}));
+        QCOMPARE(
+            f.actions_since(mark).filter(QRegularExpression("^(badge|conversations|messages)$")),
+            (QStringList{"badge", refresh_action}));
         // The balloon comes from the follow-up's count, before the refresh.
         QCOMPARE(f.balloon_texts(), (QStringList{DesktopNotifier::balloon_text(1, 2).value(),
                                                  DesktopNotifier::balloon_text(2, 4).value()}));
