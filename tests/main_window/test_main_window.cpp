@@ -17,6 +17,7 @@
 #include "app/workers.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
+#include "support/stdout_capture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -397,25 +399,40 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expired");
+        QTest::addColumn<QString>("line");
         QTest::newRow("token expired")
             << 401 << QByteArray(R"({"ok":false,"error":"نشست تمام شد","code":"token_expired"})")
-            << QStringLiteral("نشست تمام شد");
+            << QStringLiteral("نشست تمام شد")
+            << QStringLiteral("[MainWindow] API reconciliation failed: ApiError نشست تمام شد");
         QTest::newRow("invalid token code")
             << 200 << QByteArray(R"({"ok":false,"error":"bad token","code":"invalid_token"})")
-            << QStringLiteral("bad token");
+            << QStringLiteral("bad token")
+            << QStringLiteral("[MainWindow] API reconciliation failed: ApiError bad token");
+        QTest::newRow("connection dropped")
+            << -1 << QByteArray() << QString()
+            << QStringLiteral("[MainWindow] API reconciliation failed: ApiError ");
         QTest::newRow("server error")
-            << 500 << QByteArray(R"({"ok":false,"error":"boom"})") << QString();
+            << 500 << QByteArray(R"({"ok":false,"error":"boom"})") << QString()
+            << QStringLiteral("[MainWindow] API reconciliation failed: ApiError boom");
     }
 
     void badge_failures() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, expired);
+        QFETCH(QString, line);
         Fixture f({.signin_total = 2});
         QSignalSpy ended(f.window.get(), &MainWindow::session_expired);
-        f.server.script(QStringLiteral("badge"), ScriptedReply::json(body, status));
+        ScriptedReply reply = ScriptedReply::json(body, status < 0 ? 200 : status);
+        reply.drop_connection = status < 0;
+        f.server.script(QStringLiteral("badge"), reply);
+        StdoutCapture output;
         f.show();
         f.wait_for_badges(1);
+        const QStringList lines = output.text().split(u'\n');
+        QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                             [&](const QString& printed) { return printed.startsWith(line); }),
+                 qPrintable(output.text()));
         QVERIFY(!f.card()->is_connected());
         QCOMPARE(f.state.total_unread(), 2);
         if (expired.isEmpty()) {
