@@ -4,6 +4,41 @@
 #include "mock_fixture.h"
 
 #include <QTest>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// Writes raw bytes on a fresh connection and reads until the server closes
+// it or a second passes without data.
+QByteArray raw_exchange(int port, const QByteArray& bytes) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(quint16(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return "connect failed";
+    }
+    timeval timeout{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    [[maybe_unused]] const auto written =
+        ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+    ::shutdown(fd, SHUT_WR);
+    QByteArray reply;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) {
+        reply.append(buffer, int(n));
+    }
+    ::close(fd);
+    return reply;
+}
+
+} // namespace
 
 class MalformedTest : public QObject {
     Q_OBJECT
@@ -167,6 +202,28 @@ private Q_SLOTS:
         const HttpResult fits = api_->upload(1, "fits.bin", QByteArray(5 * 1024 * 1024, 'z'),
                                              "application/octet-stream");
         QVERIFY2(fits.ok(), fits.raw.constData());
+    }
+
+    void broken_http_keeps_the_server_up_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("not http") << QByteArray("HELLO THERE\r\n\r\n");
+        QTest::newRow("request line without version")
+            << QByteArray("GET /api/mobile.php?action=ping\r\n\r\n");
+        QTest::newRow("header without colon")
+            << QByteArray("GET /api/mobile.php?action=ping HTTP/1.1\r\nHost 1\r\n\r\n");
+        QTest::newRow("body shorter than its length") << QByteArray(
+            "POST /api/mobile.php?action=send HTTP/1.1\r\nHost: x\r\nContent-Type: "
+            "application/x-www-form-urlencoded\r\nContent-Length: 500\r\n\r\nconversation_id=1");
+        QTest::newRow("huge header")
+            << QByteArray("GET /?x=") + QByteArray(100000, 'a') + " HTTP/1.1\r\n\r\n";
+        QTest::newRow("binary") << QByteArray("\x00\xff\x16\x03\x01\x02\x00", 7);
+    }
+    void broken_http_keeps_the_server_up() {
+        QFETCH(QByteArray, bytes);
+        const QByteArray reply = raw_exchange(service_->port(), bytes);
+        // Either an envelope or a closed connection, never a dead server.
+        QVERIFY(reply.isEmpty() || reply.contains("\"ok\":false"));
+        QVERIFY(api_->get("ping").ok());
     }
 
     void unknown_paths_and_control_mistakes_data() {

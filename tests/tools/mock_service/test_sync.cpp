@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
+#include <atomic>
 #include <future>
+#include <vector>
 
 class SyncTest : public QObject {
     Q_OBJECT
@@ -119,6 +121,65 @@ private Q_SLOTS:
             api_->get("sync", {{"last_message_id", QString::number(ahead)}, {"wait", "0"}});
         QVERIFY(r.ok());
         QCOMPARE(r.body["last_message_id"].toInteger(), ahead);
+    }
+
+    void followers_see_every_message_once_under_concurrent_sends() {
+        const qint64 start = newest_in_store();
+        const int writers = 6;
+        const int each = 15;
+        std::atomic<bool> done{false};
+        // Two followers walk the stream as the sync service does.
+        auto follow = [&] {
+            ApiClient follower(*service_);
+            follower.token = api_->token;
+            std::vector<qint64> ids;
+            qint64 cursor = start;
+            while (true) {
+                const bool last_round = done.load();
+                const HttpResult r =
+                    follower.get("sync", {{"last_message_id", QString::number(cursor)},
+                                          {"wait", last_round ? "0" : "1"}});
+                if (!r.ok()) {
+                    return std::vector<qint64>{-1};
+                }
+                for (const QJsonValue& m : r.body["messages"].toArray()) {
+                    ids.push_back(m["id"].toInteger());
+                }
+                cursor = r.body["last_message_id"].toInteger();
+                if (last_round && r.body["messages"].toArray().isEmpty()) {
+                    return ids;
+                }
+            }
+        };
+        auto a = std::async(std::launch::async, follow);
+        auto b = std::async(std::launch::async, follow);
+        std::vector<std::future<int>> senders;
+        for (int w = 0; w < writers; ++w) {
+            senders.push_back(std::async(std::launch::async, [&, w] {
+                ApiClient writer(*service_);
+                writer.token = api_->token;
+                int sent = 0;
+                for (int i = 0; i < each; ++i) {
+                    sent += writer
+                                .post("send", {{"conversation_id", QString::number(1 + w)},
+                                               {"body", QStringLiteral("w%1 #%2").arg(w).arg(i)}})
+                                .ok();
+                }
+                return sent;
+            }));
+        }
+        int sent = 0;
+        for (auto& f : senders) {
+            sent += f.get();
+        }
+        done = true;
+        QCOMPARE(sent, writers * each);
+        std::vector<qint64> expected;
+        for (qint64 id = start + 1; id <= start + sent; ++id) {
+            expected.push_back(id);
+        }
+        QCOMPARE(a.get(), expected);
+        QCOMPARE(b.get(), expected);
     }
 
     void stopping_ends_a_pending_sync() {
