@@ -10,6 +10,7 @@
 #include "app/styles/icon_fonts.h"
 #include "support/credential_service.h"
 #include "support/memory_credential_backend.h"
+#include "support/screenshots.h"
 #include "support/scripted_server.h"
 
 #include <QApplication>
@@ -24,16 +25,10 @@
 
 namespace {
 
-QString screenshot_path(const QString& name) {
-    const QDir dir(QStringLiteral(VARZANO_BINARY_DIR "/screenshots"));
-    dir.mkpath(QStringLiteral("."));
-    return dir.filePath(name + QStringLiteral(".png"));
-}
-
-void save_screenshot(QWidget& window, const QString& name) {
-    const QPixmap picture = window.grab();
-    QCOMPARE(picture.size(), window.size());
-    QVERIFY(picture.save(screenshot_path(name)));
+// The shared helper writes the file; the render must be the window's whole size.
+void save_window_screenshot(QWidget& window, const QString& name) {
+    QCOMPARE(window.grab().size(), window.size());
+    QVERIFY(!save_screenshot(window, name).isEmpty());
 }
 
 // Where no Windows icon font is installed the glyphs must come from the
@@ -70,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&connecting));
         QTRY_VERIFY(connecting.is_checking());
         QVERIFY(connecting.progress()->isVisible());
-        save_screenshot(connecting, QStringLiteral("splash_connecting"));
+        save_window_screenshot(connecting, QStringLiteral("splash_connecting"));
         // The ping uses the client: let it end before the client goes.
         QTRY_VERIFY(!connecting.is_checking());
         connecting.hide();
@@ -80,7 +75,7 @@ private Q_SLOTS:
         SplashWindow failed(offline_api, store, nullptr, closed);
         failed.show();
         QTRY_VERIFY(failed.retry()->isVisible());
-        save_screenshot(failed, QStringLiteral("splash_retry"));
+        save_window_screenshot(failed, QStringLiteral("splash_retry"));
     }
 
     void login_empty_and_with_error() {
@@ -104,16 +99,16 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(captions, 2);
-        save_screenshot(window, QStringLiteral("login_empty"));
+        save_window_screenshot(window, QStringLiteral("login_empty"));
 
         window.password()->edit()->setText(QString());
         window.submit();
         QVERIFY(window.error()->isVisible());
-        save_screenshot(window, QStringLiteral("login_error"));
+        save_window_screenshot(window, QStringLiteral("login_error"));
 
         window.password()->edit()->setText(QStringLiteral("secret"));
         window.password()->eye_button()->click();
-        save_screenshot(window, QStringLiteral("login_password_shown"));
+        save_window_screenshot(window, QStringLiteral("login_password_shown"));
     }
 };
 
