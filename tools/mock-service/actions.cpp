@@ -841,23 +841,23 @@ ApiReply Api::handle(const ApiRequest& request) {
     Context ctx{request, store_, faults_, settings_, site_base_, lock, Operator{}, QByteArray()};
     try {
         const auto& table = actions();
-        const auto spec = table.find(action);
+        const auto route = table.find(action);
         if (action.isEmpty()) {
             fail(400, "unknown_action", QStringLiteral("پارامتر action لازم است."));
         }
         // Answered like a server that does not have the action at all.
-        if (spec == table.end() ||
+        if (route == table.end() ||
             (action == QLatin1String("sync") && faults_.sync_unsupported())) {
             fail(404, "unknown_action", QStringLiteral("Unknown action: ") + action.left(60));
         }
-        if (request.method != QLatin1String(spec->second.method)) {
+        if (request.method != QLatin1String(route->second.method)) {
             fail(405, "method_not_allowed",
-                 QStringLiteral("%1 expects %2").arg(action, spec->second.method));
+                 QStringLiteral("%1 expects %2").arg(action, route->second.method));
         }
-        if (spec->second.authenticated) {
+        if (route->second.authenticated) {
             ctx.user = authenticate(ctx);
         }
-        QJsonObject body = spec->second.handler(ctx);
+        QJsonObject body = route->second.handler(ctx);
         return ApiReply{200, body};
     } catch (const Failure& f) {
         return ApiReply{f.status, error_body(f.code, f.text)};
