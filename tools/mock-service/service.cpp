@@ -163,7 +163,10 @@ struct MockService::Impl {
         }
         // QSaveFile writes a temporary file beside the target and renames it.
         QSaveFile f(options.state_file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        const bool opened = f.open(QIODevice::WriteOnly);
+        // Token hashes and the workspace are nobody else's business.
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (!opened || f.write(bytes) != bytes.size() || !f.commit()) {
             std::fprintf(stderr, "mock-service: could not write %s: %s\n",
                          qPrintable(options.state_file), qPrintable(f.errorString()));
             return;

@@ -45,6 +45,8 @@ private Q_SLOTS:
         QVERIFY(QJsonDocument::fromJson(saved).isObject());
         QVERIFY2(!saved.contains(token), "the state file holds a token");
         QVERIFY(saved.contains(mock::sha256_hex(token)));
+        QCOMPARE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
         // Nothing but the state file is left behind.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"state.json"});
 
