@@ -8,7 +8,9 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QObject>
 #include <QString>
+#include <QTest>
 #include <QUrl>
 #include <httplib.h>
 #include <memory>
@@ -121,3 +123,20 @@ inline std::unique_ptr<mock::MockService> start_service(mock::ServiceOptions opt
     service->start();
     return service;
 }
+
+// Test cases that work on a fresh server with a signed-in client.
+class SignedInTest : public QObject {
+protected:
+    std::unique_ptr<mock::MockService> service_;
+    std::unique_ptr<ApiClient> api_;
+
+    void start_signed_in() {
+        service_ = start_service();
+        api_ = std::make_unique<ApiClient>(*service_);
+        QVERIFY(api_->login().ok());
+    }
+    void stop_service() {
+        api_.reset();
+        service_.reset();
+    }
+};

@@ -9,11 +9,8 @@
 #include <QSet>
 #include <QTest>
 
-class ActionsTest : public QObject {
+class ActionsTest : public SignedInTest {
     Q_OBJECT
-
-    std::unique_ptr<mock::MockService> service_;
-    std::unique_ptr<ApiClient> api_;
 
     QJsonArray all_conversations(const QString& status = QStringLiteral("all")) {
         QJsonArray out;
@@ -31,15 +28,8 @@ class ActionsTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        service_ = start_service();
-        api_ = std::make_unique<ApiClient>(*service_);
-        QVERIFY(api_->login().ok());
-    }
-    void cleanup() {
-        api_.reset();
-        service_.reset();
-    }
+    void init() { start_signed_in(); }
+    void cleanup() { stop_service(); }
 
     void reply_members_data() {
         QTest::addColumn<QString>("action");

@@ -40,22 +40,12 @@ QByteArray raw_exchange(int port, const QByteArray& bytes) {
 
 } // namespace
 
-class MalformedTest : public QObject {
+class MalformedTest : public SignedInTest {
     Q_OBJECT
 
-    std::unique_ptr<mock::MockService> service_;
-    std::unique_ptr<ApiClient> api_;
-
 private Q_SLOTS:
-    void initTestCase() {
-        service_ = start_service();
-        api_ = std::make_unique<ApiClient>(*service_);
-        QVERIFY(api_->login().ok());
-    }
-    void cleanupTestCase() {
-        api_.reset();
-        service_.reset();
-    }
+    void initTestCase() { start_signed_in(); }
+    void cleanupTestCase() { stop_service(); }
 
     void refused_data() {
         QTest::addColumn<QString>("method");

@@ -11,11 +11,8 @@
 #include <future>
 #include <vector>
 
-class SyncTest : public QObject {
+class SyncTest : public SignedInTest {
     Q_OBJECT
-
-    std::unique_ptr<mock::MockService> service_;
-    std::unique_ptr<ApiClient> api_;
 
     qint64 newest_in_store() {
         std::lock_guard lock(service_->store().mutex);
@@ -23,15 +20,8 @@ class SyncTest : public QObject {
     }
 
 private Q_SLOTS:
-    void init() {
-        service_ = start_service();
-        api_ = std::make_unique<ApiClient>(*service_);
-        QVERIFY(api_->login().ok());
-    }
-    void cleanup() {
-        api_.reset();
-        service_.reset();
-    }
+    void init() { start_signed_in(); }
+    void cleanup() { stop_service(); }
 
     void pending_sync_wakes_when_a_message_is_posted_data() {
         QTest::addColumn<QString>("by");
