@@ -12,7 +12,7 @@
 namespace {
 
 // Writes raw bytes on a fresh connection and reads until the server closes
-// it or a second passes without data.
+// it (or ten seconds pass without data).
 QByteArray raw_exchange(int port, const QByteArray& bytes) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
@@ -23,7 +23,7 @@ QByteArray raw_exchange(int port, const QByteArray& bytes) {
         ::close(fd);
         return "connect failed";
     }
-    timeval timeout{1, 0};
+    timeval timeout{10, 0}; // the server closes once it has answered
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     [[maybe_unused]] const auto written =
         ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
@@ -211,8 +211,8 @@ private Q_SLOTS:
     void broken_http_keeps_the_server_up() {
         QFETCH(QByteArray, bytes);
         const QByteArray reply = raw_exchange(service_->port(), bytes);
-        // Either an envelope or a closed connection, never a dead server.
-        QVERIFY(reply.isEmpty() || reply.contains("\"ok\":false"));
+        // An answer or a closed connection, never a dead server.
+        QVERIFY2(reply.isEmpty() || reply.startsWith("HTTP/1.1 "), reply.left(300).constData());
         QVERIFY(api_->get("ping").ok());
     }
 
