@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 #include <QThread>
@@ -65,6 +66,23 @@ bool capture(const QString& path, const std::optional<Window>& window) {
                      QStringLiteral("8"), path},
                     30000)
         .ok();
+}
+
+// xdotool's search by process also lists windows that name no process at all;
+// keep those that name this one.
+QSet<QString> windows_of(qint64 pid, const QByteArray& search_output) {
+    QSet<QString> ids;
+    for (const QByteArray& line : search_output.split('\n')) {
+        const QString id = QString::fromLatin1(line.trimmed());
+        if (id.isEmpty()) {
+            continue;
+        }
+        const ToolResult owner = xdotool({QStringLiteral("getwindowpid"), id});
+        if (owner.ok() && owner.out.trimmed().toLongLong() == pid) {
+            ids.insert(id);
+        }
+    }
+    return ids;
 }
 
 } // namespace
@@ -204,12 +222,7 @@ QList<Window> visible_windows(qint64 pid) {
     const ToolResult r =
         xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                  QString::number(pid), QStringLiteral("--name"), QString()});
-    QSet<QString> ids;
-    for (const QByteArray& line : r.out.split('\n')) {
-        if (!line.trimmed().isEmpty()) {
-            ids.insert(QString::fromLatin1(line.trimmed()));
-        }
-    }
+    const QSet<QString> ids = windows_of(pid, r.out);
     // Only children of the root: embedded windows (the tray icon) are not top level.
     for (const QString& id : stacking_order()) {
         if (!ids.contains(id)) {
@@ -335,6 +348,20 @@ bool Varzano::start(const QProcessEnvironment& env) {
     return ChildProgram::start(QStringLiteral(VARZANO_EXECUTABLE), {}, env, work_dir_.path());
 }
 
+QByteArray Varzano::report() {
+    QByteArray text = output() + "\nWindows now:";
+    for (const Window& w : windows()) {
+        text += QStringLiteral("\n  %1 \"%2\" %3x%4+%5+%6")
+                    .arg(w.id, w.name)
+                    .arg(w.geometry.width())
+                    .arg(w.geometry.height())
+                    .arg(w.geometry.x())
+                    .arg(w.geometry.y())
+                    .toUtf8();
+    }
+    return text;
+}
+
 std::optional<Window> Varzano::window(const QString& title, QSize size) const {
     for (const Window& w : windows()) {
         if (w.titled(title) && (size.isEmpty() || w.geometry.size() == size)) {
@@ -404,9 +431,8 @@ std::optional<Window> tray_icon(qint64 pid) {
         QString::fromLatin1(xdotool({QStringLiteral("search"), QStringLiteral("--maxdepth"),
                                      QStringLiteral("0"), QStringLiteral("--name"), QString()})
                                 .out.trimmed());
-    for (const QByteArray& line : r.out.split('\n')) {
-        const QString id = QString::fromLatin1(line.trimmed());
-        if (id.isEmpty() || top.contains(id) || id == root) {
+    for (const QString& id : windows_of(pid, r.out)) {
+        if (top.contains(id) || id == root) {
             continue;
         }
         const std::optional<QRect> rect = window_geometry(id);

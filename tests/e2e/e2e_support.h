@@ -132,6 +132,9 @@ public:
     std::optional<Window> wait_for_only_window(const QString& title, QSize size,
                                                int timeout_ms) const;
 
+    // The output and the windows shown now, for a failure message.
+    QByteArray report();
+
 private:
     QTemporaryDir work_dir_;
 };

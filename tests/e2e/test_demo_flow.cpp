@@ -40,7 +40,7 @@ private Q_SLOTS:
         // demo session is reported some 350 ms later.
         const std::optional<Window> splash =
             app.wait_for_window(SIGN_IN_TITLE, SPLASH_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(splash, app.output().constData());
+        QVERIFY2(splash, app.report().constData());
         const QString splash_shot = screenshot(QStringLiteral("demo_1_splash"), splash);
         if (splash_shot.isEmpty()) {
             qInfo("The splash closed before it could be captured.");
@@ -49,7 +49,7 @@ private Q_SLOTS:
         // Demo mode restores a session at once: the main window, alone.
         const std::optional<Window> main =
             app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(main, app.output().constData());
+        QVERIFY2(main, app.report().constData());
         QVERIFY(!screenshot(QStringLiteral("demo_2_main"), main).isEmpty());
         verify_sidebar(*main, QStringLiteral("the restored session"));
 
@@ -57,14 +57,14 @@ private Q_SLOTS:
         QVERIFY(choose_sign_out(app, *main));
         const std::optional<Window> login =
             app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(login, app.output().constData());
+        QVERIFY2(login, app.report().constData());
         QVERIFY(!screenshot(QStringLiteral("demo_3_login"), login).isEmpty());
 
         // Any address signs in; the password may stay empty in demo mode.
         QVERIFY(sign_in(*login, QStringLiteral("operator@example.test"), QString()));
         const std::optional<Window> again =
             app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(again, app.output().constData());
+        QVERIFY2(again, app.report().constData());
         QVERIFY(again->id != main->id);
         QVERIFY(!screenshot(QStringLiteral("demo_4_main_after_sign_in"), again).isEmpty());
         verify_sidebar(*again, QStringLiteral("the new session"));
