@@ -238,6 +238,28 @@ QList<Window> visible_windows(qint64 pid) {
     return found;
 }
 
+QList<Window> visible_windows_named(const QString& name) {
+    const ToolResult r = xdotool(
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+         QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$')});
+    QSet<QString> ids;
+    for (const QByteArray& line : r.out.split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            ids.insert(QString::fromLatin1(line.trimmed()));
+        }
+    }
+    QList<Window> found;
+    for (const QString& id : stacking_order()) {
+        if (!ids.contains(id)) {
+            continue;
+        }
+        if (const std::optional<QRect> rect = window_geometry(id)) {
+            found.append({id, name, *rect});
+        }
+    }
+    return found;
+}
+
 QString focused_window() {
     return QString::fromLatin1(xdotool({QStringLiteral("getwindowfocus")}).out.trimmed());
 }

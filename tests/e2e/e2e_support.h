@@ -71,6 +71,9 @@ struct Window {
 
 // The mapped top-level windows of a process, top-most first.
 QList<Window> visible_windows(qint64 pid);
+// Mapped top-level windows of any program with this exact title, top-most first
+// (for programs that do not name their process on their windows).
+QList<Window> visible_windows_named(const QString& name);
 // Top-level window ids of the display, top-most first.
 QStringList stacking_order();
 QString focused_window();

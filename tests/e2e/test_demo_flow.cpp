@@ -78,7 +78,7 @@ private Q_SLOTS:
         std::optional<Window> cover_window;
         QVERIFY(wait_until(
             [&] {
-                const QList<Window> w = visible_windows(cover.pid());
+                const QList<Window> w = visible_windows_named(QStringLiteral("xlogo"));
                 if (!w.isEmpty()) {
                     cover_window = w.first();
                 }
