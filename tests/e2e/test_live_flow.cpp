@@ -205,7 +205,8 @@ private Q_SLOTS:
         QVERIFY(!stored_credential().has_value());
         QVERIFY(!screenshot(QStringLiteral("live_6_expired"), expired).isEmpty());
         // An expiry tells the server nothing.
-        QVERIFY(server_.output().indexOf(" 401", expiry) > 0);
+        // The server logs a request after its reply has gone out.
+        QVERIFY(server_.wait_for_output_after(expiry, " 401\n", 5000));
         QVERIFY(server_.output().indexOf("[mock] POST logout", expiry) < 0);
         QVERIFY(server_.output().indexOf("[mock] POST set_status", expiry) < 0);
         app.stop();
