@@ -484,6 +484,11 @@ bool choose_tray_exit(const Varzano& app) {
     return press_keys({QStringLiteral("Up"), QStringLiteral("Return")});
 }
 
+int message_box_pixels(const Window& login) {
+    const QImage image = grab(login);
+    return count_colour(image, image.rect(), QColor(0xFF, 0xF5, 0xF5), 2);
+}
+
 QRect sidebar_area(const QImage& main) {
     return QRect(main.width() - 240, 0, 240, main.height());
 }
@@ -591,6 +596,15 @@ bool clear_stored_credential() {
     run_tool(QStringLiteral("secret-tool"),
              QStringList{QStringLiteral("clear")} + credential_attributes());
     return !stored_credential().has_value();
+}
+
+bool store_credential(const QByteArray& secret) {
+    return run_tool(QStringLiteral("secret-tool"),
+                    QStringList{QStringLiteral("store"), QStringLiteral("--label=e2e")} +
+                        credential_attributes(),
+                    15000, secret)
+               .ok() &&
+           stored_credential() == secret;
 }
 
 QString TrayHost::start() {

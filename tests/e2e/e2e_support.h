@@ -159,6 +159,9 @@ bool choose_sign_out(const class Varzano& app, const Window& main);
 std::optional<Window> tray_icon(qint64 pid);
 // Right-click on the tray icon and the last entry of its menu (exit).
 bool choose_tray_exit(const class Varzano& app);
+// Pixels of the login window's message box (its light red ground); 0 when
+// the window shows no message.
+int message_box_pixels(const Window& login);
 // The sidebar column at the right edge of a main window image.
 QRect sidebar_area(const QImage& main);
 
@@ -191,6 +194,7 @@ inline constexpr char CREDENTIAL_SERVICE[] = "Varzano.Windows";
 inline constexpr char CREDENTIAL_USER[] = "mobile-api-token";
 std::optional<QByteArray> stored_credential();
 bool clear_stored_credential();
+bool store_credential(const QByteArray& secret);
 
 // A tray host on the display (Debian's trayer) holding the system-tray selection.
 class TrayHost : public ChildProgram {

@@ -33,6 +33,14 @@ class DemoFlowTest : public QObject {
 
 private Q_SLOTS:
     void start_sign_out_sign_in_and_second_start() {
+        // Demo mode neither reads nor clears the credential store: an entry
+        // put there beforehand is still there after the sign-out.
+        const QByteArray planted = QByteArrayLiteral("{\"token\":\"kept-by-demo\"}");
+        const bool store_usable = store_credential(planted);
+        if (!store_usable) {
+            qInfo("No usable Secret Service here: the credential store is not checked.");
+        }
+
         Varzano app;
         QVERIFY(app.start(demo_environment()));
 
@@ -59,6 +67,11 @@ private Q_SLOTS:
             app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
         QVERIFY2(login, app.report().constData());
         QVERIFY(!screenshot(QStringLiteral("demo_3_login"), login).isEmpty());
+        QCOMPARE(message_box_pixels(*login), 0);
+        if (store_usable) {
+            QCOMPARE(stored_credential(), std::optional<QByteArray>(planted));
+            QVERIFY(clear_stored_credential());
+        }
 
         // Any address signs in; the password may stay empty in demo mode.
         QVERIFY(sign_in(*login, QStringLiteral("operator@example.test"), QString()));

@@ -26,12 +26,6 @@ int danger_pixels(const QImage& area) {
     return count_colour(area, area.rect(), QColor(0xEF, 0x44, 0x44), 10);
 }
 
-// The login window's message box: its light red ground.
-int message_box_pixels(const Window& login) {
-    const QImage image = grab(login);
-    return count_colour(image, image.rect(), QColor(0xFF, 0xF5, 0xF5), 2);
-}
-
 // Windows of the run besides the main window: menus, balloons.
 QSet<QString> other_windows(const Varzano& app, const Window& main) {
     QSet<QString> ids;
@@ -143,18 +137,30 @@ private Q_SLOTS:
         // A visitor writes: the badge changes, and one balloon comes up.
         QImage after;
         QSet<QString> balloons;
+        QPoint balloon_place;
+        const auto look = [&] {
+            for (const Window& w : app.windows()) {
+                if (w.id != main->id && !at_rest.contains(w.id)) {
+                    balloons.insert(w.id);
+                    balloon_place = w.geometry.center();
+                }
+            }
+        };
         QVERIFY2(wait_until(
                      [&] {
-                         balloons += other_windows(app, *main) - at_rest;
+                         look();
                          after = badge_area(*main);
                          return !after.isNull() && after != before;
                      },
                      90000),
                  "no visitor message reached the sidebar badge");
         QVERIFY(danger_pixels(after) > 40);
-        if (!balloons.isEmpty() ||
-            wait_until([&] { return !(balloons += other_windows(app, *main) - at_rest).isEmpty(); },
-                       3000)) {
+        if (!balloons.isEmpty() || wait_until(
+                                       [&] {
+                                           look();
+                                           return !balloons.isEmpty();
+                                       },
+                                       3000)) {
             QVERIFY(!screenshot(QStringLiteral("live_4_balloon")).isEmpty());
         }
         QVERIFY(!screenshot(QStringLiteral("live_4_main_badge"), main).isEmpty());
@@ -162,12 +168,16 @@ private Q_SLOTS:
         // the simulator's next message.
         QVERIFY(wait_until(
             [&] {
-                const QSet<QString> now = other_windows(app, *main) - at_rest;
-                balloons += now;
-                return !balloons.isEmpty() && now.isEmpty();
+                look();
+                return !balloons.isEmpty() && (other_windows(app, *main) - at_rest).isEmpty();
             },
             12000));
         QCOMPARE(balloons.size(), 1);
+        // It stood by the tray icon, at the bottom right of the screen.
+        QVERIFY2(
+            balloon_place.x() > 1920 / 2 && balloon_place.y() > 1200 / 2,
+            qPrintable(
+                QStringLiteral("balloon at %1,%2").arg(balloon_place.x()).arg(balloon_place.y())));
 
         // Sign-out from the account menu: the server hears offline and logout,
         // the login window comes, and no token is kept.
