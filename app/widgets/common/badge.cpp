@@ -1,7 +1,7 @@
 #include "app/widgets/common/badge.h"
 
 Badge::Badge(const DisplayValue& text, const QString& variant, QWidget* parent)
-    : QLabel(parent) {
+    : PlainTextLabel(parent) {
     setTextFormat(Qt::PlainText);
     setText(safe_plain_text(text));
     setAlignment(Qt::AlignCenter);

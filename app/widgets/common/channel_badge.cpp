@@ -30,7 +30,7 @@ ChannelBadge::Channel ChannelBadge::channel_for(const QString& channel) {
 }
 
 ChannelBadge::ChannelBadge(const QString& channel, bool compact, QWidget* parent)
-    : QLabel(parent) {
+    : PlainTextLabel(parent) {
     const Channel row = channel_for(channel);
     setTextFormat(Qt::PlainText);
     setText(row.code);

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QLabel>
+#include "app/widgets/common/plain_text_label.h"
+
 #include <QMap>
 #include <QString>
 
 // A short coloured code for a conversation's channel (WA, TG, WEB, @ …);
 // its tooltip and accessible name tell the channel's name.
-class ChannelBadge : public QLabel {
+class ChannelBadge : public PlainTextLabel {
     Q_OBJECT
 public:
     struct Channel {

@@ -1,9 +1,10 @@
 #include "app/widgets/common/label.h"
 
 #include "app/utils/text_direction.h"
+#include "app/widgets/common/plain_text_label.h"
 
 QLabel* label(const DisplayValue& text, const QString& role, QWidget* parent, bool word_wrap) {
-    auto* result = new QLabel(parent);
+    auto* result = new PlainTextLabel(parent);
     result->setTextFormat(Qt::PlainText);
     result->setText(safe_plain_text(text));
     result->setWordWrap(word_wrap);

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 TagChip::TagChip(const QString& text, QWidget* parent)
-    : QLabel(parent) {
+    : PlainTextLabel(parent) {
     static const QStringList known{QStringLiteral("New"), QStringLiteral("VIP"),
                                    QStringLiteral("Refund"), QStringLiteral("Finance"),
                                    QStringLiteral("Technical")};

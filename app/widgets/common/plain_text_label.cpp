@@ -1,0 +1,86 @@
+#include "app/widgets/common/plain_text_label.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QStyle>
+
+PlainTextLabel::PlainTextLabel(QWidget* parent)
+    : QLabel(parent) {}
+
+bool PlainTextLabel::measures_itself() const {
+    // An empty label has no text layout of its own in QLabel (cleared, or
+    // showing a picture or a movie), and the others need its text control.
+    return textFormat() == Qt::PlainText && !wordWrap() && !text().isEmpty() &&
+           buddy() == nullptr &&
+           !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard));
+}
+
+QSize PlainTextLabel::sizeHint() const {
+    return measures_itself() ? measured_size() : QLabel::sizeHint();
+}
+
+QSize PlainTextLabel::minimumSizeHint() const {
+    return measures_itself() ? measured_size() : QLabel::minimumSizeHint();
+}
+
+bool PlainTextLabel::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::Polish:
+    case QEvent::ScreenChangeInternal:
+        measured_ = false;
+        break;
+    default:
+        break;
+    }
+    return QLabel::event(event);
+}
+
+QSize PlainTextLabel::measured_size() const {
+    ensurePolished();
+    const QString current = text();
+    const QFont current_font = font();
+    const int frame = frameWidth();
+    const QMargins contents = contentsMargins();
+    if (measured_ && measure_.text == current && measure_.alignment == alignment() &&
+        measure_.indent == indent() && measure_.margin == margin() &&
+        measure_.frame_width == frame && measure_.contents == contents &&
+        measure_.minimum == minimumSize() && measure_.font == current_font) {
+        return measure_.size;
+    }
+
+    // The same box QLabel computes for unwrapped plain text: the text's
+    // bounding rectangle in its visual alignment, plus margin, the implicit
+    // indent of a framed label, and the contents margins.
+    const QFontMetrics metrics = fontMetrics();
+    const Qt::LayoutDirection direction =
+        current.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment visual = QStyle::visualAlignment(direction, alignment());
+    int horizontal = 2 * margin();
+    int vertical = horizontal;
+    int extra_indent = indent();
+    if (extra_indent < 0 && frame != 0) {
+        extra_indent = metrics.horizontalAdvance(u'x') - 2 * margin();
+    }
+    if (extra_indent > 0) {
+        if (visual & (Qt::AlignLeft | Qt::AlignRight)) {
+            horizontal += extra_indent;
+        }
+        if (visual & (Qt::AlignTop | Qt::AlignBottom)) {
+            vertical += extra_indent;
+        }
+    }
+    const int flags = int(visual & ~(Qt::AlignVCenter | Qt::AlignHCenter));
+    const int available = minimumWidth() > 0 ? minimumWidth() : 2000;
+    const int width = available - horizontal - contents.left() - contents.right();
+    const QRect box = metrics.boundingRect(0, 0, width, 2000, flags, current);
+    const QSize size = QSize(box.width() + horizontal + contents.left() + contents.right(),
+                             box.height() + vertical + contents.top() + contents.bottom())
+                           .expandedTo(minimumSize());
+
+    measure_ = {current, current_font, alignment(),   indent(), margin(),
+                frame,   contents,     minimumSize(), size};
+    measured_ = true;
+    return size;
+}
