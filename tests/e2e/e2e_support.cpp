@@ -127,16 +127,22 @@ bool wait_until(const std::function<bool()>& condition, int timeout_ms) {
 }
 
 Display::~Display() {
-    if (server_.state() != QProcess::NotRunning) {
-        server_.terminate();
-        if (!server_.waitForFinished(5000)) {
-            server_.kill();
-            server_.waitForFinished(2000);
-        }
-    }
+    stop();
 }
 
 QString Display::start(QSize size) {
+    QString why;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        why = start_once(size);
+        if (why.isEmpty()) {
+            return why;
+        }
+        stop();
+    }
+    return why;
+}
+
+QString Display::start_once(QSize size) {
     // -displayfd picks a free display number and prints it once the server is ready.
     server_.setProcessChannelMode(QProcess::SeparateChannels);
     server_.start(QStringLiteral("Xvfb"),
@@ -157,11 +163,30 @@ QString Display::start(QSize size) {
     bool ok = false;
     const int number = out.trimmed().toInt(&ok);
     if (!ready || !ok) {
-        return QStringLiteral("Xvfb did not report a display");
+        return QStringLiteral("Xvfb did not report a display: ") +
+               QString::fromUtf8(server_.readAllStandardError());
     }
     name_ = QStringLiteral(":%1").arg(number);
     qputenv("DISPLAY", name_.toUtf8());
+    // The display must be this server's: a client sees its screen size.
+    const ToolResult screen = xdotool({QStringLiteral("getdisplaygeometry")});
+    const QByteArray expected =
+        QByteArray::number(size.width()) + ' ' + QByteArray::number(size.height());
+    if (!screen.ok() || screen.out.trimmed() != expected) {
+        return QStringLiteral("display %1 did not answer as the new Xvfb: %2")
+            .arg(name_, QString::fromUtf8(screen.out + screen.err).trimmed());
+    }
     return {};
+}
+
+void Display::stop() {
+    if (server_.state() != QProcess::NotRunning) {
+        server_.terminate();
+        if (!server_.waitForFinished(5000)) {
+            server_.kill();
+            server_.waitForFinished(2000);
+        }
+    }
 }
 
 QString missing_prerequisite() {
@@ -465,7 +490,8 @@ std::optional<Window> tray_icon(qint64 pid) {
     return std::nullopt;
 }
 
-bool choose_tray_exit(const Varzano& app) {
+namespace {
+bool choose_tray_entry(const Varzano& app, const QString& key) {
     const std::optional<Window> icon = tray_icon(app.pid());
     if (!icon) {
         return false;
@@ -481,7 +507,17 @@ bool choose_tray_exit(const Varzano& app) {
     if (!wait_until([&] { return app.windows().size() > before; }, 5000)) {
         return false;
     }
-    return press_keys({QStringLiteral("Up"), QStringLiteral("Return")});
+    // In a menu without a current entry Down goes to the first, Up to the last.
+    return press_keys({key, QStringLiteral("Return")});
+}
+} // namespace
+
+bool choose_tray_show(const Varzano& app) {
+    return choose_tray_entry(app, QStringLiteral("Down"));
+}
+
+bool choose_tray_exit(const Varzano& app) {
+    return choose_tray_entry(app, QStringLiteral("Up"));
 }
 
 int message_box_pixels(const Window& login) {

@@ -49,6 +49,9 @@ public:
     QString name() const { return name_; }
 
 private:
+    QString start_once(QSize size);
+    void stop();
+
     QProcess server_;
     QString name_;
 };
@@ -157,7 +160,9 @@ bool sign_in(const Window& login, const QString& email, const QString& password)
 bool choose_sign_out(const class Varzano& app, const Window& main);
 // The process's icon embedded in the tray host (not a top-level window).
 std::optional<Window> tray_icon(qint64 pid);
-// Right-click on the tray icon and the last entry of its menu (exit).
+// Right-click on the tray icon, then the first entry of its menu (show) or
+// the last one (exit).
+bool choose_tray_show(const class Varzano& app);
 bool choose_tray_exit(const class Varzano& app);
 // Pixels of the login window's message box (its light red ground); 0 when
 // the window shows no message.

@@ -179,6 +179,29 @@ private Q_SLOTS:
             qPrintable(
                 QStringLiteral("balloon at %1,%2").arg(balloon_place.x()).arg(balloon_place.y())));
 
+        // Covered by another program, the window comes back to the front
+        // through the tray menu's show entry, which also reconciles at once.
+        {
+            ChildProgram cover;
+            QVERIFY(cover.start(QStringLiteral("xlogo"),
+                                {QStringLiteral("-geometry"), QStringLiteral("1920x1150+0+0")},
+                                QProcessEnvironment::systemEnvironment()));
+            std::optional<Window> cover_window;
+            QVERIFY(wait_until(
+                [&] {
+                    const QList<Window> w = visible_windows_named(QStringLiteral("xlogo"));
+                    cover_window = w.isEmpty() ? std::nullopt : std::optional(w.first());
+                    return cover_window && stacking_order().value(0) == cover_window->id;
+                },
+                10000));
+            const qsizetype shown = server_.output().size();
+            QVERIFY(choose_tray_show(app));
+            QVERIFY2(wait_until([&] { return stacking_order().value(0) == main->id; }, 10000),
+                     "the tray's show entry did not raise the main window");
+            QVERIFY(server_.wait_for_output_after(shown, "[mock] GET badge 200", 10000));
+            cover.stop();
+        }
+
         // Sign-out from the account menu: the server hears offline and logout,
         // the login window comes, and no token is kept.
         const qsizetype sign_out = server_.output().size();
@@ -237,7 +260,11 @@ int main(int argc, char** argv) {
     std::puts("SKIP: the development server is not part of this build");
     return 77;
 #endif
-    for (const char* tool : {"secret-tool", "trayer"}) {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        std::puts("SKIP: no D-Bus session for the Secret Service (run it through scripts/test.sh)");
+        return 77;
+    }
+    for (const char* tool : {"secret-tool", "trayer", "xlogo"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             std::printf("SKIP: %s is not installed (scripts/setup.sh test)\n", tool);
             return 77;
