@@ -149,7 +149,10 @@ QString Display::start_once(QSize size) {
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                    QStringLiteral("0"),
                    QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                   // Without -noreset the server resets whenever its last client
+                   // leaves, and refuses connections meanwhile; the tools here
+                   // come and go all the time.
+                   QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server_.waitForStarted(5000)) {
         return QStringLiteral("Xvfb could not be started: ") + server_.errorString();
     }
