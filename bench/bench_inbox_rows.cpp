@@ -55,18 +55,19 @@ QString picture_address() {
 // Children are created with their parent, as a page's row does: a widget
 // given its parent only when added to a layout is polished for the style
 // sheet a second time.
-QWidget* inbox_row(QWidget* list, int i, const QString& picture) {
+QWidget* inbox_row(QWidget* list, int i, const QString& picture, const QString& fresh) {
     auto* row = new ClickableFrame(list);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(10);
     layout->addWidget(
-        new Avatar(QStringLiteral("Sara Karimi %1").arg(i), 46, i % 3 == 0, picture, row));
+        new Avatar(QStringLiteral("Sara Karimi %1").arg(i) + fresh, 46, i % 3 == 0, picture, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* top = new QHBoxLayout;
-    top->addWidget(label(i % 2 ? QStringLiteral("سارا کریمی") : QStringLiteral("Sara Karimi"),
-                         QStringLiteral("cardTitle"), row));
+    top->addWidget(
+        label((i % 2 ? QStringLiteral("سارا کریمی") : QStringLiteral("Sara Karimi")) + fresh,
+              QStringLiteral("cardTitle"), row));
     top->addWidget(
         new ChannelBadge(i % 2 ? QStringLiteral("whatsapp") : QStringLiteral("web"), true, row));
     top->addStretch();
@@ -74,7 +75,8 @@ QWidget* inbox_row(QWidget* list, int i, const QString& picture) {
     texts->addLayout(top);
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(
-        label(QStringLiteral("سلام، سفارشم کی می‌رسد؟ Order #%1").arg(i),
+        label(QStringLiteral("سلام، سفارشم کی می‌رسد؟ Order #%1").arg(i) +
+                  fresh,
               QStringLiteral("muted"), row),
         1);
     bottom->addWidget(new Badge(i % 7 + 1, QStringLiteral("red"), row));
@@ -115,6 +117,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Rows rebuilt with the texts they had (a refreshed list) measure again
+    // only what changed; BENCH_FRESH_TEXTS=1 gives every run new names and
+    // previews, as a list of conversations never seen before.
+    const bool fresh_texts = qEnvironmentVariableIsSet("BENCH_FRESH_TEXTS");
+
     std::vector<double> times;
     std::vector<double> cpu_times;
     for (int run = 0; run < RUNS; ++run) {
@@ -124,7 +131,8 @@ int main(int argc, char** argv) {
         auto* column = new QVBoxLayout(list.get());
         column->setSpacing(0);
         for (int i = 0; i < ROWS; ++i) {
-            column->addWidget(inbox_row(list.get(), i, picture));
+            column->addWidget(inbox_row(list.get(), i, picture,
+                                        fresh_texts ? QStringLiteral(" %1").arg(run) : QString()));
         }
         const auto built = std::chrono::steady_clock::now();
         list->resize(420, 50 * 72);

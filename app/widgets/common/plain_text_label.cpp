@@ -2,7 +2,47 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QHash>
 #include <QStyle>
+
+namespace {
+
+struct BoxKey {
+    QFont font;
+    qreal dpi;
+    int width;
+    int flags;
+    QString text;
+
+    bool operator==(const BoxKey& other) const {
+        return width == other.width && flags == other.flags && dpi == other.dpi &&
+               text == other.text && font == other.font;
+    }
+};
+
+size_t qHash(const BoxKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.font, key.dpi, key.width, key.flags, key.text);
+}
+
+// Many labels show the same few texts in the same font (channel codes,
+// counts, tags, times): each such text is laid out once, not once a label.
+QSize text_box(const QFontMetrics& metrics, const QFont& font, int width, int flags,
+               const QString& text) {
+    static QHash<BoxKey, QSize> boxes;
+    BoxKey key{font, metrics.fontDpi(), width, flags, text};
+    const auto known = boxes.constFind(key);
+    if (known != boxes.cend()) {
+        return *known;
+    }
+    if (boxes.size() >= 2048) {
+        boxes.clear();
+    }
+    const QSize box = metrics.boundingRect(0, 0, width, 2000, flags, text).size();
+    boxes.insert(std::move(key), box);
+    return box;
+}
+
+} // namespace
 
 PlainTextLabel::PlainTextLabel(QWidget* parent)
     : QLabel(parent) {}
@@ -74,7 +114,7 @@ QSize PlainTextLabel::measured_size() const {
     const int flags = int(visual & ~(Qt::AlignVCenter | Qt::AlignHCenter));
     const int available = minimumWidth() > 0 ? minimumWidth() : 2000;
     const int width = available - horizontal - contents.left() - contents.right();
-    const QRect box = metrics.boundingRect(0, 0, width, 2000, flags, current);
+    const QSize box = text_box(metrics, current_font, width, flags, current);
     const QSize size = QSize(box.width() + horizontal + contents.left() + contents.right(),
                              box.height() + vertical + contents.top() + contents.bottom())
                            .expandedTo(minimumSize());

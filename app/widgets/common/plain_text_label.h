@@ -10,8 +10,10 @@
 // times for each new size hint (preferred, one-line height, narrowest
 // width); for plain text that does not wrap all three are the same box, so
 // this label computes it once, the way QLabel does, and keeps it until
-// something it depends on changes. Rich text, word wrap, buddies,
-// selectable text and pictures are left to QLabel.
+// something it depends on changes. Boxes are also shared between labels
+// showing the same text in the same font, so a rebuilt list does not lay its
+// texts out again. Rich text, word wrap, buddies, selectable text and
+// pictures are left to QLabel.
 class PlainTextLabel : public QLabel {
     Q_OBJECT
 public:
