@@ -32,12 +32,20 @@ QString user_tag() {
 #endif
 }
 
+QString runtime_dir() {
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return dir.isEmpty() ? QDir::tempPath() : dir;
+}
+
 QString lock_path(const QString& mutex_name) {
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty()) {
-        dir = QDir::tempPath();
-    }
-    return QDir(dir).filePath(local_endpoint_name(mutex_name) + QStringLiteral(".lock"));
+    return QDir(runtime_dir()).filePath(local_endpoint_name(mutex_name) + QStringLiteral(".lock"));
+}
+
+// Beside the lock, so each login session has its own endpoint; a bare name
+// would be one socket in the shared temporary folder for every session of
+// the user.
+QString endpoint_path(const QString& mutex_name) {
+    return QDir(runtime_dir()).filePath(local_endpoint_name(mutex_name));
 }
 } // namespace
 
@@ -102,7 +110,7 @@ void SingleInstanceGuard::close() {
 }
 
 void SingleInstanceGuard::listen_for_activation() {
-    const QString name = local_endpoint_name(name_);
+    const QString name = endpoint_path(name_);
     // We hold the lock, so a socket left behind is a crashed run's.
     QLocalServer::removeServer(name);
     server_ = new QLocalServer(this);
@@ -156,7 +164,7 @@ void activate_existing_varzano_window(const QString& mutex_name) {
     win::activate_window_by_titles(titles);
 #else
     QLocalSocket socket;
-    socket.connectToServer(local_endpoint_name(mutex_name));
+    socket.connectToServer(endpoint_path(mutex_name));
     if (!socket.waitForConnected(1000)) {
         return;
     }

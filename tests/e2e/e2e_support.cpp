@@ -394,6 +394,28 @@ void ChildProgram::stop() {
     output();
 }
 
+std::optional<Window> CoveringWindow::start(QSize size) {
+    if (!ChildProgram::start(QStringLiteral("xlogo"),
+                             {QStringLiteral("-geometry"),
+                              QStringLiteral("%1x%2+0+0").arg(size.width()).arg(size.height())},
+                             QProcessEnvironment::systemEnvironment())) {
+        return std::nullopt;
+    }
+    // xlogo names no process on its window; it is found by its title.
+    std::optional<Window> found;
+    wait_until(
+        [&] {
+            const QList<Window> w = visible_windows_named(QStringLiteral("xlogo"));
+            found = w.isEmpty() ? std::nullopt : std::optional(w.first());
+            return found && stacking_order().value(0) == found->id;
+        },
+        10000);
+    if (found && !focus(*found)) {
+        return std::nullopt;
+    }
+    return found;
+}
+
 bool Varzano::start(const QProcessEnvironment& env) {
     return ChildProgram::start(QStringLiteral(VARZANO_EXECUTABLE), {}, env, work_dir_.path());
 }

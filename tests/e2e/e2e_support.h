@@ -125,6 +125,12 @@ private:
     QByteArray output_;
 };
 
+// Another program's window over the whole screen, on top and focused.
+class CoveringWindow : public ChildProgram {
+public:
+    std::optional<Window> start(QSize size);
+};
+
 // The client. Each instance has its own working folder (so no .env is found)
 // and runs in the user session of this test (same runtime folder, same keyring).
 class Varzano : public ChildProgram {

@@ -84,21 +84,9 @@ private Q_SLOTS:
 
         // Another program covers the window and has the focus; a second
         // start brings the first one's window back to the front and ends.
-        ChildProgram cover;
-        QVERIFY(cover.start(QStringLiteral("xlogo"),
-                            {QStringLiteral("-geometry"), QStringLiteral("1920x1200+0+0")},
-                            QProcessEnvironment::systemEnvironment()));
-        std::optional<Window> cover_window;
-        QVERIFY(wait_until(
-            [&] {
-                const QList<Window> w = visible_windows_named(QStringLiteral("xlogo"));
-                if (!w.isEmpty()) {
-                    cover_window = w.first();
-                }
-                return cover_window.has_value();
-            },
-            10000));
-        QVERIFY(focus(*cover_window));
+        CoveringWindow cover;
+        const std::optional<Window> cover_window = cover.start(QSize(1920, 1200));
+        QVERIFY(cover_window);
         QCOMPARE(stacking_order().value(0), cover_window->id);
 
         Varzano second;
@@ -107,7 +95,8 @@ private Q_SLOTS:
         QCOMPARE(second.exit_status(), QProcess::NormalExit);
         QCOMPARE(second.exit_code(), 0);
 
-        QVERIFY(app.wait_for_output("Another start asked to show this window.", 10000));
+        QVERIFY2(app.wait_for_output("Another start asked to show this window.", 10000),
+                 (app.report() + "\nThe second start printed:\n" + second.output()).constData());
         QVERIFY2(wait_until([&] { return stacking_order().value(0) == again->id; }, 10000),
                  "the first window was not raised");
         // The input focus is not checked: without a window manager the X server

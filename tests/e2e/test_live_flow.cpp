@@ -182,18 +182,8 @@ private Q_SLOTS:
         // Covered by another program, the window comes back to the front
         // through the tray menu's show entry, which also reconciles at once.
         {
-            ChildProgram cover;
-            QVERIFY(cover.start(QStringLiteral("xlogo"),
-                                {QStringLiteral("-geometry"), QStringLiteral("1920x1150+0+0")},
-                                QProcessEnvironment::systemEnvironment()));
-            std::optional<Window> cover_window;
-            QVERIFY(wait_until(
-                [&] {
-                    const QList<Window> w = visible_windows_named(QStringLiteral("xlogo"));
-                    cover_window = w.isEmpty() ? std::nullopt : std::optional(w.first());
-                    return cover_window && stacking_order().value(0) == cover_window->id;
-                },
-                10000));
+            CoveringWindow cover;
+            QVERIFY(cover.start(QSize(1920, 1150)));
             const qsizetype shown = server_.output().size();
             QVERIFY(choose_tray_show(app));
             QVERIFY2(wait_until([&] { return stacking_order().value(0) == main->id; }, 10000),

@@ -1,5 +1,9 @@
 // Two starts of the real program in one user session.
 
+#include "app/platform/single_instance.h"
+
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +65,49 @@ private Q_SLOTS:
         QVERIFY(!third.waitForFinished(1500));
         third.kill();
         third.waitForFinished();
+    }
+
+    // Each login session has its own runtime folder: a start in one session
+    // brings forward the window of that session, not one running in another.
+    void second_start_reaches_the_instance_of_its_own_session() {
+        QTemporaryDir runtime_a;
+        QTemporaryDir runtime_b;
+        const auto run_first = [&](QProcess& p, const QString& runtime) {
+            QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner);
+            p.setProcessEnvironment(environment(runtime));
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(VARZANO_EXECUTABLE);
+            const QString lock = QDir(runtime).filePath(
+                local_endpoint_name(SINGLE_INSTANCE_MUTEX_NAME) + QStringLiteral(".lock"));
+            // The guard listens right after it has taken its lock.
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 20000);
+        };
+        QProcess first_a;
+        run_first(first_a, runtime_a.path());
+        QProcess first_b;
+        run_first(first_b, runtime_b.path());
+
+        QProcess second;
+        second.setProcessEnvironment(environment(runtime_a.path()));
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        second.start(VARZANO_EXECUTABLE);
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+
+        QByteArray out_a;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (out_a += first_a.readAll()).contains("Another start asked to show this window."),
+            10000);
+        QVERIFY(!first_b.readAll().contains("Another start"));
+        QCOMPARE(first_b.state(), QProcess::Running);
+        for (QProcess* p : {&first_a, &first_b}) {
+            p->terminate();
+            if (!p->waitForFinished(10000)) {
+                p->kill();
+                p->waitForFinished();
+            }
+        }
     }
 
     void bad_timeout_stops_before_any_window() {
