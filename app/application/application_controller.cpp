@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 #include <QTimer>
 
 ApplicationController::ApplicationController(QApplication& app, const AppConfig& config,
@@ -64,6 +65,10 @@ ApplicationController::~ApplicationController() {
     delete splash_.data();
     delete login_.data();
     delete main_.data();
+    // Background calls started by those windows still refer to the client and
+    // the store; closing the sessions makes running calls end at once.
+    api_->close();
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 SplashWindow* ApplicationController::splash() const {

@@ -15,7 +15,6 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QThreadPool>
 #include <cstdio>
 #include <cstdlib>
 
@@ -127,9 +126,5 @@ int run_application(int argc, char** argv,
 
     ApplicationController controller(app);
     controller.start();
-    const int code = app.exec();
-    // Background calls refer to the controller's client and store; shutdown has
-    // closed the client's sessions, so the calls still running end at once.
-    QThreadPool::globalInstance()->waitForDone();
-    return code;
+    return app.exec();
 }
