@@ -1,7 +1,6 @@
 #include "single_instance_win.h"
 
 #include <windows.h>
-#include <shobjidl.h>
 
 namespace win {
 
@@ -35,8 +34,8 @@ void set_app_user_model_id(const std::wstring& id) {
     // Loaded at run time so older systems without the export still start.
     using Fn = HRESULT(WINAPI*)(PCWSTR);
     if (HMODULE shell = LoadLibraryW(L"shell32.dll")) {
-        auto fn = reinterpret_cast<Fn>(
-            reinterpret_cast<void*>(GetProcAddress(shell, "SetCurrentProcessExplicitAppUserModelID")));
+        auto fn = reinterpret_cast<Fn>(reinterpret_cast<void*>(
+            GetProcAddress(shell, "SetCurrentProcessExplicitAppUserModelID")));
         if (fn != nullptr) {
             fn(id.c_str());
         }

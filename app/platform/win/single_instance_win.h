@@ -12,7 +12,7 @@ namespace win {
 inline constexpr unsigned long ERROR_ALREADY_EXISTS_CODE = 183;
 
 struct NamedMutex {
-    void* handle = nullptr;     // null when creation failed
+    void* handle = nullptr; // null when creation failed
     unsigned long last_error = 0;
 };
 

@@ -23,7 +23,8 @@ int wmain() {
     win::close_handle(nullptr);
 
     // No window carries these titles here: nothing happens.
-    WIN_CHECK(!win::activate_window_by_titles({L"Varzano", L"\x0648\x0631\x0632\x0627\x0646\x0648"}));
+    WIN_CHECK(
+        !win::activate_window_by_titles({L"Varzano", L"\x0648\x0631\x0632\x0627\x0646\x0648"}));
 
     win::set_app_user_model_id(L"Varzano");
     return win_check_summary("single_instance_win");

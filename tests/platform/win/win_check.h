@@ -8,14 +8,14 @@
 inline int g_failures = 0;
 inline int g_passes = 0;
 
-#define WIN_CHECK(cond)                                                                  \
-    do {                                                                                 \
-        if (cond) {                                                                      \
-            ++g_passes;                                                                  \
-        } else {                                                                         \
-            ++g_failures;                                                                \
-            std::printf("FAIL %s:%d: %s\n", __FILE__, __LINE__, #cond);                  \
-        }                                                                                \
+#define WIN_CHECK(cond)                                                                            \
+    do {                                                                                           \
+        if (cond) {                                                                                \
+            ++g_passes;                                                                            \
+        } else {                                                                                   \
+            ++g_failures;                                                                          \
+            std::printf("FAIL %s:%d: %s\n", __FILE__, __LINE__, #cond);                            \
+        }                                                                                          \
     } while (0)
 
 inline int win_check_summary(const char* name) {
