@@ -4,6 +4,7 @@
 # into a private keyring, then VmRSS is sampled every minute for MINUTES.
 # Usage: bench/memory_soak_live.sh BUILD_DIR [MINUTES]
 set -euo pipefail
+source "$(dirname "$0")/rss_samples.sh"
 BUILD_DIR=$(cd "${1:?build dir}" && pwd)
 MINUTES=${2:-10}
 if [ -z "${VARZANO_SOAK_INNER:-}" ]; then
@@ -28,13 +29,5 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 KESTROVA_API_BASE_URL="$api" KESTROVA_SITE_BASE_URL="$site" KESTROVA_SYNC_ENABLED=1 \
   "$BUILD_DIR/varzano" >"$log.client" 2>&1 &
 client=$!
-rss() { awk '/VmRSS/ {print $2}' "/proc/$client/status"; }
-samples=()
-for m in $(seq 0 "$MINUTES"); do
-  [ "$m" -gt 0 ] && sleep 60
-  samples+=("$(rss)")
-  echo "minute $m: $(( ${samples[-1]} / 1024 )) MB"
-done
+sample_rss "$client" "$MINUTES"
 grep -c 'MainWindow\|SyncService' "$log.client" | sed 's/^/client diagnostic lines: /'
-half=$(( MINUTES / 2 ))
-echo "rss after ${MINUTES} min: $(( ${samples[-1]} / 1024 )) MB; growth over the last ${half} min: $(( ${samples[-1]} - ${samples[$half]} )) kB"
