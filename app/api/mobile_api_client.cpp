@@ -182,7 +182,7 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
     QJsonObject object = value->toObject();
     // Anything from 400 up is a failure, also past 599 where servers invent codes.
     const QJsonValue ok = object.value(QStringLiteral("ok"));
-    if (reply.status >= 400 || (ok.isBool() && !ok.toBool())) {
+    if (reply.status >= 400 || is_json_false(ok)) {
         const QString message =
             truthy_text(object.value(QStringLiteral("error"))).value_or(UNKNOWN_SERVER_ERROR);
         throw ApiError(message, reply.status, truthy_text(object.value(QStringLiteral("code"))),

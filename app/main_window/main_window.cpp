@@ -267,7 +267,7 @@ void MainWindow::poll_badge(bool force) {
 
 void MainWindow::badge_result(const QJsonObject& reply) {
     const QJsonValue ok = reply.value(QStringLiteral("ok"));
-    if ((ok.isBool() && !ok.toBool()) || !reply.contains(QStringLiteral("unread"))) {
+    if (is_json_false(ok) || !reply.contains(QStringLiteral("unread"))) {
         sidebar_->set_connected(false);
         return;
     }

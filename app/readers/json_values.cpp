@@ -109,6 +109,10 @@ bool is_json_true(const QJsonValue& value) {
     return value.isBool() && value.toBool();
 }
 
+bool is_json_false(const QJsonValue& value) {
+    return value.isBool() && !value.toBool();
+}
+
 QString value_text(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String:

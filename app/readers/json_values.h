@@ -31,6 +31,9 @@ bool truthy(const QJsonValue& value);
 // Only the JSON value true counts.
 bool is_json_true(const QJsonValue& value);
 
+// Only the JSON value false counts (a reply's `ok` that marks a failure).
+bool is_json_false(const QJsonValue& value);
+
 // The value as display text: strings as they are, numbers in decimal,
 // booleans as true/false; null, missing and containers give "".
 QString value_text(const QJsonValue& value);

@@ -37,7 +37,7 @@ SyncOutcome classify_sync_reply(std::optional<int> status, bool network_error,
     }
     const bool status_bad = status && (*status < 200 || *status > 299);
     const QJsonValue ok = object.value(QStringLiteral("ok"));
-    if (status_bad || (ok.isBool() && !ok.toBool())) {
+    if (status_bad || is_json_false(ok)) {
         return {ApiError(truthy_text(object.value(QStringLiteral("error")))
                              .value_or(QStringLiteral("خطای sync در سرور")),
                          status, truthy_text(object.value(QStringLiteral("code"))), object),

@@ -38,9 +38,7 @@ bool ready_flag_set(const QVariant& value) {
     if (value.typeId() == QMetaType::Bool) {
         return value.toBool();
     }
-    const QString text = value.toString().trimmed().toLower();
-    return text == QLatin1String("1") || text == QLatin1String("on") ||
-           text == QLatin1String("yes") || text == QLatin1String("true");
+    return truthy_setting(value.toString());
 }
 
 // A message's id; `message_id` stands in when `id` is falsy.

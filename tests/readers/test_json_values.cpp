@@ -66,6 +66,7 @@ private Q_SLOTS:
         const QJsonValue v = parse(json.toUtf8().constData());
         QCOMPARE(::truthy(v), flag);
         QCOMPARE(::is_json_true(v), only_true);
+        QCOMPARE(::is_json_false(v), json.trimmed() == "false");
     }
 
     void text_readers() {
