@@ -1,6 +1,6 @@
 // How often the sync loop asks the server, and how soon a posted message
 // reaches messages_received, against a loopback scripted server and then,
-// when it is built, the development server (tools/mock-service):
+// when it is built, the development server (dev/mock-service):
 //   1. the server answers at once with nothing new (requests per minute);
 //   2. the server holds every request for the wait it was asked for
 //      (requests per minute at the given wait, and the cycle overhead that
