@@ -13,13 +13,13 @@
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
 #include "app/utils/diag.h"
+#include "app/widgets/common/dialogs.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
 #include "app/workers.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTimer>
@@ -35,14 +35,6 @@ const QString TICKET = QStringLiteral("ticket");
 const QString CONTACTS = QStringLiteral("contacts");
 const QString DASHBOARD = QStringLiteral("dashboard");
 const QString SETTINGS = QStringLiteral("settings");
-
-// A box that does not hold up the event loop: polling and sync go on
-// while the operator reads it.
-void show_box(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
-    auto* box = new QMessageBox(icon, title, text, QMessageBox::Ok, parent);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->open();
-}
 
 int clamp_to_int(qint64 value) {
     return static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
@@ -212,7 +204,7 @@ void MainWindow::show_unread_box() {
     const QString text = total == 0
                              ? QStringLiteral("پیام خواندهنشدهای ندارید.")
                              : QString::number(total) + QStringLiteral(" پیام خواندهنشده دارید.");
-    show_box(this, QMessageBox::Information, QStringLiteral("اعلانها"), text);
+    show_message_box(this, QMessageBox::Information, QStringLiteral("اعلانها"), text);
 }
 
 void MainWindow::set_connection_status(bool connected) {
@@ -350,6 +342,7 @@ void MainWindow::change_status(const QString& status) {
                 Q_EMIT session_expired(api_error->message());
                 return;
             }
-            show_box(this, QMessageBox::Warning, QStringLiteral("وضعیت"), error_text(error));
+            show_message_box(this, QMessageBox::Warning, QStringLiteral("وضعیت"),
+                             error_text(error));
         });
 }

@@ -3,12 +3,15 @@
 #include "app/api/mobile_api_client.h"
 #include "app/pages/placeholder_layout.h"
 #include "app/readers/json_values.h"
-#include "app/workers.h"
 
 ChatPage::ChatPage(MobileApiClient& api, AppState& state, QWidget* parent)
     : QWidget(parent)
     , api_(api)
-    , state_(state) {
+    , state_(state)
+    , messages_request_(this,
+                        FailureRoute{QStringLiteral("Chat"),
+                                     [this](const QString& text) { Q_EMIT auth_failed(text); },
+                                     {}}) {
     add_placeholder_title(this, QStringLiteral("گفتگوها"));
 }
 
@@ -18,17 +21,11 @@ void ChatPage::open_conversation(const QJsonObject& conversation) {
 }
 
 void ChatPage::poll() {
-    if (api_.config().demo_mode || conversation_id_ == 0 || polling_) {
+    if (api_.config().demo_mode || conversation_id_ == 0) {
         return;
     }
-    polling_ = true;
     MobileApiClient* api = &api_;
     const qint64 id = conversation_id_;
-    run_in_thread(
-        this, [api, id] { return api->messages(id, 0); }, nullptr,
-        [this](std::exception_ptr error) {
-            report_page_failure(QStringLiteral("Chat"), error,
-                                [this](const QString& text) { Q_EMIT auth_failed(text); });
-        },
-        [this] { polling_ = false; });
+    messages_request_.start([api, id] { return api->messages(id, 0); }, [](const QJsonObject&) {},
+                            {.still_current = [this, id] { return conversation_id_ == id; }});
 }

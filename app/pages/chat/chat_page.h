@@ -3,6 +3,8 @@
 // One conversation. For now it keeps which conversation is open and polls
 // the server for its messages; the timeline comes with the page's own work.
 
+#include "app/pages/common/page_request.h"
+
 #include <QJsonObject>
 #include <QWidget>
 
@@ -32,5 +34,5 @@ private:
     AppState& state_;
     QJsonObject conversation_;
     qint64 conversation_id_ = 0;
-    bool polling_ = false;
+    PageRequest messages_request_;
 };

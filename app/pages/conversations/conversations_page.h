@@ -3,6 +3,8 @@
 // The operator's inbox. For now only its title and its reload against the
 // server; the list itself comes with the page's own work.
 
+#include "app/pages/common/page_request.h"
+
 #include <QJsonObject>
 #include <QWidget>
 
@@ -25,5 +27,5 @@ Q_SIGNALS:
 private:
     MobileApiClient& api_;
     AppState& state_;
-    bool loading_ = false;
+    PageRequest load_;
 };

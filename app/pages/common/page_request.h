@@ -1,0 +1,131 @@
+#pragma once
+
+// One kind of request of a page (the inbox load, a conversation's messages,
+// a close button's call): at most one runs at a time, an outcome meant for
+// a state the page has since left is dropped, and failures take the page's
+// route. Demo replies go through the same path, so pages have one shape:
+//
+//     if (!load_.start([api, id] { return api->messages(id); },
+//                      [this](const QJsonObject& reply) { apply(reply); },
+//                      {.still_current = [this, id] { return conversation_id_ == id; }}))
+//         return; // one is running; the call is dropped, not queued
+//
+// Outcomes arrive on the GUI thread through the event queue; nothing is
+// cancelled. A request's outcome is stale when a later `restart` has begun
+// or its `still_current` says no. Stale results and stale failures other
+// than authentication failures are dropped; an authentication failure ends
+// the session whatever it was meant for. `finished` runs for every request,
+// stale or not, after `busy()` has been updated: page-wide state (a button
+// enabled again, a loading bar) belongs there.
+
+#include "app/pages/common/failure_route.h"
+#include "app/workers.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+class PageRequest {
+public:
+    struct Options {
+        // Asked when the outcome arrives; false drops it.
+        std::function<bool()> still_current = {};
+        // Always, after the result or failure has been handled.
+        std::function<void()> finished = {};
+        // Replaces the route's `failed` for this request (an empty function
+        // makes the failure silent apart from its diagnostic line).
+        std::optional<std::function<void(const QString&)>> failed = std::nullopt;
+    };
+
+    PageRequest(QObject* page, FailureRoute route);
+
+    PageRequest(const PageRequest&) = delete;
+    PageRequest& operator=(const PageRequest&) = delete;
+
+    // A request of this kind is running (stale ones do not count).
+    bool busy() const { return busy_; }
+
+    // Runs `fn` on the pool unless one is running; false when dropped.
+    template <typename Fn, typename OnResult>
+    bool start(Fn fn, OnResult on_result, Options options = {}) {
+        if (busy_) {
+            return false;
+        }
+        launch(std::move(fn), std::move(on_result), std::move(options));
+        return true;
+    }
+
+    // Runs `fn` even when one is running; that one's outcome is dropped.
+    template <typename Fn, typename OnResult>
+    void restart(Fn fn, OnResult on_result, Options options = {}) {
+        launch(std::move(fn), std::move(on_result), std::move(options));
+    }
+
+    // Demo mode: hands `make()` to `on_result` after `delay_ms` on the GUI
+    // thread, with the same busy, staleness and finishing rules.
+    template <typename Make, typename OnResult>
+    bool start_demo(int delay_ms, Make make, OnResult on_result, Options options = {}) {
+        if (busy_) {
+            return false;
+        }
+        const quint64 generation = begin();
+        QTimer::singleShot(delay_ms, page_,
+                           [this, generation, make = std::move(make),
+                            on_result = std::move(on_result),
+                            options = std::move(options)]() mutable {
+                               if (is_current(generation, options)) {
+                                   auto reply = make();
+                                   on_result(reply);
+                               }
+                               end(generation, options);
+                           });
+        return true;
+    }
+
+    // Drops the outcome of whatever is running; `busy()` is false at once.
+    void forget();
+
+    const FailureRoute& route() const { return route_; }
+
+private:
+    template <typename Fn, typename OnResult>
+    void launch(Fn fn, OnResult on_result, Options options) {
+        const quint64 generation = begin();
+        auto shared = std::make_shared<Options>(std::move(options));
+        using R = std::invoke_result_t<Fn>;
+        auto deliver = [this, generation, shared,
+                        on_result = std::move(on_result)](auto&... value) {
+            if (is_current(generation, *shared)) {
+                on_result(value...);
+            }
+        };
+        auto fail = [this, generation, shared](std::exception_ptr error) {
+            failed(generation, *shared, error);
+        };
+        auto finish = [this, generation, shared] { end(generation, *shared); };
+        if constexpr (std::is_void_v<R>) {
+            run_in_thread(
+                page_, std::move(fn), [deliver]() mutable { deliver(); }, fail, finish);
+        } else {
+            run_in_thread(
+                page_, std::move(fn), [deliver](R& value) mutable { deliver(value); }, fail,
+                finish);
+        }
+    }
+
+    quint64 begin();
+    bool is_current(quint64 generation, const Options& options) const;
+    void failed(quint64 generation, const Options& options, std::exception_ptr error);
+    void end(quint64 generation, const Options& options);
+
+    QPointer<QObject> page_;
+    FailureRoute route_;
+    quint64 generation_ = 0;
+    bool busy_ = false;
+};

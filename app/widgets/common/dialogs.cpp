@@ -1,0 +1,33 @@
+#include "app/widgets/common/dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+QMessageBox* show_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                              const QString& text) {
+    auto* box = new QMessageBox(icon, title, QString(), QMessageBox::Ok, parent);
+    box->setObjectName(QStringLiteral("messageBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    return box;
+}
+
+QFileDialog* choose_file_to_open(QWidget* parent, const QString& title, const QString& filter,
+                                 std::function<void(const QString& path)> on_chosen) {
+    auto* dialog = new QFileDialog(parent, title, QDir::homePath(), filter);
+    dialog->setObjectName(QStringLiteral("fileChooser"));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog,
+                     [on_chosen = std::move(on_chosen)](const QString& path) {
+                         if (!path.isEmpty() && on_chosen) {
+                             on_chosen(path);
+                         }
+                     });
+    dialog->open();
+    return dialog;
+}

@@ -1,0 +1,74 @@
+#include "app/widgets/common/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Server text in a box stays text: markup is shown, not applied.
+    void message_box_shows_plain_text_right_to_left() {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        show_message_box(&window, QMessageBox::Warning, QStringLiteral("ورزانو"),
+                         QStringLiteral("<b>boom</b> &amp; <a href='x'>link</a>"));
+        auto* box = window.findChild<QMessageBox*>(QStringLiteral("messageBox"));
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("ورزانو"));
+        QCOMPARE(box->layoutDirection(), Qt::RightToLeft);
+        QLabel* text = nullptr;
+        for (QLabel* l : box->findChildren<QLabel*>()) {
+            if (l->text().contains(QStringLiteral("boom"))) {
+                text = l;
+            }
+        }
+        QVERIFY(text);
+        QCOMPARE(text->textFormat(), Qt::PlainText);
+        QCOMPARE(text->text(), QStringLiteral("<b>boom</b> &amp; <a href='x'>link</a>"));
+        // The window stays usable while the box is up: no nested loop holds us.
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!window.findChild<QMessageBox*>(QStringLiteral("messageBox")));
+    }
+
+    void file_chooser_answers_with_the_chosen_path_or_nothing() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("report.pdf"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4");
+        file.close();
+
+        QWidget window;
+        window.show();
+        QStringList chosen;
+        auto on_chosen = [&](const QString& p) { chosen << p; };
+
+        choose_file_to_open(&window, QStringLiteral("انتخاب فایل"), QStringLiteral("All files (*)"),
+                            on_chosen);
+        auto* dialog = window.findChild<QFileDialog*>(QStringLiteral("fileChooser"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("انتخاب فایل"));
+        QCOMPARE(dialog->fileMode(), QFileDialog::ExistingFile);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+        QTRY_COMPARE(chosen, QStringList{path});
+        QTRY_VERIFY(!window.findChild<QFileDialog*>(QStringLiteral("fileChooser")));
+
+        choose_file_to_open(&window, QStringLiteral("انتخاب فایل"), QString(), on_chosen);
+        dialog = window.findChild<QFileDialog*>(QStringLiteral("fileChooser"));
+        QVERIFY(dialog);
+        QMetaObject::invokeMethod(dialog, "reject");
+        QTRY_VERIFY(!window.findChild<QFileDialog*>(QStringLiteral("fileChooser")));
+        QCOMPARE(chosen, QStringList{path});
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "test_dialogs.moc"
