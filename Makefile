@@ -4,7 +4,7 @@ TEST_BUILD_DIR ?= build/test
 JOBS ?= $(shell nproc)
 CMAKE_GENERATOR ?= Ninja
 
-.PHONY: run test live bench build build-test format screenshots clean
+.PHONY: run test live bench fuzz build build-test format screenshots clean
 
 build:
 	bash scripts/setup.sh build
@@ -30,6 +30,12 @@ bench:
 	cmake -S . -B build/bench -G $(CMAKE_GENERATOR) -DCMAKE_BUILD_TYPE=Release
 	cmake --build build/bench -j $(JOBS)
 	bash scripts/bench.sh build/bench
+
+# FUZZ_SECONDS per target; FUZZ_TARGETS to pick some (default: all).
+FUZZ_SECONDS ?= 600
+fuzz:
+	bash scripts/setup.sh test
+	bash scripts/fuzz.sh --seconds $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,6 +1,7 @@
 #include "app/utils/site_url.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -39,7 +40,15 @@ std::optional<QString> absolute_site_url_against(const std::optional<QString>& v
     while (start < value->size() && value->at(start) == u'/') {
         ++start;
     }
-    const QUrl relative(value->mid(start), QUrl::TolerantMode);
+    QString path = value->mid(start);
+    // With its slashes gone, "///javascript:x" would read as a scheme of its
+    // own; a first segment holding a colon is a path, so say so.
+    const auto segment_end = std::find_if(
+        path.cbegin(), path.cend(), [](QChar c) { return c == u'/' || c == u'?' || c == u'#'; });
+    if (std::find(path.cbegin(), segment_end, u':') != segment_end) {
+        path.prepend(QStringLiteral("./"));
+    }
+    const QUrl relative(path, QUrl::TolerantMode);
     return QUrl(base, QUrl::TolerantMode).resolved(relative).toString();
 }
 

@@ -34,6 +34,14 @@ private Q_SLOTS:
         QTest::newRow("parent step") << base << t("../a.png") << t("https://site.example/a.png");
         QTest::newRow("base without final slash") << QStringLiteral("https://site.example/app")
                                                   << t("a.png") << t("https://site.example/a.png");
+        QTest::newRow("slashes before a scheme keep it a path")
+            << base << t("///javascript:alert(1)")
+            << t("https://site.example/app/javascript:alert(1)");
+        QTest::newRow("slash before data keeps it a path")
+            << base << t("/data:text/html,<b>x</b>")
+            << t("https://site.example/app/data:text/html,%3Cb%3Ex%3C/b%3E");
+        QTest::newRow("colon in a later segment")
+            << base << t("/files/a:b.png") << t("https://site.example/app/files/a:b.png");
         QTest::newRow("digit first is no scheme")
             << base << t("1x:y.png") << t("https://site.example/app/1x:y.png");
     }

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (fuzz/) with clang and runs each for a bounded
+# time from the committed seeds and regression cases. Exits non-zero when a
+# target finds a crash; the input is left in the run folder and named.
+#   scripts/fuzz.sh [--seconds N] [--build-dir DIR] [--jobs N] [target ...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+SECONDS_PER_TARGET=60
+BUILD_DIR=build/fuzz
+JOBS=$(nproc)
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) SECONDS_PER_TARGET=$2; shift 2 ;;
+    --build-dir) BUILD_DIR=$2; shift 2 ;;
+    --jobs) JOBS=$2; shift 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+
+if ! command -v clang++ >/dev/null; then
+  echo "SKIPPED: clang++ is not installed"
+  exit 77
+fi
+
+cmake -S fuzz -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS" >/dev/null
+
+if [ ${#targets[@]} -eq 0 ]; then
+  for src in fuzz/fuzz_*.cpp; do
+    targets+=("$(basename "$src" .cpp)")
+  done
+fi
+
+runs="$BUILD_DIR/runs"
+mkdir -p "$runs"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=0
+printf '%-24s %12s %10s %s\n' target executions "exec/s" result
+for t in "${targets[@]}"; do
+  name=${t#fuzz_}
+  work="$runs/$name"
+  rm -rf "$work"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  for seeds in "fuzz/corpus/$name" "fuzz/regressions/$name"; do
+    [ -d "$seeds" ] && cp -r "$seeds/." "$work/corpus/"
+  done
+  # The regression cases first, each on its own: a fix must keep holding.
+  if [ -d "fuzz/regressions/$name" ] && [ -n "$(ls -A "fuzz/regressions/$name")" ]; then
+    if ! "$BUILD_DIR/fuzz_$name" "fuzz/regressions/$name"/* >"$work/regressions.log" 2>&1; then
+      echo "fuzz_$name: a regression case fails again; see $work/regressions.log"
+      failed=1
+      continue
+    fi
+  fi
+  dict=()
+  [ -f "fuzz/dictionaries/$name.dict" ] && dict=(-dict="fuzz/dictionaries/$name.dict")
+  status=ok
+  if ! "$BUILD_DIR/fuzz_$name" "$work/corpus" "${dict[@]}" -max_total_time="$SECONDS_PER_TARGET" \
+      -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=1 \
+      -artifact_prefix="$work/artifacts/" >"$work/fuzz.log" 2>&1; then
+    status="CRASH: $(ls "$work/artifacts" | head -1) (log $work/fuzz.log)"
+    failed=1
+  fi
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/fuzz.log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$work/fuzz.log" | tail -1)
+  printf '%-24s %12s %10s %s\n' "fuzz_$name" "${execs:-?}" "${rate:-?}" "$status"
+done
+exit $failed
