@@ -1,8 +1,11 @@
 #include "app/workers.h"
 
+#include "app/utils/diag.h"
+
 #include <QCoreApplication>
 #include <QRunnable>
 #include <QThreadPool>
+#include <exception>
 #include <unordered_map>
 
 namespace workers_detail {
@@ -19,16 +22,28 @@ bool receiver_gone(const Task& task) {
     return task.bound && task.receiver.isNull();
 }
 
+// A callback runs from the event loop, where an exception would end the
+// client; it is reported in one line and the task goes on to its end.
+template <typename Callback> void call_guarded(const char* which, Callback&& callback) {
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        diag(QStringLiteral("Worker"), which, "callback failed:", e.what());
+    } catch (...) {
+        diag(QStringLiteral("Worker"), which, "callback failed with a non-standard exception");
+    }
+}
+
 void deliver_outcome(const std::shared_ptr<Task>& task) {
     if (receiver_gone(*task)) {
         return;
     }
     if (task->error) {
         if (task->on_error) {
-            task->on_error(task->error);
+            call_guarded("on_error", [&] { task->on_error(task->error); });
         }
     } else if (task->on_result) {
-        task->on_result(task->value);
+        call_guarded("on_result", [&] { task->on_result(task->value); });
     }
 }
 
@@ -44,12 +59,9 @@ void deliver_finished(const std::shared_ptr<Task>& task) {
             registry().erase(task.get());
         }
     } detach{task};
+    // A failing end callback must not keep the task registered either.
     if (!receiver_gone(*task) && task->on_finished) {
-        try {
-            task->on_finished();
-        } catch (...) {
-            // A failing end callback must not keep the task registered.
-        }
+        call_guarded("on_finished", [&] { task->on_finished(); });
     }
 }
 

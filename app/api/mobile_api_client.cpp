@@ -1,8 +1,10 @@
 #include "app/api/mobile_api_client.h"
 
+#include "app/api/reply_body.h"
 #include "app/platform/device_name.h"
 #include "app/platform/http_session.h"
 #include "app/readers/json_values.h"
+#include "app/utils/api_address.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -44,9 +46,10 @@ QString decimal(qint64 n) {
 // Parses any JSON value, scalars at the top included, which QJsonDocument
 // alone would refuse. Empty when the bytes are not exactly one JSON value.
 std::optional<QJsonValue> parse_json_value(const QByteArray& body) {
+    const QByteArray json = reply_json_bytes(body);
     QByteArray wrapped;
-    wrapped.reserve(body.size() + 2);
-    wrapped.append('[').append(body).append(']');
+    wrapped.reserve(json.size() + 2);
+    wrapped.append('[').append(json).append(']');
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
@@ -56,7 +59,8 @@ std::optional<QJsonValue> parse_json_value(const QByteArray& body) {
 }
 
 bool usable_in_header(const QString& token) {
-    return std::none_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x20; });
+    return !token.isEmpty() &&
+           std::none_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
 } // namespace
@@ -76,6 +80,14 @@ std::optional<QString> MobileApiClient::token() const {
     return token_;
 }
 
+std::optional<QString> MobileApiClient::usable_token() const {
+    std::optional<QString> t = token();
+    if (t && !usable_in_header(*t)) {
+        t.reset();
+    }
+    return t;
+}
+
 void MobileApiClient::set_token(std::optional<QString> token) {
     std::lock_guard lock(token_mutex_);
     token_ = std::move(token);
@@ -87,10 +99,17 @@ void MobileApiClient::close() {
         std::lock_guard lock(sessions_mutex_);
         sessions.swap(sessions_);
     }
+    // Every running call is told first, so they all end together and the
+    // waits below are short, not one after another.
+    std::vector<std::shared_ptr<HttpSession>> live;
     for (const auto& weak : sessions) {
         if (auto session = weak.lock()) {
-            session->close();
+            session->interrupt();
+            live.push_back(std::move(session));
         }
+    }
+    for (const auto& session : live) {
+        session->close();
     }
 }
 
@@ -120,11 +139,13 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
                                      const QString& upload_path) {
     HttpRequest req;
     req.method = method == Method::Get ? HttpRequest::Method::Get : HttpRequest::Method::Post;
-    req.url = base_url_;
+    std::vector<QueryItem> items;
+    items.reserve(query.size() + 1);
     for (auto& f : query) {
-        req.query.push_back({std::move(f.name), std::move(f.value)});
+        items.emplace_back(std::move(f.name), std::move(f.value));
     }
-    req.query.push_back({QStringLiteral("action"), action});
+    items.emplace_back(QStringLiteral("action"), action);
+    req.url = api_address(base_url_, items);
     for (auto& f : form) {
         req.form.push_back({std::move(f.name), std::move(f.value)});
     }
@@ -132,8 +153,8 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
     const std::shared_ptr<HttpSession> session = thread_session();
 
     if (authenticated) {
-        const std::optional<QString> token = this->token();
-        if (!token || token->isEmpty() || !usable_in_header(*token)) {
+        const std::optional<QString> token = usable_token();
+        if (!token) {
             throw ApiError(SIGN_IN_AGAIN, 401, QStringLiteral("unauthenticated"));
         }
         const QByteArray t = token->toUtf8();

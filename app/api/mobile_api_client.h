@@ -32,6 +32,10 @@ public:
     // Safe from any thread.
     std::optional<QString> token() const;
     void set_token(std::optional<QString> token);
+    // The token as it may go into a header; absent when it is missing, empty
+    // or holds a line break or other control character, which would let it
+    // add headers of its own. Every path that sends the token uses this.
+    std::optional<QString> usable_token() const;
 
     QJsonObject ping();
     QJsonObject login(const QString& email, const QString& password,

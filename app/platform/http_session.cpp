@@ -1,7 +1,7 @@
 #include "app/platform/http_session.h"
 
-#include <QUrl>
 #include <algorithm>
+#include <chrono>
 #include <curl/curl.h>
 
 namespace {
@@ -22,16 +22,6 @@ QByteArray encode_fields(const std::vector<HttpField>& fields) {
         out += QUrl::toPercentEncoding(f.value);
     }
     return out;
-}
-
-QByteArray url_with_query(const QString& base, const std::vector<HttpField>& query) {
-    QByteArray url = base.toUtf8();
-    if (query.empty()) {
-        return url;
-    }
-    url += url.contains('?') ? '&' : '?';
-    url += encode_fields(query);
-    return url;
 }
 
 // scheme://host:port, lower-cased; empty when the address cannot be read.
@@ -69,8 +59,78 @@ size_t write_body(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
+// Everything that has crossed the connection so far, request and reply.
+curl_off_t bytes_moved(CURL* h) {
+    long request = 0;
+    long headers = 0;
+    curl_off_t down = 0;
+    curl_off_t up = 0;
+    curl_easy_getinfo(h, CURLINFO_REQUEST_SIZE, &request);
+    curl_easy_getinfo(h, CURLINFO_HEADER_SIZE, &headers);
+    curl_easy_getinfo(h, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    curl_easy_getinfo(h, CURLINFO_SIZE_UPLOAD_T, &up);
+    return static_cast<curl_off_t>(request) + headers + down + up;
+}
+
+struct Ended {
+    CURLcode code = CURLE_OK;
+    QString detail; // set when the end was ours rather than curl's
+};
+
+// Drives one transfer on the session's multi handle. curl bounds the
+// connection attempt itself; once the request is on its way the clock
+// restarts with every byte that moves, so a reply that trickles lives on and
+// one that stalls ends after `limit`. Waiting on the multi handle lets
+// interrupt() wake the transfer at once.
+Ended run_transfer(CURL* h, CURLM* multi, std::chrono::milliseconds limit,
+                   const std::atomic<bool>& closed) {
+    using Clock = std::chrono::steady_clock;
+    Ended ended;
+    if (curl_multi_add_handle(multi, h) != CURLM_OK) {
+        return {CURLE_FAILED_INIT, QStringLiteral("transfer could not start")};
+    }
+    curl_off_t seen = 0;
+    Clock::time_point last_move = Clock::now();
+    for (;;) {
+        int running = 0;
+        const CURLMcode mc = curl_multi_perform(multi, &running);
+        if (mc != CURLM_OK) {
+            ended = {CURLE_FAILED_INIT, QString::fromUtf8(curl_multi_strerror(mc))};
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) {
+                    ended.code = msg->data.result;
+                }
+            }
+            break;
+        }
+        if (closed) {
+            ended = {CURLE_ABORTED_BY_CALLBACK, QStringLiteral("session closed")};
+            break;
+        }
+        const Clock::time_point now = Clock::now();
+        const curl_off_t moved = bytes_moved(h);
+        if (moved != seen) {
+            seen = moved;
+            last_move = now;
+        }
+        long wait_ms = 1000;
+        if (seen > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(limit - (now - last_move));
+            if (left.count() <= 0) {
+                ended = {CURLE_OPERATION_TIMEDOUT, QStringLiteral("no data within the time-out")};
+                break;
+            }
+            wait_ms = std::clamp<long>(static_cast<long>(left.count()), 1, wait_ms);
+        }
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait_ms), nullptr);
+    }
+    curl_multi_remove_handle(multi, h);
+    return ended;
 }
 
 HttpResponse failure(HttpResponse::Failure kind, const QString& detail) {
@@ -85,8 +145,9 @@ HttpResponse failure(HttpResponse::Failure kind, const QString& detail) {
 HttpSession::HttpSession(std::vector<HttpHeader> default_headers)
     : default_headers_(std::move(default_headers)) {
     ensure_curl_initialised();
-    handle_ = curl_easy_init();
-    if (handle_ == nullptr) {
+    easy_ = curl_easy_init();
+    multi_ = curl_multi_init();
+    if (easy_ == nullptr || multi_ == nullptr) {
         closed_ = true;
     }
 }
@@ -95,21 +156,40 @@ HttpSession::~HttpSession() {
     close();
 }
 
+void HttpSession::interrupt() {
+    closed_ = true;
+    std::lock_guard lock(wake_mutex_);
+    if (multi_ != nullptr) {
+        curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    }
+}
+
 void HttpSession::close() {
-    closed_ = true; // a running transfer sees this in its progress callback
+    interrupt();
     std::lock_guard lock(mutex_);
-    if (handle_ != nullptr) {
-        curl_easy_cleanup(static_cast<CURL*>(handle_));
-        handle_ = nullptr;
+    void* multi = nullptr;
+    {
+        std::lock_guard wake(wake_mutex_);
+        std::swap(multi, multi_);
+    }
+    if (easy_ != nullptr) {
+        curl_easy_cleanup(static_cast<CURL*>(easy_));
+        easy_ = nullptr;
+    }
+    if (multi != nullptr) {
+        curl_multi_cleanup(static_cast<CURLM*>(multi));
     }
 }
 
 HttpResponse HttpSession::perform(const HttpRequest& request) {
     std::lock_guard lock(mutex_);
-    if (closed_ || handle_ == nullptr) {
+    if (closed_ || easy_ == nullptr || multi_ == nullptr) {
         return failure(HttpResponse::Failure::Transport, QStringLiteral("session closed"));
     }
-    QByteArray url = url_with_query(request.url, request.query);
+    if (!request.url.isValid() || request.url.isEmpty()) {
+        return failure(HttpResponse::Failure::Transport, QStringLiteral("malformed address"));
+    }
+    QByteArray url = request.url.toEncoded();
     const QString origin = origin_of(url);
     HttpRequest::Method method = request.method;
     bool with_body = true;
@@ -136,8 +216,10 @@ HttpResponse HttpSession::perform(const HttpRequest& request) {
 HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteArray& url,
                                        HttpRequest::Method method, bool with_body,
                                        bool with_credentials, QByteArray* redirect_to) {
-    CURL* h = static_cast<CURL*>(handle_);
-    // Reset keeps the connection cache, so the next call reuses the connection.
+    CURL* h = static_cast<CURL*>(easy_);
+    CURLM* multi = static_cast<CURLM*>(multi_);
+    // Only the options go; the connection stays in the multi handle's cache
+    // for the next call.
     curl_easy_reset(h);
 
     struct curl_slist* headers = nullptr;
@@ -167,8 +249,6 @@ HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteAr
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L); // followed here, see perform()
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, seconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, request.verify_tls ? 1L : 0L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, request.verify_tls ? 2L : 0L);
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
@@ -177,9 +257,6 @@ HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteAr
     Sink sink{&body};
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &closed_);
 
     curl_mime* mime = nullptr;
     QByteArray form;
@@ -207,7 +284,8 @@ HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteAr
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, form.constData());
     }
 
-    const CURLcode code = curl_easy_perform(h);
+    const Ended ended = run_transfer(h, multi, std::chrono::seconds(seconds), closed_);
+    const CURLcode code = ended.code;
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     char* location = nullptr;
@@ -228,7 +306,7 @@ HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteAr
         r.body = std::move(body);
         return r;
     }
-    r.detail = QString::fromUtf8(curl_easy_strerror(code));
+    r.detail = ended.detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(code)) : ended.detail;
     if (code == CURLE_OPERATION_TIMEDOUT) {
         r.failure = HttpResponse::Failure::Timeout;
     } else if (code == CURLE_WRITE_ERROR && sink.too_large) {

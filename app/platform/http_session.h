@@ -1,11 +1,12 @@
 #pragma once
 
-// One keep-alive HTTP session over a libcurl easy handle. A session belongs to
-// one calling thread at a time; close() may come from any thread and makes a
-// running transfer end early with a transport failure.
+// One keep-alive HTTP session over a libcurl handle. A session belongs to one
+// calling thread at a time; interrupt() and close() may come from any thread
+// and make a running transfer end at once with a transport failure.
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -29,22 +30,23 @@ struct HttpFile {
 struct HttpRequest {
     enum class Method { Get, Post };
     Method method = Method::Get;
-    QString url;                  // without the query
-    std::vector<HttpField> query; // appended in order
+    QUrl url;                     // the whole address, query included
     std::vector<HttpField> form;  // URL-encoded body, or the plain parts before `file`
     std::optional<HttpFile> file; // makes the body multipart, file part last
     std::vector<HttpHeader> headers;
     // Sent only while the request stays on the origin of `url`; a redirect to
     // another scheme, host or port drops them so credentials do not travel.
     std::vector<HttpHeader> credential_headers;
-    int timeout_seconds = 25; // connection attempt and each wait for reply data
+    // Bounds the connection attempt, and then every wait for the next byte
+    // in either direction; a slow transfer that keeps moving is never cut.
+    int timeout_seconds = 25;
     bool verify_tls = true;
 };
 
 struct HttpResponse {
     enum class Failure {
         None,
-        Timeout,   // connecting or waiting for data took longer than the time-out
+        Timeout,   // connecting, or a wait for the next byte, took longer than the time-out
         Transport, // refused, unresolved, TLS, malformed address, aborted by close()
         TooLarge,  // the reply body passed MAX_REPLY_BYTES
     };
@@ -68,7 +70,10 @@ public:
 
     HttpResponse perform(const HttpRequest& request);
 
-    // Ends a running transfer (it fails as Transport) and frees the handle.
+    // Ends a running transfer (it fails as Transport) and refuses later ones,
+    // without waiting for the transfer to notice.
+    void interrupt();
+    // interrupt(), then waits for a running transfer to end and frees the handles.
     void close();
     bool is_closed() const { return closed_.load(); }
 
@@ -79,6 +84,10 @@ private:
 
     std::vector<HttpHeader> default_headers_;
     std::mutex mutex_; // held for a whole transfer and by close()
-    void* handle_ = nullptr;
+    void* easy_ = nullptr;
+    // The multi handle owns the connection cache and is what a transfer waits
+    // on, so interrupt() can wake it; wake_mutex_ keeps it alive meanwhile.
+    std::mutex wake_mutex_;
+    void* multi_ = nullptr;
     std::atomic<bool> closed_{false};
 };

@@ -1,5 +1,6 @@
 #include "app/sync_service/sync_reply.h"
 
+#include "app/api/reply_body.h"
 #include "app/readers/json_values.h"
 
 #include <QJsonDocument>
@@ -9,7 +10,8 @@ SyncOutcome classify_sync_reply(std::optional<int> status, bool network_error,
     std::optional<QJsonObject> payload;
     if (!body.isEmpty()) {
         // Invalid UTF-8 is replaced rather than rejecting the whole reply.
-        const QJsonDocument doc = QJsonDocument::fromJson(QString::fromUtf8(body).toUtf8());
+        const QJsonDocument doc =
+            QJsonDocument::fromJson(QString::fromUtf8(reply_json_bytes(body)).toUtf8());
         if (doc.isObject()) {
             payload = doc.object();
         }

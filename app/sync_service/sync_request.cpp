@@ -1,18 +1,13 @@
 #include "app/sync_service/sync_request.h"
 
-#include <QUrl>
-#include <QUrlQuery>
+#include "app/utils/api_address.h"
 
 QNetworkRequest build_sync_request(const QString& base_url, const QString& token, qint64 cursor,
                                    int wait_seconds) {
-    QUrl url(base_url);
-    QUrlQuery query(url);
-    query.addQueryItem(QStringLiteral("action"), QStringLiteral("sync"));
-    query.addQueryItem(QStringLiteral("last_message_id"), QString::number(cursor));
-    query.addQueryItem(QStringLiteral("wait"), QString::number(wait_seconds));
-    url.setQuery(query);
-
-    QNetworkRequest request(url);
+    QNetworkRequest request(
+        api_address(base_url, {{QStringLiteral("action"), QStringLiteral("sync")},
+                               {QStringLiteral("last_message_id"), QString::number(cursor)},
+                               {QStringLiteral("wait"), QString::number(wait_seconds)}}));
     const QByteArray token_bytes = token.toUtf8();
     request.setRawHeader("Accept", "application/json");
     request.setRawHeader("User-Agent", SYNC_USER_AGENT);

@@ -111,8 +111,7 @@ void SyncService::start(const QString& scope_key, std::optional<qint64> last_mes
     if (config_.demo_mode || running_) {
         return;
     }
-    const auto token = api_.token();
-    if (!token || token->isEmpty()) {
+    if (!api_.usable_token()) {
         Q_EMIT auth_failed(SIGN_IN_AGAIN);
         return;
     }
@@ -170,8 +169,8 @@ void SyncService::begin_request() {
         reconnect_pending_ = false;
         return;
     }
-    const auto token = api_.token();
-    if (!token || token->isEmpty()) {
+    const auto token = api_.usable_token();
+    if (!token) {
         running_ = false;
         Q_EMIT auth_failed(SIGN_IN_AGAIN);
         return;
@@ -223,9 +222,17 @@ void SyncService::reply_finished(QNetworkReply* reply, quint64 generation) {
     const QVariant status_attr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const std::optional<int> status =
         status_attr.isValid() ? std::optional<int>(status_attr.toInt()) : std::nullopt;
-    const bool network_error = reply->error() != QNetworkReply::NoError;
-    const SyncOutcome outcome = classify_sync_reply(
-        status, network_error, network_error ? reply->errorString() : QString(), reply->readAll());
+    const QNetworkReply::NetworkError error = reply->error();
+    // stop() makes its abort stale above, so a cancel that gets here is the
+    // transfer time-out. The aborted reply is closed: there is nothing to read.
+    const bool timed_out =
+        error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+    const bool network_error = error != QNetworkReply::NoError;
+    const QString error_text = timed_out       ? QStringLiteral("timed out")
+                               : network_error ? reply->errorString()
+                                               : QString();
+    const QByteArray body = !timed_out && reply->isOpen() ? reply->readAll() : QByteArray();
+    const SyncOutcome outcome = classify_sync_reply(status, network_error, error_text, body);
     if (outcome.failure) {
         handle_failure(*outcome.failure);
     } else {

@@ -4,10 +4,14 @@
 #include "api/api_test_support.h"
 #include "support/scripted_server.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTest>
 #include <atomic>
 #include <thread>
+#include <vector>
+
+Q_DECLARE_METATYPE(ScriptedReply)
 
 namespace {
 
@@ -41,6 +45,44 @@ private Q_SLOTS:
         QCOMPARE(error->status(), std::nullopt);
         QCOMPARE(error->code(), std::nullopt);
         QVERIFY(!error->is_auth_error());
+    }
+
+    // The time-out bounds each wait for the next byte, not the average speed:
+    // a reply that stalls midway ends at the time-out, one that trickles
+    // slower than a byte a second but never waits that long comes through.
+    void each_wait_is_bounded_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<int>("timeout_seconds");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<int>("min_ms");
+        QTest::addColumn<int>("max_ms");
+        const QByteArray body = R"({"ok":true,"pad":"abcdefghijklmnopqrstuvwxyz"})";
+        QTest::newRow("silent after half the body")
+            << ScriptedReply::stall(body, body.size() / 2, 6000) << 2 << false << 1900 << 4000;
+        QTest::newRow("one byte every 1.3 s")
+            << ScriptedReply::trickle(R"({"ok":true})", 1300) << 3 << true << 12000 << 20000;
+    }
+    void each_wait_is_bounded() {
+        QFETCH(ScriptedReply, reply);
+        QFETCH(int, timeout_seconds);
+        QFETCH(bool, succeeds);
+        QFETCH(int, min_ms);
+        QFETCH(int, max_ms);
+        ScriptedServer server;
+        server.script("ping", reply);
+        MobileApiClient client(config_for(server.api_url(), timeout_seconds));
+        QElapsedTimer clock;
+        clock.start();
+        if (succeeds) {
+            QCOMPARE(client.ping(), QJsonObject({{"ok", true}}));
+        } else {
+            const auto error = api_error_from([&] { client.ping(); });
+            QVERIFY(error);
+            QCOMPARE(error->message(), TIMED_OUT_TEXT);
+            QCOMPARE(error->status(), std::nullopt);
+        }
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed >= min_ms && elapsed <= max_ms, qPrintable(QString::number(elapsed)));
     }
 
     void unreachable_or_malformed_address_data() {
@@ -238,6 +280,34 @@ private Q_SLOTS:
         QCOMPARE(error->message(), NO_CONNECTION_TEXT);
         // The client still works after close(): a new session is made.
         QCOMPARE(client.ping().value("again").toInt(), 1);
+    }
+
+    // Quitting with calls running must not wait for them one after another.
+    void close_ends_running_calls_together() {
+        ScriptedServer server;
+        ScriptedReply slow = ScriptedReply::json("{\"ok\":true}");
+        slow.delay_ms = 8000;
+        server.script("ping", slow);
+        MobileApiClient client(config_for(server.api_url(), 20));
+        constexpr int CALLS = 6;
+        std::vector<std::optional<ApiError>> errors(CALLS);
+        std::vector<std::thread> callers;
+        for (int i = 0; i < CALLS; ++i) {
+            callers.emplace_back([&, i] { errors[i] = api_error_from([&] { client.ping(); }); });
+        }
+        QTRY_COMPARE(server.request_count(), CALLS);
+        QElapsedTimer clock;
+        clock.start();
+        client.close();
+        const qint64 close_ms = clock.elapsed();
+        for (auto& t : callers) {
+            t.join();
+        }
+        QVERIFY2(close_ms < 1000, qPrintable(QString::number(close_ms)));
+        for (const auto& error : errors) {
+            QVERIFY(error);
+            QCOMPARE(error->message(), NO_CONNECTION_TEXT);
+        }
     }
 
     void token_is_shared_safely_between_threads() {

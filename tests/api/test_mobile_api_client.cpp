@@ -104,6 +104,20 @@ private Q_SLOTS:
             << "7" << false << true;
         QTest::newRow("599 upper bound")
             << 599 << QByteArray(R"({"error":"x"})") << false << "x" << 599 << "-" << false << true;
+        // Scripts saved with a byte-order mark put it before every reply.
+        QTest::newRow("byte-order mark before the object")
+            << 200
+            << QByteArray("\xEF\xBB\xBF"
+                          R"({"ok":true,"n":1})")
+            << true << "" << -1 << "-" << false << false;
+        QTest::newRow("byte-order mark before a failure")
+            << 403
+            << QByteArray("\xEF\xBB\xBF"
+                          R"({"ok":false,"error":"x","code":"c"})")
+            << false << "x" << 403 << "c" << false << true;
+        QTest::newRow("byte-order mark alone")
+            << 200 << QByteArray("\xEF\xBB\xBF") << false << INVALID_REPLY_TEXT << 200 << "-"
+            << false << false;
         QTest::newRow("empty array")
             << 200 << QByteArray("[]") << false << BAD_SHAPE_TEXT << 200 << "-" << false << false;
         QTest::newRow("text") << 200 << QByteArray(R"("ok")") << false << BAD_SHAPE_TEXT << 200

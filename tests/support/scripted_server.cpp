@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <chrono>
+#include <condition_variable>
 #include <httplib.h>
 #include <mutex>
 #include <set>
@@ -70,6 +71,19 @@ ScriptedReply ScriptedReply::redirect(const QString& location, int status) {
     return r;
 }
 
+ScriptedReply ScriptedReply::trickle(const QByteArray& body, int interval_ms) {
+    ScriptedReply r = json(body);
+    r.trickle_ms = interval_ms;
+    return r;
+}
+
+ScriptedReply ScriptedReply::stall(const QByteArray& body, qsizetype after_bytes, int pause_ms) {
+    ScriptedReply r = json(body);
+    r.pause_after = after_bytes;
+    r.pause_ms = pause_ms;
+    return r;
+}
+
 ThrowawayCertificate ThrowawayCertificate::create() {
     static QTemporaryDir dir;
     ThrowawayCertificate c{dir.filePath(QStringLiteral("cert.pem")),
@@ -103,6 +117,37 @@ struct ScriptedServer::State {
         ScriptedReply::json(R"({"ok":false,"error":"not scripted","code":"unknown_action"})", 404);
     std::vector<RecordedRequest> records;
     std::set<std::string> connections;
+    // Set when the server goes, so that no scripted wait holds it up.
+    bool stopping = false;
+    std::condition_variable stop_signal;
+
+    // Waits `ms`; false when the server is stopping.
+    bool pause(int ms) {
+        std::unique_lock lock(mutex);
+        return !stop_signal.wait_for(lock, std::chrono::milliseconds(ms),
+                                     [this] { return stopping; });
+    }
+
+    void set_paced_body(httplib::Response& res, const ScriptedReply& reply) {
+        auto body = std::make_shared<const std::string>(reply.body.toStdString());
+        const size_t pause_at =
+            reply.pause_after < 0 ? body->size() : static_cast<size_t>(reply.pause_after);
+        res.set_content_provider(
+            body->size(), reply.content_type.toStdString(),
+            [this, body, pause_at, reply](size_t offset, size_t, httplib::DataSink& sink) {
+                size_t end = offset < pause_at ? pause_at : body->size();
+                if (offset == pause_at && !pause(reply.pause_ms)) {
+                    return false;
+                }
+                if (reply.trickle_ms > 0) {
+                    if (offset > 0 && !pause(reply.trickle_ms)) {
+                        return false;
+                    }
+                    end = offset + 1;
+                }
+                return sink.write(body->data() + offset, end - offset);
+            });
+    }
 
     // Bodies are read here rather than by the library, which refuses URL-encoded
     // forms over 8 KiB and keeps no body for multipart requests.
@@ -182,8 +227,8 @@ struct ScriptedServer::State {
             }
             reply = chosen.value_or(fallback);
         }
-        if (reply.delay_ms > 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(reply.delay_ms));
+        if (reply.delay_ms > 0 && !pause(reply.delay_ms)) {
+            return;
         }
         if (reply.drop_connection) {
             res.status = 500;
@@ -195,7 +240,11 @@ struct ScriptedServer::State {
         for (const auto& [k, v] : reply.headers) {
             res.set_header(k.c_str(), v);
         }
-        res.set_content(reply.body.toStdString(), reply.content_type.toStdString().c_str());
+        if (reply.trickle_ms > 0 || reply.pause_after >= 0) {
+            set_paced_body(res, reply);
+        } else {
+            res.set_content(reply.body.toStdString(), reply.content_type.toStdString().c_str());
+        }
     }
 };
 
@@ -238,6 +287,11 @@ ScriptedServer::ScriptedServer(Tls tls)
 }
 
 ScriptedServer::~ScriptedServer() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->stop_signal.notify_all();
     state_->server->stop();
     if (state_->thread.joinable()) {
         state_->thread.join();

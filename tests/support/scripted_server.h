@@ -51,9 +51,18 @@ struct ScriptedReply {
     int delay_ms = 0; // before the reply is written
     std::vector<std::pair<std::string, std::string>> headers;
     bool drop_connection = false;
+    // Pacing of the body after the headers, for time-out tests. With
+    // `trickle_ms` it goes out one byte at a time, that far apart; with
+    // `pause_after` the first that many bytes go at once, then nothing for
+    // `pause_ms`, then the rest. The Content-Length is always the whole body.
+    int trickle_ms = 0;
+    qsizetype pause_after = -1;
+    int pause_ms = 0;
 
     static ScriptedReply json(const QByteArray& body, int status = 200);
     static ScriptedReply redirect(const QString& location, int status = 302);
+    static ScriptedReply trickle(const QByteArray& body, int interval_ms);
+    static ScriptedReply stall(const QByteArray& body, qsizetype after_bytes, int pause_ms);
 };
 
 class ScriptedServer {

@@ -8,11 +8,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkReply>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <memory>
+
+Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 
@@ -315,6 +318,10 @@ private Q_SLOTS:
         QTest::newRow("reply cursor above ours advances")
             << QByteArray(R"({"ok":true,"last_message_id":"80"})") << 0 << QByteArray()
             << qint64(80) << 1000;
+        QTest::newRow("byte-order mark before the reply")
+            << QByteArray("\xEF\xBB\xBF"
+                          R"({"ok":true,"messages":[{"id":60}]})")
+            << 0 << QByteArray(R"([{"id":60}])") << qint64(60) << 0;
         QTest::newRow("messages that are not a list")
             << QByteArray(R"({"messages":{"id":70}})") << 0 << QByteArray() << qint64(50) << 1000;
     }
@@ -516,6 +523,7 @@ private Q_SLOTS:
         QTest::newRow("demo mode") << "demo";
         QTest::newRow("no token") << "no token";
         QTest::newRow("empty token") << "empty token";
+        QTest::newRow("token with a line break") << "line break";
     }
     void start_is_refused_or_ignored() {
         QFETCH(QString, situation);
@@ -525,6 +533,8 @@ private Q_SLOTS:
             o.token.reset();
         } else if (situation == QLatin1String("empty token")) {
             o.token = QString();
+        } else if (situation == QLatin1String("line break")) {
+            o.token = QStringLiteral("abc\r\nX-Injected: 1");
         }
         Rig rig(o);
         rig.server.script(QStringLiteral("sync"), sync_json(R"({"ok":true})", 300));
@@ -550,12 +560,21 @@ private Q_SLOTS:
         }
     }
 
+    // A token that cannot go into a header counts as missing, as on the API
+    // path: it is never sent.
+    void token_gone_before_a_send_stops_the_loop_data() {
+        QTest::addColumn<std::optional<QString>>("token");
+        QTest::newRow("removed") << std::optional<QString>();
+        QTest::newRow("line break") << std::optional(QStringLiteral("abc\r\nX-Injected: 1"));
+        QTest::newRow("bare line feed") << std::optional(QStringLiteral("abc\nX-Injected: 1"));
+    }
     void token_gone_before_a_send_stops_the_loop() {
+        QFETCH(std::optional<QString>, token);
         Rig rig;
         rig.server.script(QStringLiteral("sync"), sync_json(R"({"ok":true})"));
         rig.service->start(QString(), 0);
         QTRY_COMPARE(rig.connected->size(), 1);
-        rig.api->set_token(std::nullopt);
+        rig.api->set_token(token);
         QTRY_COMPARE(rig.auth->size(), 1);
         QCOMPARE(rig.auth->at(0).at(0).toString(), SIGN_IN_AGAIN);
         QVERIFY(!rig.service->is_running());
@@ -590,6 +609,30 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.messages->size(), 1);
         QCOMPARE(compact(rig.messages->at(0).at(0).toJsonArray()), QByteArray(R"([{"id":8}])"));
         QVERIFY(rig.service->request_count() >= 2);
+    }
+
+    // Qt ends a poll that goes silent by aborting it; the closed reply holds
+    // nothing to read, and the log says what happened in one line.
+    void stalled_poll_times_out_without_reading() {
+        Rig::Options o;
+        o.wait = 1; // the shortest transfer time-out: 11 s
+        Rig rig(o);
+        const QByteArray held = R"({"ok":true,"messages":[{"id":9}],"last_message_id":9})";
+        rig.server.script(QStringLiteral("sync"),
+                          std::vector{ScriptedReply::stall(held, held.size() / 2, 20000),
+                                      sync_json(R"({"ok":true,"last_message_id":3})")});
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        rig.service->start(QString(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.diagnostics->size() >= 1, 20000);
+        QCOMPARE(rig.diagnostic_texts().front(),
+                 QStringLiteral("sync failed; retrying in 0.05s: timed out"));
+        QCOMPARE(rig.connected->at(0).at(0).toBool(), false);
+        QVERIFY(rig.messages->isEmpty());
+        QVERIFY(rig.service->is_running());
+        QCOMPARE(rig.service->last_message_id(), qint64(0));
+        // The retry carries on normally.
+        QTRY_COMPARE(rig.service->last_message_id(), qint64(3));
+        QCOMPARE(rig.diagnostics->size(), 1);
     }
 
     void offline_reachability_reports_once_and_keeps_the_poll() {

@@ -1,7 +1,9 @@
 #include "app/workers.h"
+#include "support/stdout_capture.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -79,7 +81,49 @@ private Q_SLOTS:
         QCOMPARE(active_worker_count(), 0);
     }
 
+    // A callback that throws must not escape the event loop, which would end
+    // the client: one line says so, and the task still reaches its end.
+    void throwing_callback_is_reported_and_the_end_still_comes_data() {
+        QTest::addColumn<bool>("task_fails");
+        QTest::addColumn<bool>("standard");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("on_result throws")
+            << false << true << "[Worker] on_result callback failed: bad result";
+        QTest::newRow("on_error throws")
+            << true << true << "[Worker] on_error callback failed: bad error";
+        QTest::newRow("something that is no exception")
+            << false << false << "[Worker] on_result callback failed with a non-standard exception";
+    }
+    void throwing_callback_is_reported_and_the_end_still_comes() {
+        QFETCH(bool, task_fails);
+        QFETCH(bool, standard);
+        QFETCH(QString, line);
+        StdoutCapture out;
+        bool finished = false;
+        const auto raise = [standard](const char* what) {
+            if (standard) {
+                throw std::runtime_error(what);
+            }
+            throw 42;
+        };
+        run_in_thread(
+            nullptr,
+            [task_fails] {
+                if (task_fails) {
+                    throw std::runtime_error("task failed");
+                }
+                return 1;
+            },
+            [&](int) { raise("bad result"); }, [&](std::exception_ptr) { raise("bad error"); },
+            [&] { finished = true; });
+        QTRY_VERIFY(finished);
+        QCOMPARE(active_worker_count(), 0);
+        QCOMPARE(out.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("[Worker]")),
+                 QStringList{line});
+    }
+
     void failing_on_finished_still_detaches() {
+        StdoutCapture out;
         bool finished_called = false;
         run_in_thread(
             nullptr, [] { return 1; }, [](int) {}, nullptr,
@@ -89,6 +133,8 @@ private Q_SLOTS:
             });
         QTRY_VERIFY(finished_called);
         QCOMPARE(active_worker_count(), 0);
+        QCOMPARE(out.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("[Worker]")),
+                 QStringList{"[Worker] on_finished callback failed: callback failed"});
     }
 
     void outcomes_arrive_in_finishing_order() {
