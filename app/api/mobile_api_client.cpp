@@ -1,6 +1,6 @@
 #include "app/api/mobile_api_client.h"
 
-#include "app/api/reply_body.h"
+#include "app/api/reply_mapper.h"
 #include "app/platform/device_name.h"
 #include "app/platform/http_session.h"
 #include "app/readers/json_values.h"
@@ -8,8 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QStringList>
 #include <algorithm>
@@ -22,9 +20,6 @@ namespace {
 const QString SIGN_IN_AGAIN = QStringLiteral("برای ادامه دوباره وارد شوید.");
 const QString TIMED_OUT = QStringLiteral("مهلت اتصال به سرور تمام شد. دوباره تلاش کنید.");
 const QString NO_CONNECTION = QStringLiteral("ارتباط با سرور برقرار نشد.");
-const QString INVALID_REPLY = QStringLiteral("پاسخ نامعتبر از سرور دریافت شد.");
-const QString BAD_REPLY_SHAPE = QStringLiteral("ساختار پاسخ سرور نامعتبر است.");
-const QString UNKNOWN_SERVER_ERROR = QStringLiteral("خطای ناشناختهٔ سرور");
 const QString EMPTY_MESSAGE = QStringLiteral("متن پیام نمیتواند خالی باشد.");
 const QString MESSAGE_TOO_LONG_HEAD = QStringLiteral("متن پیام حداکثر ");
 const QString MESSAGE_TOO_LONG_TAIL = QStringLiteral(" کاراکتر است.");
@@ -41,21 +36,6 @@ thread_local std::unordered_map<quint64, std::shared_ptr<HttpSession>> thread_se
 
 QString decimal(qint64 n) {
     return QString::number(n);
-}
-
-// Parses any JSON value, scalars at the top included, which QJsonDocument
-// alone would refuse. Empty when the bytes are not exactly one JSON value.
-std::optional<QJsonValue> parse_json_value(const QByteArray& body) {
-    const QByteArray json = reply_json_bytes(body);
-    QByteArray wrapped;
-    wrapped.reserve(json.size() + 2);
-    wrapped.append('[').append(json).append(']');
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1) {
-        return std::nullopt;
-    }
-    return doc.array().first();
 }
 
 bool usable_in_header(const QString& token) {
@@ -189,27 +169,11 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
     case HttpResponse::Failure::Transport:
         throw ApiError(NO_CONNECTION);
     case HttpResponse::Failure::TooLarge:
-        throw ApiError(INVALID_REPLY, reply.status);
+        throw unreadable_reply(reply.status);
     case HttpResponse::Failure::None:
         break;
     }
-    const std::optional<QJsonValue> value = parse_json_value(reply.body);
-    if (!value) {
-        throw ApiError(INVALID_REPLY, reply.status);
-    }
-    if (!value->isObject()) {
-        throw ApiError(BAD_REPLY_SHAPE, reply.status);
-    }
-    QJsonObject object = value->toObject();
-    // Anything from 400 up is a failure, also past 599 where servers invent codes.
-    const QJsonValue ok = object.value(QStringLiteral("ok"));
-    if (reply.status >= 400 || is_json_false(ok)) {
-        const QString message =
-            truthy_text(object.value(QStringLiteral("error"))).value_or(UNKNOWN_SERVER_ERROR);
-        throw ApiError(message, reply.status, truthy_text(object.value(QStringLiteral("code"))),
-                       object);
-    }
-    return object;
+    return map_reply(reply.status, reply.body);
 }
 
 QJsonObject MobileApiClient::ping() {
