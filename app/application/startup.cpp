@@ -29,6 +29,23 @@ QString apply_fallback_font(QApplication& app) {
     return QString::fromLatin1(FALLBACK_FONT_FAMILY);
 }
 
+void load_font_weights(const QDir& folder, const QString& family) {
+    for (const char* name : APPLICATION_FONT_WEIGHT_FILES) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        if (!QFileInfo::exists(path)) {
+            print_line(QStringLiteral("Font weight file was not found: ") + path);
+            continue;
+        }
+        const int id = QFontDatabase::addApplicationFont(path);
+        if (id == -1) {
+            print_line(QStringLiteral("Qt could not load the font: ") + path);
+        } else if (!QFontDatabase::applicationFontFamilies(id).contains(family)) {
+            print_line(QStringLiteral("The font is not of the family ") + family +
+                       QStringLiteral(": ") + path);
+        }
+    }
+}
+
 } // namespace
 
 void prepare_process() {
@@ -66,6 +83,7 @@ QString load_application_font_from(QApplication& app, const QString& path) {
         return apply_fallback_font(app);
     }
     const QString family = families.first();
+    load_font_weights(QFileInfo(path).dir(), family);
     app.setFont(QFont(family, APPLICATION_FONT_POINT_SIZE));
     print_line(QStringLiteral("Application font loaded: ") + family);
     return family;

@@ -12,8 +12,16 @@ inline constexpr int APPLICATION_FONT_POINT_SIZE = 10;
 // high-DPI default, then the configuration. Throws ConfigError.
 void prepare_process();
 
+// The other weights of the application font that the style sheet asks for
+// (500 to 800; 650 is a cut of its own), beside the regular file.
+inline constexpr const char* APPLICATION_FONT_WEIGHT_FILES[] = {
+    "Vazirmatn-Medium.ttf", "Vazirmatn-SemiBold.ttf", "Vazirmatn-SemiBold650.ttf",
+    "Vazirmatn-Bold.ttf", "Vazirmatn-ExtraBold.ttf"};
+
 // Loads fonts/Vazirmatn-Regular.ttf as the application font, or falls back to
-// Tahoma; prints what happened and returns the family that was applied.
+// Tahoma; prints what happened and returns the family that was applied. Once
+// the regular file is in, the weight files in its folder join its family; a
+// missing one only prints a line (Qt then draws that weight from another).
 QString load_application_font(QApplication& app);
 QString load_application_font_from(QApplication& app, const QString& path);
 QString application_font_path();

@@ -1,12 +1,16 @@
 #include "app/application/startup.h"
 #include "app/styles/theme.h"
+#include "support/screenshots.h"
 #include "support/stdout_capture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -52,6 +56,65 @@ private Q_SLOTS:
         QCOMPARE(QApplication::font().pointSize(), 10);
     }
 
+    // A folder with the regular file alone still gives the family; each
+    // missing weight is named once.
+    void missing_weights_are_reported() {
+        // The font database keeps the file it was given: the folder lives as
+        // long as the test.
+        QTemporaryDir& dir = kept_folder_;
+        const QString regular = dir.filePath("Vazirmatn-Regular.ttf");
+        QVERIFY(QFile::copy(application_font_path(), regular));
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        StdoutCapture out;
+        QCOMPARE(load_application_font_from(*app, regular), QString("Vazirmatn"));
+        const QString printed = out.text();
+        for (const char* name : APPLICATION_FONT_WEIGHT_FILES) {
+            QCOMPARE(printed.count("Font weight file was not found: " + dir.filePath(name)), 1);
+        }
+        QVERIFY(printed.trimmed().endsWith("Application font loaded: Vazirmatn"));
+    }
+
+    // Every weight the style sheet names is drawn from a face of its own.
+    void style_sheet_weights_differ() {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        const QString family = load_application_font(*app);
+        app->setStyleSheet(application_stylesheet(family));
+        const QList<QPair<int, QString>> weights{{400, "Regular"},  {500, "Medium"},
+                                                 {600, "SemiBold"}, {650, "SemiBold 650"},
+                                                 {700, "Bold"},     {800, "ExtraBold"}};
+        QWidget sheet;
+        sheet.setObjectName("pageRoot");
+        auto* column = new QVBoxLayout(&sheet);
+        QList<QLabel*> labels;
+        for (const auto& [weight, style] : weights) {
+            auto* label =
+                new QLabel(QString::number(weight) + "  ورزانو — پیام‌ها Sign in");
+            label->setStyleSheet(QString("font-size: 30px; font-weight: %1;").arg(weight));
+            column->addWidget(label);
+            labels << label;
+        }
+        sheet.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+        QList<QImage> drawn;
+        for (int i = 0; i < labels.size(); ++i) {
+            const QFontInfo info(labels[i]->font());
+            QCOMPARE(info.family(), family);
+            QCOMPARE(info.styleName(), weights[i].second);
+            // The digits differ; compare the words only.
+            drawn << labels[i]->grab().toImage().copy(
+                QRect(90, 0, labels[i]->width() - 90, labels[i]->height()));
+        }
+        for (int i = 0; i < drawn.size(); ++i) {
+            for (int j = i + 1; j < drawn.size(); ++j) {
+                QVERIFY2(drawn[i] != drawn[j], qPrintable(QString("%1 and %2 look the same")
+                                                              .arg(weights[i].first)
+                                                              .arg(weights[j].first)));
+            }
+        }
+        QVERIFY(!save_screenshot(sheet, "font_weights").isEmpty());
+        app->setStyleSheet(QString());
+    }
+
     void stylesheet_names_the_loaded_family_everywhere() {
         const QString sheet = application_stylesheet("Tahoma");
         QVERIFY(!sheet.contains(QString::fromLatin1(FONT_TOKEN)));
@@ -59,6 +122,9 @@ private Q_SLOTS:
         QCOMPARE(APP_QSS.count(QString::fromLatin1(FONT_TOKEN)),
                  sheet.count("Tahoma") - QString(APP_QSS).count("Tahoma"));
     }
+
+private:
+    QTemporaryDir kept_folder_;
 };
 
 QTEST_MAIN(StartupTest)
