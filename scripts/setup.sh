@@ -8,7 +8,7 @@ BUILD_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libcurl4-openssl-dev libsecret-1-dev libssl-dev openssl ca-certificates
   libcpp-httplib-dev libbenchmark-dev
-  fonts-material-design-icons-iconfont
+  fonts-material-design-icons-iconfont qt6-translations-l10n
 )
 TEST_PACKAGES=(
   dbus dbus-daemon gnome-keyring libsecret-tools

@@ -5,6 +5,7 @@
 #include "app/platform/dotenv.h"
 #include "app/platform/single_instance.h"
 #include "app/styles/icon_fonts.h"
+#include "app/styles/right_to_left_popups.h"
 #include "app/styles/theme.h"
 #include "app/utils/diag.h"
 
@@ -15,8 +16,11 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #ifdef _WIN32
 #include "app/platform/win/single_instance_win.h"
@@ -89,6 +93,23 @@ QString load_application_font_from(QApplication& app, const QString& path) {
     return family;
 }
 
+QStringList qt_translation_folders() {
+    return {QDir(project_root()).filePath(QStringLiteral("translations")),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+}
+
+bool install_qt_translations(QApplication& app, const QStringList& folders) {
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    install_right_to_left_popups(app);
+    for (const QString& folder : folders) {
+        auto translator = std::make_unique<QTranslator>(&app);
+        if (translator->load(QString::fromLatin1(QT_TRANSLATION_NAME), folder)) {
+            return QCoreApplication::installTranslator(translator.release());
+        }
+    }
+    return false;
+}
+
 QString application_stylesheet(const QString& family) {
     QString sheet = APP_QSS;
     sheet.replace(QString::fromLatin1(FONT_TOKEN), family);
@@ -116,6 +137,7 @@ int run_application(int argc, char** argv,
         on_application_ready(app);
     }
 
+    install_qt_translations(app);
     const QString family = load_application_font(app);
     load_icon_fonts();
     app.setStyleSheet(application_stylesheet(family));

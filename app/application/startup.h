@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QApplication;
@@ -25,6 +26,20 @@ inline constexpr const char* APPLICATION_FONT_WEIGHT_FILES[] = {
 QString load_application_font(QApplication& app);
 QString load_application_font_from(QApplication& app, const QString& path);
 QString application_font_path();
+
+// Qt's own Persian texts: standard buttons, the edits' context menus, file
+// dialogs, message boxes.
+inline constexpr char QT_TRANSLATION_NAME[] = "qtbase_fa";
+
+// translations/ beside the client (how it ships on Windows), then Qt's own folder.
+QStringList qt_translation_folders();
+
+// Installs the first QT_TRANSLATION_NAME found in `folders`; quiet, and
+// false, when none has it. The application stays left to right (the
+// catalogue would turn every window; the windows lay themselves out) and its
+// menus and message boxes read right to left.
+bool install_qt_translations(QApplication& app,
+                             const QStringList& folders = qt_translation_folders());
 
 // APP_QSS with the font token replaced by `family`.
 QString application_stylesheet(const QString& family);

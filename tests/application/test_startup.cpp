@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -113,6 +116,36 @@ private Q_SLOTS:
         }
         QVERIFY(!save_screenshot(sheet, "font_weights").isEmpty());
         app->setStyleSheet(QString());
+    }
+
+    // Without the catalogue Qt speaks English and nothing is printed; with it
+    // the standard buttons read Persian and the windows keep their direction.
+    void qt_translations() {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        const auto ok_text = [] {
+            QMessageBox box;
+            return box.addButton(QMessageBox::Ok)->text();
+        };
+        const QString english = ok_text();
+        QTemporaryDir empty;
+        {
+            StdoutCapture out;
+            QVERIFY(!install_qt_translations(*app, {empty.path()}));
+            QCOMPARE(out.text(), QString());
+        }
+        QCOMPARE(ok_text(), english);
+
+        // The build lays the catalogue beside the client, where a Windows install finds it.
+        const QString shipped = qt_translation_folders().first();
+        QVERIFY(QFileInfo::exists(shipped + "/" + QT_TRANSLATION_NAME + ".qm"));
+        QVERIFY(install_qt_translations(*app, {empty.path(), shipped}));
+        const QString persian = ok_text();
+        QVERIFY2(persian != english, qPrintable(persian));
+        QVERIFY(persian.isRightToLeft());
+        QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+        QMessageBox box;
+        box.ensurePolished();
+        QVERIFY(box.isRightToLeft());
     }
 
     void stylesheet_names_the_loaded_family_everywhere() {

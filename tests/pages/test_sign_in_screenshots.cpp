@@ -2,12 +2,12 @@
 // fonts and style sheet into build/screenshots/, so they can be looked at.
 
 #include "app/api/mobile_api_client.h"
-#include "app/application/startup.h"
 #include "app/pages/login/field_frame.h"
 #include "app/pages/login/login_window.h"
 #include "app/pages/splash/splash_window.h"
 #include "app/secure_store/secure_token_store.h"
 #include "app/styles/icon_fonts.h"
+#include "support/application_look.h"
 #include "support/credential_service.h"
 #include "support/memory_credential_backend.h"
 #include "support/screenshots.h"
@@ -45,10 +45,8 @@ class SignInScreenshots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        const QString family = load_application_font(*qApp);
+        apply_application_look(*qApp);
         QVERIFY(load_icon_fonts());
-        qApp->setStyleSheet(application_stylesheet(family));
     }
 
     void splash_connecting_and_failed() {

@@ -1,6 +1,7 @@
 // The login window against a scripted server and the real credential store.
 
 #include "app/api/mobile_api_client.h"
+#include "app/application/startup.h"
 #include "app/data/demo/demo_data.h"
 #include "app/pages/login/field_frame.h"
 #include "app/pages/login/login_window.h"
@@ -383,6 +384,9 @@ private Q_SLOTS:
             text = box->text();
             QCOMPARE(box->icon(), QMessageBox::Information);
             QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+            // Qt's catalogue gives the button its Persian text; the box runs right to left.
+            QVERIFY(box->isRightToLeft());
+            QVERIFY(box->button(QMessageBox::Ok)->text().isRightToLeft());
             box->button(QMessageBox::Ok)->click();
         });
         l.window.forgot_button()->click();
@@ -396,6 +400,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    install_qt_translations(app);
     LoginWindowTest test;
     return run_with_credential_store(test, argc, argv);
 }

@@ -1,0 +1,147 @@
+// Menus and message boxes read right to left under the application's style
+// sheet: checked where their text is drawn.
+
+#include "app/notifications/desktop_notifier.h"
+#include "app/styles/right_to_left_popups.h"
+#include "app/widgets/navigation/account_footer.h"
+#include "support/application_look.h"
+#include "support/ink.h"
+#include "support/screenshots.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QIcon test_icon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::blue);
+    return QIcon(pixmap);
+}
+
+// The menu under test and what owns it (the menu itself or its parent).
+struct MenuCase {
+    std::shared_ptr<QObject> owner;
+    QMenu* menu = nullptr;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::function<MenuCase()>)
+
+class RightToLeftPopupsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        apply_application_look(*qApp);
+        // Start-up installs it with Qt's texts; once is enough.
+        install_right_to_left_popups(*qApp);
+    }
+
+    void menu_text_sits_at_the_right_data() {
+        QTest::addColumn<std::function<MenuCase()>>("make");
+        QTest::addColumn<bool>("right_to_left");
+        QTest::newRow("tray") << std::function<MenuCase()>([] {
+            auto notifier = std::make_shared<DesktopNotifier>(test_icon());
+            return MenuCase{notifier, notifier->menu()};
+        }) << true;
+        QTest::newRow("account") << std::function<MenuCase()>([] {
+            auto footer = std::make_shared<AccountFooter>();
+            return MenuCase{footer, footer->menu()};
+        }) << true;
+        // Qt's own menu of an edit that runs left to right.
+        QTest::newRow("e-mail edit") << std::function<MenuCase()>([] {
+            auto edit = std::make_shared<QLineEdit>(QStringLiteral("support@varzano.example"));
+            edit->setLayoutDirection(Qt::LeftToRight);
+            edit->selectAll();
+            QMenu* menu = edit->createStandardContextMenu();
+            return MenuCase{edit, menu};
+        }) << true;
+        // A direction set on purpose is kept.
+        QTest::newRow("chosen left to right") << std::function<MenuCase()>([] {
+            auto menu = std::make_shared<QMenu>();
+            menu->setLayoutDirection(Qt::LeftToRight);
+            menu->addAction(QStringLiteral("نمایش کامل"));
+            menu->addAction(QStringLiteral("خروج"));
+            return MenuCase{menu, menu.get()};
+        }) << false;
+    }
+
+    void menu_text_sits_at_the_right() {
+        QFETCH(std::function<MenuCase()>, make);
+        QFETCH(bool, right_to_left);
+        const MenuCase c = make();
+        QMenu* menu = c.menu;
+        menu->popup(QPoint(300, 300));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QCOMPARE(menu->isRightToLeft(), right_to_left);
+
+        const QImage image = menu->grab().toImage();
+        save_screenshot(*menu,
+                        QStringLiteral("menu_") +
+                            QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
+        int items = 0;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator() || !action->isVisible()) {
+                continue;
+            }
+            ++items;
+            const QRect area = menu->actionGeometry(action);
+            const InkSpan ink = ink_span(image, area);
+            QVERIFY2(!ink.empty(), qPrintable(action->text()));
+            const int left_gap = ink.left - area.left();
+            const int right_gap = area.right() - ink.right;
+            const QString where = QStringLiteral("%1: ink %2..%3 in %4..%5")
+                                      .arg(action->text())
+                                      .arg(ink.left)
+                                      .arg(ink.right)
+                                      .arg(area.left())
+                                      .arg(area.right());
+            if (right_to_left) {
+                QVERIFY2(right_gap <= 30, qPrintable(where));
+            } else {
+                QVERIFY2(left_gap <= 30 && right_gap > left_gap, qPrintable(where));
+            }
+        }
+        QVERIFY(items >= 2);
+        menu->hide();
+    }
+
+    void message_box_reads_right_to_left() {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("فراموشی رمز عبور"),
+                        QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام "
+                                       "می‌شود."),
+                        QMessageBox::Ok);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(box.isRightToLeft());
+        save_screenshot(box, QStringLiteral("message_box"));
+
+        auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text);
+        const QImage drawn = text->grab().toImage();
+        const InkSpan ink = ink_span(drawn);
+        QVERIFY(!ink.empty());
+        QVERIFY2(
+            drawn.width() - 1 - ink.right <= ink.left,
+            qPrintable(
+                QStringLiteral("%1..%2 of %3").arg(ink.left).arg(ink.right).arg(drawn.width())));
+        // The icon stands at the right of the text, the button at the left.
+        auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        QVERIFY(icon);
+        QVERIFY(icon->mapTo(&box, QPoint()).x() > text->mapTo(&box, QPoint()).x());
+        QAbstractButton* ok = box.button(QMessageBox::Ok);
+        QVERIFY(ok->mapTo(&box, QPoint()).x() < box.width() / 2);
+    }
+};
+
+QTEST_MAIN(RightToLeftPopupsTest)
+#include "test_right_to_left_popups.moc"

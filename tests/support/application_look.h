@@ -1,0 +1,12 @@
+#pragma once
+
+// The look that start-up gives the application, for tests that render
+// windows: Fusion, Qt's Persian texts with right-to-left popups, the
+// application and icon fonts, the style sheet.
+
+#include <QString>
+
+class QApplication;
+
+// Returns the applied font family.
+QString apply_application_look(QApplication& app);
