@@ -18,7 +18,9 @@ QFrame* install_centered_card(QMainWindow& window) {
     auto* card = new QFrame(root);
     card->setProperty("card", true);
     row->addStretch();
-    row->addWidget(card);
+    // Ahead of the stretches: a card that may widen takes its maximum first
+    // instead of a third of the row.
+    row->addWidget(card, 1);
     row->addStretch();
     window.setCentralWidget(root);
     return card;

@@ -23,8 +23,16 @@ FieldFrame::FieldFrame(const QString& icon_name, bool password, QWidget* parent)
     set_border(1, BORDER);
     setFixedHeight(48);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 0, 8, 0);
     row->setSpacing(8);
+    if (password_) {
+        // A Persian password row: lock at the right next to the right-aligned
+        // text, eye at the left; margins follow the row so the icon side keeps 12.
+        setLayoutDirection(Qt::RightToLeft);
+        row->setContentsMargins(8, 0, 12, 0);
+    } else {
+        setLayoutDirection(Qt::LeftToRight);
+        row->setContentsMargins(12, 0, 8, 0);
+    }
 
     const QString icon_fonts = icon_font_family_css(u'\'');
     icon_ = new QLabel(GLYPHS.value(icon_name), this);

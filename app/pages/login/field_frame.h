@@ -2,7 +2,8 @@
 
 // A rounded input box: an icon glyph, a frameless one-line edit and, for
 // passwords, an eye button that shows or hides what was typed. The border
-// follows the edit's focus.
+// follows the edit's focus. A password row runs right to left (icon at the
+// right, eye at the left); any other row left to right.
 
 #include <QFrame>
 #include <QString>

@@ -78,6 +78,7 @@ void LoginWindow::build(const QString& message) {
     setMinimumSize(820, 700);
 
     QFrame* panel = install_centered_card(*this);
+    panel->setObjectName(QStringLiteral("loginCard"));
     panel->setMaximumWidth(500);
     panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
 

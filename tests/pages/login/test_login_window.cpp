@@ -14,6 +14,7 @@
 #include "support/stdout_capture.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -112,6 +113,41 @@ private Q_SLOTS:
         QCOMPARE(l.window.sign_in()->text(), l.sign_in_text());
         QCOMPARE(l.window.sign_in()->property("variant").toString(), QStringLiteral("primary"));
         QCOMPARE(l.window.forgot_button()->text(), QStringLiteral("رمز عبور را فراموش کردهاید؟"));
+    }
+
+    // The card takes its full width in the default window and the smallest
+    // one, and keeps it when a message appears.
+    void card_keeps_its_width() {
+        Login l;
+        l.show();
+        auto* card = l.window.findChild<QFrame*>(QStringLiteral("loginCard"));
+        QVERIFY(card);
+        QCOMPARE(card->width(), 500);
+        l.fill(QString(), QString());
+        l.window.submit();
+        QTRY_VERIFY(l.window.error()->isVisible());
+        QCOMPARE(card->width(), 500);
+        l.window.resize(l.window.minimumSize());
+        QTRY_COMPARE(l.window.width(), 820);
+        QCOMPARE(card->width(), 500);
+        QCOMPARE(card->mapTo(&l.window, QPoint()).x(), (820 - 500) / 2);
+    }
+
+    // Lock, text, eye from the right in the password row; the e-mail row
+    // reads from the left.
+    void field_rows_follow_their_script() {
+        Login l;
+        l.show();
+        const auto x_of = [&](QWidget* w) { return w->mapTo(&l.window, QPoint()).x(); };
+        FieldFrame* password = l.window.password();
+        QVERIFY(x_of(password->icon_label()) > x_of(password->edit()));
+        QVERIFY(x_of(password->edit()) > x_of(password->eye_button()));
+        // The icon side keeps its 12 px inside the border either way.
+        QCOMPARE(password->contentsRect().right() - password->icon_label()->geometry().right(), 12);
+        FieldFrame* email = l.window.email();
+        QVERIFY(x_of(email->icon_label()) < x_of(email->edit()));
+        QCOMPARE(email->icon_label()->geometry().left() - email->contentsRect().left(), 12);
+        QCOMPARE(email->edit()->layoutDirection(), Qt::LeftToRight);
     }
 
     void validation_data() {
