@@ -109,15 +109,7 @@ private Q_SLOTS:
         window.password()->edit()->setText(QStringLiteral("secret"));
         window.password()->eye_button()->click();
         save_window_screenshot(window, QStringLiteral("login_password_shown"));
-    }
 
-    void forgotten_password_box() {
-        const AppConfig config = client_test_config(closed_api_url());
-        MobileApiClient api(config);
-        SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
-        LoginWindow window(api, store, QString(), nullptr, config);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
         bool seen = false;
         QTimer::singleShot(0, this, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
