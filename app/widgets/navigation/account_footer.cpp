@@ -6,6 +6,7 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
+#include "app/widgets/navigation/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -104,6 +105,11 @@ void AccountFooter::set_status(const QString& status) {
 
 void AccountFooter::open_menu() {
     menu_->popup(mapToGlobal(rect().bottomLeft()));
+}
+
+void AccountFooter::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    paint_focus_ring(*this);
 }
 
 void AccountFooter::mouseReleaseEvent(QMouseEvent* event) {

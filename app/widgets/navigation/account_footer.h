@@ -38,6 +38,8 @@ Q_SIGNALS:
     void status_requested(const QString& status);
 
 protected:
+    // Draws the same focus ring as the navigation entries.
+    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -5,12 +5,12 @@
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
+#include "app/widgets/navigation/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <algorithm>
 
 namespace {
@@ -95,14 +95,7 @@ void NavButton::set_badge(qint64 value) {
 
 void NavButton::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
-    if (!hasFocus()) {
-        return;
-    }
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(QLatin1String(PRIMARY)), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect().adjusted(1, 1, -2, -2)), 8, 8);
+    paint_focus_ring(*this);
 }
 
 void NavButton::mouseReleaseEvent(QMouseEvent* event) {

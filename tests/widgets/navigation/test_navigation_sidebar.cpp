@@ -251,13 +251,21 @@ private Q_SLOTS:
         QCOMPARE(navigate.at(0).at(0).toString(), QStringLiteral("contacts"));
     }
 
-    // A focused button draws a PRIMARY ring inside its edge.
+    void focus_ring_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("navigation button") << "dashboard";
+        QTest::newRow("account footer") << "footer";
+    }
+
+    // A focused entry, button or footer, draws a PRIMARY ring inside its edge.
     void focus_ring() {
+        QFETCH(QString, entry);
         NavigationSidebar sidebar;
         sidebar.show();
         QApplication::setActiveWindow(&sidebar);
         QVERIFY(QTest::qWaitForWindowActive(&sidebar));
-        NavButton* button = sidebar.button("dashboard");
+        QWidget* button = entry == "footer" ? static_cast<QWidget*>(sidebar.account_footer())
+                                            : sidebar.button(entry);
         const QImage plain = button->grab().toImage();
         button->setFocus(Qt::TabFocusReason);
         QVERIFY(button->hasFocus());
