@@ -7,10 +7,10 @@ import sys
 import zlib
 from pathlib import Path
 
-TILE_TOP = (0x4F, 0x46, 0xE5)     # indigo
-TILE_BOTTOM = (0x7C, 0x3A, 0xED)  # violet
+PRIMARY = (0x0B, 0x5E, 0xF7)  # the palette's brand blue
+TILE = PRIMARY
 BUBBLE = (0xFF, 0xFF, 0xFF)
-DOTS = (0x4F, 0x46, 0xE5)
+DOTS = PRIMARY
 
 
 def rounded_rect(x, y, x0, y0, x1, y1, r):
@@ -41,8 +41,7 @@ def sample(x, y):
         return DOTS
     if in_bubble(x, y):
         return BUBBLE
-    t = y
-    return tuple(round(a + (b - a) * t) for a, b in zip(TILE_TOP, TILE_BOTTOM))
+    return TILE
 
 
 def render(size, ss=4):

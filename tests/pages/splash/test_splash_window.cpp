@@ -4,6 +4,7 @@
 #include "app/data/demo/demo_data.h"
 #include "app/pages/splash/splash_window.h"
 #include "app/secure_store/secure_token_store.h"
+#include "app/styles/palette.h"
 #include "support/credential_service.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
@@ -82,6 +83,10 @@ private Q_SLOTS:
         QCOMPARE(s.window.minimumSize(), QSize(700, 500));
         QCOMPARE(s.window.centralWidget()->objectName(), QStringLiteral("pageRoot"));
         QCOMPARE(s.window.logo()->size(), QSize(96, 96));
+        // The logo's tile is the brand blue, around a white bubble.
+        const QImage logo = s.window.logo()->pixmap().toImage();
+        QCOMPARE(logo.pixelColor(48, 8), QColor(PRIMARY));
+        QCOMPARE(logo.pixelColor(48, 60), QColor(SURFACE));
         QCOMPARE(s.window.connection_label()->text(), QStringLiteral("در حال اتصال…"));
         QCOMPARE(s.window.status_label()->text(),
                  QStringLiteral("در حال برقراری ارتباط با سرور ..."));
