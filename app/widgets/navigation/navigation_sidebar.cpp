@@ -1,6 +1,7 @@
 #include "app/widgets/navigation/navigation_sidebar.h"
 
 #include "app/styles/palette.h"
+#include "app/widgets/common/badge.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/connection_status_card.h"
@@ -12,6 +13,10 @@
 
 namespace {
 
+const QString TITLE = QStringLiteral("ورزانو");
+const QString SUBTITLE = QStringLiteral("پشتیبانی");
+const QString DEMO_BADGE = QStringLiteral("حالت آزمایشی");
+
 QLabel* brand_label(const QString& text, const QString& role, QWidget* parent) {
     QLabel* result = label(text, role, parent);
     result->setLayoutDirection(Qt::RightToLeft);
@@ -21,7 +26,7 @@ QLabel* brand_label(const QString& text, const QString& role, QWidget* parent) {
 
 } // namespace
 
-NavigationSidebar::NavigationSidebar(QWidget* parent)
+NavigationSidebar::NavigationSidebar(QWidget* parent, bool demo_mode)
     : QFrame(parent) {
     setObjectName(QStringLiteral("whiteSurface"));
     setFixedWidth(240);
@@ -39,10 +44,18 @@ NavigationSidebar::NavigationSidebar(QWidget* parent)
     brand->addStretch(1);
     auto* brand_text = new QVBoxLayout();
     brand_text->setSpacing(1);
-    QLabel* title = brand_label(QStringLiteral("ورزانو"), QStringLiteral("cardTitle"), this);
+    QLabel* title = brand_label(TITLE, QStringLiteral("cardTitle"), this);
     title->setStyleSheet(QStringLiteral("font-size:16px; font-weight:700;"));
     brand_text->addWidget(title);
-    brand_text->addWidget(brand_label(QStringLiteral("پشتیبانی"), QStringLiteral("caption"), this));
+    brand_text->addWidget(brand_label(SUBTITLE, QStringLiteral("caption"), this));
+    if (demo_mode) {
+        // Sample data, no server: say so where the operator looks first.
+        auto* badge = new Badge(DEMO_BADGE, QStringLiteral("amber"), this);
+        badge->setObjectName(QStringLiteral("demoBadge"));
+        badge->setLayoutDirection(Qt::RightToLeft);
+        brand_text->addSpacing(4);
+        brand_text->addWidget(badge, 0, Qt::AlignRight | Qt::AlignAbsolute);
+    }
     brand->addLayout(brand_text);
     column->addLayout(brand);
 

@@ -30,7 +30,8 @@ public:
         {"settings", "تنظیمات", "settings"},
     }};
 
-    explicit NavigationSidebar(QWidget* parent = nullptr);
+    // In demo mode the brand block carries a "demo mode" badge.
+    explicit NavigationSidebar(QWidget* parent = nullptr, bool demo_mode = false);
 
     // An unknown name leaves every button unselected.
     void set_selected(const QString& destination);

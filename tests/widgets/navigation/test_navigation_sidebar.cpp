@@ -88,6 +88,44 @@ private Q_SLOTS:
         QVERIFY(sidebar.button("conversations")->badge()->isHidden());
     }
 
+    void demo_badge_data() {
+        QTest::addColumn<bool>("demo");
+        QTest::newRow("demo mode") << true;
+        QTest::newRow("signed in to a server") << false;
+    }
+
+    // Only demo mode says so, at the right edge of the brand block, above
+    // the first entry.
+    void demo_badge() {
+        QFETCH(bool, demo);
+        NavigationSidebar sidebar(nullptr, demo);
+        sidebar.resize(240, 800);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        auto* badge = sidebar.findChild<Badge*>(QStringLiteral("demoBadge"));
+        if (!demo) {
+            QVERIFY(!badge);
+            return;
+        }
+        QVERIFY(badge);
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->text(), QStringLiteral("حالت آزمایشی"));
+        QCOMPARE(badge->property("badge").toString(), QStringLiteral("amber"));
+        QLabel* title = nullptr;
+        for (QLabel* l : sidebar.findChildren<QLabel*>()) {
+            if (l->text() == QStringLiteral("ورزانو")) {
+                title = l;
+            }
+        }
+        QVERIFY(title);
+        const auto right_of = [&](QWidget* w) {
+            return w->mapTo(&sidebar, QPoint(w->width(), 0)).x();
+        };
+        QCOMPARE(right_of(badge), right_of(title));
+        QVERIFY(badge->mapTo(&sidebar, QPoint(0, badge->height())).y() <=
+                sidebar.button("conversations")->y());
+    }
+
     void set_selected_data() {
         QTest::addColumn<QString>("destination");
         QTest::newRow("conversations") << "conversations";
