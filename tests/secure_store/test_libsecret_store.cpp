@@ -167,11 +167,9 @@ private Q_SLOTS:
         QVERIFY(child.waitForFinished(60000));
         const QString out = QString::fromUtf8(child.readAll());
         QCOMPARE(child.exitCode(), 0);
-        QVERIFY2(out.contains(
-                     QStringLiteral("save: Windows secure credential storage is unavailable.\n")),
+        QVERIFY2(out.contains(QStringLiteral("save: Secure credential storage is unavailable.\n")),
                  qPrintable(out));
-        QVERIFY2(out.contains(
-                     QStringLiteral("load: Windows secure credential storage is unavailable.\n")),
+        QVERIFY2(out.contains(QStringLiteral("load: Secure credential storage is unavailable.\n")),
                  qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("clear: Could not remove the saved token.\n")),
                  qPrintable(out));

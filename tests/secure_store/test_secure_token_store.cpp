@@ -238,8 +238,8 @@ private Q_SLOTS:
     void store_failures_data() {
         QTest::addColumn<int>("call");
         QTest::addColumn<QString>("text");
-        QTest::newRow("save") << 0 << "Windows secure credential storage is unavailable.";
-        QTest::newRow("load") << 1 << "Windows secure credential storage is unavailable.";
+        QTest::newRow("save") << 0 << "Secure credential storage is unavailable.";
+        QTest::newRow("load") << 1 << "Secure credential storage is unavailable.";
         QTest::newRow("clear") << 2 << "Could not remove the saved token.";
     }
     void store_failures() {

@@ -356,7 +356,7 @@ private Q_SLOTS:
         l.fill("a@b", "pw");
         l.window.submit();
         QTRY_COMPARE(l.authenticated.count(), 1);
-        QTRY_VERIFY(out.text().contains("Could not save the authentication token: Windows secure "
+        QTRY_VERIFY(out.text().contains("Could not save the authentication token: Secure "
                                         "credential storage is unavailable.\n"));
         QTRY_VERIFY(out.text().contains("Could not set operator status to online: busy\n"));
         QVERIFY(!out.text().contains("tok-b"));

@@ -245,7 +245,7 @@ private Q_SLOTS:
         s.window.show();
         QTRY_COMPARE(s.login_required.count(), 1);
         QCOMPARE(s.login_required.at(0).at(0).toString(),
-                 QStringLiteral("Windows secure credential storage is unavailable."));
+                 QStringLiteral("Secure credential storage is unavailable."));
         QCOMPARE(s.server.requests_for("me").size(), size_t(0));
         QVERIFY(!s.window.progress()->isVisible());
     }
