@@ -76,9 +76,9 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
 
     conversations_page_ = new ConversationsPage(api_, state_);
     chat_page_ = new ChatPage(api_, state_);
-    profile_page_ = new CustomerProfilePage();
+    profile_page_ = new CustomerProfilePage(config_);
     ticket_page_ = new TicketPage(api_);
-    contacts_page_ = new ContactsPage();
+    contacts_page_ = new ContactsPage(api_);
     dashboard_page_ = new DashboardPage(api_, state_);
     settings_page_ = new SettingsPage(api_, state_);
     add_page(CONVERSATIONS, conversations_page_);
@@ -146,6 +146,7 @@ void MainWindow::wire_pages() {
     connect(ticket_page_, &TicketPage::back_requested, this, [this] { show_page(CHAT); });
     connect(ticket_page_, &TicketPage::auth_failed, this, &MainWindow::session_expired);
 
+    connect(contacts_page_, &ContactsPage::auth_failed, this, &MainWindow::session_expired);
     connect(settings_page_, &SettingsPage::auth_failed, this, &MainWindow::session_expired);
     connect(dashboard_page_, &DashboardPage::auth_failed, this, &MainWindow::session_expired);
 }

@@ -237,7 +237,7 @@ private Q_SLOTS:
         const QJsonObject visitor{{"name", "Sara"}};
         Q_EMIT f.chat_page()->profile_requested(visitor);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("profile"));
-        QCOMPARE(profile->visitor(), visitor);
+        QCOMPARE(profile->visitor().value("name"), visitor.value("name"));
         Q_EMIT profile->message_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         Q_EMIT f.chat_page()->profile_requested(QJsonObject());

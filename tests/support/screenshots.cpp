@@ -1,13 +1,17 @@
 #include "support/screenshots.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPixmap>
 #include <QWidget>
 
 QString screenshot_path(const QString& name) {
     QDir dir(QStringLiteral(VARZANO_SOURCE_DIR));
-    dir.mkpath(QStringLiteral("build/screenshots"));
-    return dir.filePath(QStringLiteral("build/screenshots/") + name + QStringLiteral(".png"));
+    const QString path =
+        dir.filePath(QStringLiteral("build/screenshots/") + name + QStringLiteral(".png"));
+    // Names may hold a folder ("ticket/demo").
+    QFileInfo(path).dir().mkpath(QStringLiteral("."));
+    return path;
 }
 
 QString save_screenshot(QWidget& widget, const QString& name) {

@@ -1,12 +1,312 @@
 #include "app/pages/customer_profile/customer_profile_page.h"
 
-#include "app/pages/placeholder_layout.h"
+#include "app/data/demo/demo_data.h"
+#include "app/pages/customer_profile/history_item.h"
+#include "app/readers/json_values.h"
+#include "app/styles/icon_fonts.h"
+#include "app/styles/palette.h"
+#include "app/utils/plain_text.h"
+#include "app/utils/text_direction.h"
+#include "app/widgets/common/action_button.h"
+#include "app/widgets/common/avatar.h"
+#include "app/widgets/common/badge.h"
+#include "app/widgets/common/card.h"
+#include "app/widgets/common/dot.h"
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/label.h"
+#include "app/widgets/common/page_header.h"
+#include "app/widgets/common/section_header.h"
+#include "app/widgets/common/stat_card.h"
+#include "app/widgets/common/tag_chip.h"
 
-CustomerProfilePage::CustomerProfilePage(QWidget* parent)
-    : QWidget(parent) {
-    add_placeholder_title(this, QStringLiteral("پروفایل مشتری"));
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace texts {
+const QString TITLE = QStringLiteral("پروفایل مشتری");
+const QString MORE = QStringLiteral("گزینه‌های بیشتر");
+const QString VERIFIED = QStringLiteral("✓ تأییدشده");
+const QString NOT_VERIFIED = QStringLiteral("تأییدنشده");
+const QString ONLINE = QStringLiteral("آنلاین");
+const QString OFFLINE = QStringLiteral("آفلاین");
+const QString MESSAGE = QStringLiteral("پیام");
+const QString WHATSAPP = QStringLiteral("واتساپ");
+const QString TOTAL_CONVERSATIONS = QStringLiteral("مجموع گفتگوها");
+const QString OPEN_TICKETS = QStringLiteral("تیکت‌های باز");
+const QString INTERACTIONS = QStringLiteral("تعاملات");
+const QString TAGS = QStringLiteral("برچسب‌ها");
+const QString MANAGE = QStringLiteral("مدیریت");
+const QString ADD_TAG = QStringLiteral("افزودن برچسب");
+const QString HISTORY = QStringLiteral("تاریخچه گفتگوها");
+const QString VIEW_ALL = QStringLiteral("مشاهده همه");
+const QString NOTES = QStringLiteral("یادداشت‌های مشتری");
+const QString ADD_NOTE = QStringLiteral("افزودن یادداشت");
+const QString CUSTOMER = QStringLiteral("مشتری");
+const QString NONE = QStringLiteral("—");
+} // namespace texts
+
+// The sample customer's figures, tags and note, shown in demo mode only.
+namespace samples {
+const QString CONVERSATIONS = QStringLiteral("28");
+const QString OPEN_TICKETS = QStringLiteral("3");
+const QString INTERACTIONS = QStringLiteral("125");
+const QString NOTE = QStringLiteral("مشتری VIP با سابقه خرید بالا.\nدرخواست رسیدگی سریع دارد.");
+const QString NOTE_AUTHOR = QStringLiteral("نیما فرهانی");
+const QString NOTE_DATE = QStringLiteral("Apr 20, 2025");
+struct Tag {
+    const char* key;
+    const char* shown;
+};
+constexpr Tag TAGS[] = {{"VIP", "ویژه"}, {"Technical", "فنی"}, {"Finance", "مالی"}};
+} // namespace samples
+
+constexpr char ONLINE_COLOUR[] = "#16A34A";
+constexpr char OFFLINE_COLOUR[] = "#94A3B8";
+
+QLabel* right_aligned(QLabel* text, Qt::LayoutDirection direction) {
+    text->setLayoutDirection(direction);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    return text;
+}
+
+// Reads a flag of the visitor record, with a default for a missing key.
+bool flag(const QJsonObject& record, const QString& key, bool missing) {
+    return record.contains(key) ? truthy(record.value(key)) : missing;
+}
+
+} // namespace
+
+CustomerProfilePage::CustomerProfilePage(const AppConfig& config, QWidget* parent)
+    : QWidget(parent)
+    , config_(config) {
+    setLayoutDirection(Qt::RightToLeft);
+    visitor_ = base_record();
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 10, 24, 20);
+    root->setSpacing(0);
+
+    auto* header = new PageHeader(texts::TITLE, std::nullopt, true);
+    connect(header->back_button(), &QToolButton::clicked, this,
+            &CustomerProfilePage::back_requested);
+    header->actions_layout()->addWidget(new IconButton(QStringLiteral("more"), texts::MORE));
+    root->addWidget(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setLayoutDirection(Qt::RightToLeft);
+    auto* content = new QWidget();
+    content->setLayoutDirection(Qt::RightToLeft);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 4, 5, 10);
+    column->setSpacing(18);
+    column->addWidget(build_identity_card());
+    column->addWidget(build_statistics());
+    const bool samples_shown = config_.demo_mode;
+    // Tags, history and the note are the sample customer's; a real visitor
+    // has none of them in its record.
+    if (samples_shown) {
+        column->addWidget(build_tags_card());
+        column->addWidget(build_history_card());
+        column->addWidget(build_notes_card());
+    }
+    column->addStretch();
+    scroll->setWidget(content);
+    root->addWidget(scroll, 1);
+
+    set_visitor(QJsonObject());
+}
+
+QJsonObject CustomerProfilePage::base_record() const {
+    return config_.demo_mode ? DEMO_VISITOR() : QJsonObject();
+}
+
+QWidget* CustomerProfilePage::build_identity_card() {
+    auto* card = new Card(20, 14);
+    card->setObjectName(QStringLiteral("identityCard"));
+    auto* row = new QHBoxLayout();
+    row->setSpacing(16);
+    avatar_ = new Avatar(QString(), 86, true, std::nullopt, nullptr, config_);
+    avatar_->setObjectName(QStringLiteral("profileAvatar"));
+    row->addWidget(avatar_);
+
+    auto* details = new QVBoxLayout();
+    details->setSpacing(5);
+    auto* name_row = new QHBoxLayout();
+    name_row->setSpacing(7);
+    name_label_ = label(QString(), QStringLiteral("heroName"));
+    name_label_->setObjectName(QStringLiteral("visitorName"));
+    verified_badge_ = new Badge(texts::VERIFIED, QStringLiteral("softBlue"));
+    verified_badge_->setObjectName(QStringLiteral("verifiedBadge"));
+    name_row->addWidget(name_label_);
+    name_row->addWidget(verified_badge_);
+    name_row->addStretch();
+    details->addLayout(name_row);
+    phone_label_ = right_aligned(label(QString(), QStringLiteral("body")), Qt::LeftToRight);
+    phone_label_->setObjectName(QStringLiteral("visitorPhone"));
+    email_label_ = right_aligned(label(QString(), QStringLiteral("muted")), Qt::LeftToRight);
+    email_label_->setObjectName(QStringLiteral("visitorEmail"));
+    details->addWidget(phone_label_);
+    details->addWidget(email_label_);
+    auto* online_row = new QHBoxLayout();
+    online_row->setSpacing(6);
+    online_dot_ = new Dot(QLatin1String(SUCCESS), 8);
+    online_dot_->setObjectName(QStringLiteral("onlineDot"));
+    online_label_ = right_aligned(label(texts::ONLINE, QStringLiteral("success")), Qt::RightToLeft);
+    online_label_->setObjectName(QStringLiteral("onlineLabel"));
+    online_row->addWidget(online_dot_);
+    online_row->addWidget(online_label_);
+    online_row->addStretch();
+    details->addLayout(online_row);
+    row->addLayout(details, 1);
+
+    auto* actions = new QWidget();
+    actions->setLayoutDirection(Qt::RightToLeft);
+    auto* buttons = new QHBoxLayout(actions);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    auto* message =
+        new ActionButton(texts::MESSAGE, QStringLiteral("conversation"), QStringLiteral("primary"));
+    message->setObjectName(QStringLiteral("messageButton"));
+    auto* whatsapp = new ActionButton(texts::WHATSAPP);
+    whatsapp->setObjectName(QStringLiteral("whatsappButton"));
+    connect(message, &QPushButton::clicked, this, &CustomerProfilePage::message_requested);
+    connect(whatsapp, &QPushButton::clicked, this, &CustomerProfilePage::message_requested);
+    buttons->addWidget(message);
+    buttons->addWidget(whatsapp);
+    row->addWidget(actions, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    card->content_layout()->addLayout(row);
+    return card;
+}
+
+QWidget* CustomerProfilePage::build_statistics() {
+    auto* holder = new QWidget();
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    const bool samples_shown = config_.demo_mode;
+    const std::pair<QString, QString> figures[] = {
+        {texts::TOTAL_CONVERSATIONS, samples::CONVERSATIONS},
+        {texts::OPEN_TICKETS, samples::OPEN_TICKETS},
+        {texts::INTERACTIONS, samples::INTERACTIONS},
+    };
+    const char* names[] = {"statConversations", "statOpenTickets", "statInteractions"};
+    int i = 0;
+    for (const auto& [title, value] : figures) {
+        auto* card = new StatCard(title, samples_shown ? value : texts::NONE);
+        card->setObjectName(QLatin1String(names[i++]));
+        card->setLayoutDirection(Qt::RightToLeft);
+        for (QLabel* text : card->findChildren<QLabel*>()) {
+            text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+        }
+        row->addWidget(card, 1);
+        stat_cards_ << card;
+    }
+    return holder;
+}
+
+QWidget* CustomerProfilePage::build_tags_card() {
+    auto* card = new Card(16, 12);
+    card->setObjectName(QStringLiteral("tagsCard"));
+    card->content_layout()->addWidget(new SectionHeader(texts::TAGS, texts::MANAGE));
+    auto* row = new QHBoxLayout();
+    row->setSpacing(8);
+    for (const samples::Tag& tag : samples::TAGS) {
+        auto* chip = new TagChip(QLatin1String(tag.key));
+        chip->setText(QString::fromUtf8(tag.shown));
+        chip->setLayoutDirection(Qt::RightToLeft);
+        chip->setAlignment(Qt::AlignCenter);
+        row->addWidget(chip);
+    }
+    row->addWidget(new IconButton(QStringLiteral("add"), texts::ADD_TAG));
+    row->addStretch();
+    card->content_layout()->addLayout(row);
+    return card;
+}
+
+QWidget* CustomerProfilePage::build_history_card() {
+    auto* card = new Card(16, 6);
+    card->setObjectName(QStringLiteral("historyCard"));
+    card->content_layout()->addWidget(new SectionHeader(texts::HISTORY, texts::VIEW_ALL));
+    const QJsonArray history = PROFILE_HISTORY();
+    for (qsizetype i = 0; i < history.size(); ++i) {
+        card->content_layout()->addWidget(
+            new HistoryItem(history.at(i).toObject(), i == history.size() - 1));
+    }
+    return card;
+}
+
+QWidget* CustomerProfilePage::build_notes_card() {
+    auto* card = new Card(16, 10);
+    card->setObjectName(QStringLiteral("notesCard"));
+    card->content_layout()->addWidget(new SectionHeader(texts::NOTES, texts::ADD_NOTE));
+    auto* note = new QFrame();
+    note->setLayoutDirection(Qt::RightToLeft);
+    note->setProperty("noteCard", true);
+    auto* note_column = new QVBoxLayout(note);
+    note_column->setContentsMargins(14, 12, 14, 11);
+    QLabel* body = label(samples::NOTE, QStringLiteral("body"), nullptr, true);
+    body->setLayoutDirection(Qt::RightToLeft);
+    body->setAlignment(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
+    note_column->addWidget(body);
+    auto* footer = new QHBoxLayout();
+    footer->addWidget(
+        right_aligned(label(samples::NOTE_AUTHOR, QStringLiteral("caption")), Qt::RightToLeft));
+    footer->addWidget(
+        right_aligned(label(samples::NOTE_DATE, QStringLiteral("caption")), Qt::LeftToRight));
+    footer->addStretch();
+    QLabel* lock = label(GLYPHS[QStringLiteral("lock")], QStringLiteral("warning"));
+    lock->setStyleSheet(
+        QStringLiteral("font-family:%1;color:#D97706;").arg(icon_font_family_css(u'\'')));
+    footer->addWidget(lock);
+    note_column->addLayout(footer);
+    card->content_layout()->addWidget(note);
+    return card;
 }
 
 void CustomerProfilePage::set_visitor(const QJsonObject& visitor) {
-    visitor_ = visitor;
+    visitor_ = base_record();
+    for (auto it = visitor.begin(); it != visitor.end(); ++it) {
+        visitor_.insert(it.key(), it.value());
+    }
+    const bool demo = config_.demo_mode;
+    const QJsonObject sample = DEMO_VISITOR();
+    // Demo mode falls back on the sample visitor; a real visitor's missing
+    // values read "—" instead of someone else's.
+    auto field = [&](const char* key, const QString& live_fallback) {
+        const QString fallback = demo ? sample.value(QLatin1String(key)).toString() : live_fallback;
+        return text_or(visitor_.value(QLatin1String(key)), fallback);
+    };
+    const QString name = field("name", texts::CUSTOMER);
+    const QString phone = field("phone", texts::NONE);
+    const QString email = field("email", texts::NONE);
+    const bool online = flag(visitor_, QStringLiteral("online"), demo);
+    const bool verified = flag(visitor_, QStringLiteral("verified"), true);
+
+    name_label_->setText(safe_plain_text(name));
+    apply_text_direction(name_label_, name_label_->text());
+    name_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    phone_label_->setText(safe_plain_text(phone));
+    right_aligned(phone_label_, Qt::LeftToRight);
+    email_label_->setText(safe_plain_text(email));
+    right_aligned(email_label_, Qt::LeftToRight);
+
+    verified_badge_->setText(verified ? texts::VERIFIED : texts::NOT_VERIFIED);
+    // Only a record that says so is marked either way.
+    verified_badge_->setVisible(demo || visitor_.contains(QStringLiteral("verified")));
+
+    online_label_->setText(online ? texts::ONLINE : texts::OFFLINE);
+    online_label_->setStyleSheet(
+        QStringLiteral("color:%1;").arg(QLatin1String(online ? ONLINE_COLOUR : OFFLINE_COLOUR)));
+    online_dot_->set_color(QLatin1String(online ? SUCCESS : OFFLINE_COLOUR));
+
+    avatar_->set_name(name);
+    avatar_->set_online(online);
+    avatar_->set_image_url(truthy_text(visitor_.value(QStringLiteral("avatar"))));
 }

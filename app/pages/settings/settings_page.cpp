@@ -1,10 +1,373 @@
 #include "app/pages/settings/settings_page.h"
 
-#include "app/pages/placeholder_layout.h"
+#include "app/api/mobile_api_client.h"
+#include "app/readers/json_values.h"
+#include "app/state/app_state.h"
+#include "app/styles/icon_fonts.h"
+#include "app/styles/palette.h"
+#include "app/utils/plain_text.h"
+#include "app/utils/text_direction.h"
+#include "app/widgets/common/action_button.h"
+#include "app/widgets/common/avatar.h"
+#include "app/widgets/common/card.h"
+#include "app/widgets/common/channel_badge.h"
+#include "app/widgets/common/dialogs.h"
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/label.h"
+#include "app/widgets/common/separator.h"
+#include "app/widgets/common/settings_row.h"
+#include "app/widgets/navigation/account_footer.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+namespace texts {
+const QString TITLE = QStringLiteral("تنظیمات");
+const QString SENIOR_OPERATOR = QStringLiteral("اپراتور ارشد پشتیبانی");
+const QString DEFAULT_ROLE = QStringLiteral("Senior Support Agent");
+const QString STATUS = QStringLiteral("وضعیت");
+const QString ONLINE = QStringLiteral("آنلاین");
+const QString OFFLINE = QStringLiteral("آفلاین");
+const QString CHOOSE_STATUS = QStringLiteral("انتخاب وضعیت");
+const QString WORKSPACE = QStringLiteral("فضای کاری");
+const QString SERVICE_NAME = QStringLiteral("ورزانو");
+const QString NOTIFICATIONS = QStringLiteral("اعلان‌ها");
+const QString PUSH = QStringLiteral("اعلان‌های پوش");
+const QString PUSH_DETAIL = QStringLiteral("همه پیام‌های جدید");
+const QString SOUND = QStringLiteral("صدا");
+const QString SOUND_DETAIL = QStringLiteral("صدای پیش‌فرض اعلان‌ها");
+const QString DO_NOT_DISTURB = QStringLiteral("عدم مزاحمت");
+const QString OFF = QStringLiteral("خاموش");
+const QString CHANNELS = QStringLiteral("کانال‌های متصل");
+const QString SITE_CHAT = QStringLiteral("چت سایت");
+const QString WHATSAPP_BUSINESS = QStringLiteral("واتساپ بیزینس");
+const QString TELEGRAM = QStringLiteral("تلگرام");
+const QString EMAIL = QStringLiteral("ایمیل");
+const QString LANGUAGE = QStringLiteral("زبان");
+const QString PERSIAN = QStringLiteral("فارسی");
+const QString APPEARANCE = QStringLiteral("ظاهر");
+const QString SYSTEM_DEFAULT = QStringLiteral("پیش‌فرض سیستم");
+const QString ABOUT = QStringLiteral("درباره ورزانو");
+const QString VERSION = QStringLiteral("1.0.0");
+// Marks the current entry of the status menu; the other gets blanks of
+// the same width so the titles line up.
+const QString CURRENT_MARK = QStringLiteral("●  ");
+const QString OTHER_MARK = QStringLiteral("    ");
+} // namespace texts
+
+// Sample values of the presentation rows.
+namespace samples {
+const QString PLACEHOLDER_EMAIL = QStringLiteral("operator@varzano.example");
+const QString SUPPORT_EMAIL = QStringLiteral("support@varzano.example");
+const QString SITE_DOMAIN = QStringLiteral("varzano.example");
+const QString WHATSAPP_NUMBER = QStringLiteral("+98 21 9100 4455");
+const QString BOT_HANDLE = QStringLiteral("@varzano_support_bot");
+const QString CHANNEL_EMAIL = QStringLiteral("help@varzano.example");
+} // namespace samples
+
+const QString ONLINE_KEY = QStringLiteral("online");
+const QString OFFLINE_KEY = QStringLiteral("offline");
+
+void force_direction(QLabel* text, Qt::LayoutDirection direction) {
+    text->setLayoutDirection(direction);
+    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+}
+
+// A 12 × 12 transparent image with an 8 px dot at (2, 2).
+QIcon dot_icon(const QColor& colour) {
+    QPixmap image(12, 12);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(2, 2, 8, 8));
+    return QIcon(image);
+}
+
+// A card without padding whose rows touch its border; `header` may be empty.
+Card* list_card(const QString& header) {
+    auto* card = new Card(0, 0);
+    card->content_layout()->setContentsMargins(0, 0, 0, 0);
+    if (!header.isEmpty()) {
+        QLabel* title = label(header, QStringLiteral("sectionTitle"));
+        force_direction(title, Qt::RightToLeft);
+        title->setContentsMargins(16, 14, 16, 6);
+        card->content_layout()->addWidget(title);
+    }
+    return card;
+}
+
+void add_rows(Card* card, const QList<SettingsRow*>& rows) {
+    for (int i = 0; i < rows.size(); ++i) {
+        if (i > 0) {
+            card->content_layout()->addWidget(new Separator());
+        }
+        card->content_layout()->addWidget(rows.at(i));
+    }
+}
+
+} // namespace
 
 SettingsPage::SettingsPage(MobileApiClient& api, AppState& state, QWidget* parent)
     : QWidget(parent)
     , api_(api)
-    , state_(state) {
-    add_placeholder_title(this, QStringLiteral("تنظیمات"));
+    , state_(state)
+    , demo_mode_(api.config().demo_mode)
+    , status_request_(this, FailureRoute{QStringLiteral("Settings"),
+                                         [this](const QString& m) { Q_EMIT auth_failed(m); },
+                                         [this](const QString& text) {
+                                             show_message_box(this, QMessageBox::Warning,
+                                                              texts::STATUS, text);
+                                             // The server may not have changed: show what
+                                             // the session still holds.
+                                             refresh_status(current_status());
+                                         }}) {
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 10, 24, 20);
+    root->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setFixedHeight(72);
+    header->setLayoutDirection(Qt::LeftToRight);
+    auto* header_row = new QHBoxLayout(header);
+    header_row->setContentsMargins(0, 0, 0, 0);
+    header_row->setSpacing(12);
+    header_row->addStretch();
+    QLabel* title = label(texts::TITLE, QStringLiteral("pageTitle"));
+    title->setObjectName(QStringLiteral("settingsTitle"));
+    force_direction(title, Qt::RightToLeft);
+    header_row->addWidget(title);
+    root->addWidget(header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 4, 5, 10);
+    column->setSpacing(16);
+    column->addWidget(build_profile_card());
+    column->addWidget(build_status_card());
+    column->addWidget(build_workspace_card());
+    column->addWidget(build_notifications_card());
+    column->addWidget(build_channels_card());
+    column->addWidget(build_additional_card());
+    column->addStretch();
+    scroll->setWidget(content);
+    root->addWidget(scroll, 1);
+
+    connect(&state_, &AppState::session_changed, this, &SettingsPage::refill_profile);
+    connect(&state_, &AppState::status_changed, this, &SettingsPage::refresh_status);
+    refill_profile();
+}
+
+QWidget* SettingsPage::build_profile_card() {
+    auto* card = new Card(16, 0, true);
+    card->setObjectName(QStringLiteral("profileCard"));
+    card->setLayoutDirection(Qt::RightToLeft);
+    const QString placeholder = QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME);
+    avatar_ = new Avatar(placeholder, 58, true);
+    avatar_->setObjectName(QStringLiteral("profileAvatar"));
+    card->content_layout()->addWidget(avatar_);
+
+    auto* details = new QVBoxLayout();
+    details->setSpacing(2);
+    name_label_ = label(placeholder, QStringLiteral("sectionTitle"));
+    name_label_->setObjectName(QStringLiteral("profileName"));
+    role_label_ = label(texts::SENIOR_OPERATOR, QStringLiteral("muted"));
+    role_label_->setObjectName(QStringLiteral("profileRole"));
+    email_label_ = label(samples::PLACEHOLDER_EMAIL, QStringLiteral("caption"));
+    email_label_->setObjectName(QStringLiteral("profileEmail"));
+    force_direction(email_label_, Qt::LeftToRight);
+    details->addWidget(name_label_);
+    details->addWidget(role_label_);
+    details->addWidget(email_label_);
+    card->content_layout()->addSpacing(12);
+    card->content_layout()->addLayout(details, 1);
+
+    QLabel* chevron = label(GLYPHS[QStringLiteral("chevron_right")], QStringLiteral("muted"));
+    chevron->setStyleSheet(QStringLiteral("font-family:%1;font-size:16px;color:%2;")
+                               .arg(icon_font_family_css(u'\''), QLatin1String(MUTED)));
+    card->content_layout()->addWidget(chevron);
+    return card;
+}
+
+QWidget* SettingsPage::build_status_card() {
+    auto* card = new Card(14, 0, true);
+    card->setObjectName(QStringLiteral("statusCard"));
+    card->setLayoutDirection(Qt::RightToLeft);
+    QLabel* title = label(texts::STATUS, QStringLiteral("cardTitle"));
+    force_direction(title, Qt::RightToLeft);
+    card->content_layout()->addWidget(title);
+    card->content_layout()->addStretch();
+
+    status_button_ = new ActionButton(texts::ONLINE);
+    status_button_->setObjectName(QStringLiteral("statusButton"));
+    status_button_->setMinimumWidth(130);
+    status_button_->setLayoutDirection(Qt::LeftToRight);
+    status_button_->setIconSize(QSize(12, 12));
+    status_button_->setToolTip(texts::CHOOSE_STATUS);
+    status_button_->setAccessibleName(texts::CHOOSE_STATUS);
+    connect(status_button_, &QPushButton::clicked, this, &SettingsPage::open_status_menu);
+    card->content_layout()->addWidget(status_button_);
+    return card;
+}
+
+QWidget* SettingsPage::build_workspace_card() {
+    Card* card = list_card(texts::WORKSPACE);
+    card->setObjectName(QStringLiteral("workspaceCard"));
+    add_rows(card, {new SettingsRow(texts::SERVICE_NAME, {.value = samples::SUPPORT_EMAIL,
+                                                          .chevron = true,
+                                                          .rtl = true,
+                                                          .value_ltr = true})});
+    return card;
+}
+
+QWidget* SettingsPage::build_notifications_card() {
+    Card* card = list_card(texts::NOTIFICATIONS);
+    card->setObjectName(QStringLiteral("notificationsCard"));
+    add_rows(card,
+             {
+                 new SettingsRow(texts::PUSH,
+                                 {.description = texts::PUSH_DETAIL, .toggle = true, .rtl = true}),
+                 new SettingsRow(texts::SOUND,
+                                 {.description = texts::SOUND_DETAIL, .toggle = true, .rtl = true}),
+                 new SettingsRow(texts::DO_NOT_DISTURB,
+                                 {.description = texts::OFF, .toggle = false, .rtl = true}),
+             });
+    return card;
+}
+
+QWidget* SettingsPage::build_channels_card() {
+    Card* card = list_card(texts::CHANNELS);
+    card->setObjectName(QStringLiteral("channelsCard"));
+    auto row = [](const QString& title, const QString& value, const char* channel) {
+        return new SettingsRow(title,
+                               {.value = value,
+                                .toggle = true,
+                                .leading = new ChannelBadge(QString::fromLatin1(channel), true),
+                                .rtl = true,
+                                .value_ltr = true});
+    };
+    add_rows(card, {
+                       row(texts::SITE_CHAT, samples::SITE_DOMAIN, "web"),
+                       row(texts::WHATSAPP_BUSINESS, samples::WHATSAPP_NUMBER, "whatsapp"),
+                       row(texts::TELEGRAM, samples::BOT_HANDLE, "telegram"),
+                       row(texts::EMAIL, samples::CHANNEL_EMAIL, "email"),
+                   });
+    return card;
+}
+
+QWidget* SettingsPage::build_additional_card() {
+    Card* card = list_card(QString());
+    card->setObjectName(QStringLiteral("additionalCard"));
+    add_rows(card,
+             {
+                 new SettingsRow(texts::LANGUAGE,
+                                 {.value = texts::PERSIAN, .chevron = true, .rtl = true}),
+                 new SettingsRow(texts::APPEARANCE,
+                                 {.value = texts::SYSTEM_DEFAULT, .chevron = true, .rtl = true}),
+                 new SettingsRow(
+                     texts::ABOUT,
+                     {.value = texts::VERSION, .chevron = true, .rtl = true, .value_ltr = true}),
+             });
+    return card;
+}
+
+QString SettingsPage::role_text(const QString& role, bool demo_mode) {
+    if (role.isEmpty()) {
+        return texts::DEFAULT_ROLE;
+    }
+    const QString formatted = AccountFooter::format_role(role);
+    if (demo_mode && formatted == QLatin1String("Operator")) {
+        return texts::SENIOR_OPERATOR;
+    }
+    return formatted;
+}
+
+void SettingsPage::refill_profile() {
+    const User& user = state_.user();
+    const QString raw_name =
+        user.name.isEmpty() ? QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME) : user.name;
+    const QString name = safe_plain_text(raw_name);
+    const QString email =
+        safe_plain_text(user.email.isEmpty() ? samples::PLACEHOLDER_EMAIL : user.email);
+    const QString role = safe_plain_text(role_text(state_.workspace().role, demo_mode_));
+
+    name_label_->setText(name);
+    apply_text_direction(name_label_, name);
+    name_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    role_label_->setText(role);
+    apply_text_direction(role_label_, role);
+    role_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    email_label_->setText(email);
+    force_direction(email_label_, Qt::LeftToRight);
+
+    avatar_->set_name(raw_name);
+    std::optional<QString> avatar_url;
+    if (user.avatar.isString() && !user.avatar.toString().isEmpty()) {
+        avatar_url = user.avatar.toString();
+    }
+    avatar_->set_image_url(avatar_url);
+    refresh_status(current_status());
+}
+
+QString SettingsPage::current_status() const {
+    const QString status = state_.user().status.trimmed().toLower();
+    return status.isEmpty() ? ONLINE_KEY : status;
+}
+
+void SettingsPage::refresh_status(const QString& status) {
+    const bool online = status == ONLINE_KEY;
+    status_button_->setText(online ? texts::ONLINE : texts::OFFLINE);
+    status_button_->setIcon(dot_icon(QColor(online ? "#16A34A" : "#94A3B8")));
+    avatar_->set_online(online);
+}
+
+void SettingsPage::open_status_menu() {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("statusMenu"));
+    menu->setLayoutDirection(Qt::RightToLeft);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const QString current = current_status();
+    for (const auto& [key, title] :
+         {std::pair{ONLINE_KEY, texts::ONLINE}, std::pair{OFFLINE_KEY, texts::OFFLINE}}) {
+        QAction* action =
+            menu->addAction((key == current ? texts::CURRENT_MARK : texts::OTHER_MARK) + title);
+        const QString chosen = key;
+        connect(action, &QAction::triggered, this, [this, chosen] { choose_status(chosen); });
+    }
+    menu->popup(status_button_->mapToGlobal(status_button_->rect().bottomLeft()));
+}
+
+void SettingsPage::choose_status(const QString& status) {
+    const QString wanted = status.trimmed().toLower();
+    if (wanted != ONLINE_KEY && wanted != OFFLINE_KEY) {
+        return;
+    }
+    if (wanted == current_status()) {
+        return;
+    }
+    if (demo_mode_) {
+        state_.set_status(wanted);
+        return;
+    }
+    MobileApiClient* api = &api_;
+    const bool started = status_request_.start(
+        [api, wanted] { return api->set_status(wanted); },
+        [this, wanted](const QJsonObject& reply) {
+            state_.set_status(text_or(reply.value(QStringLiteral("status")), wanted));
+        },
+        {.finished = [this] { status_button_->setEnabled(true); }});
+    if (started) {
+        status_button_->setEnabled(false);
+    }
 }

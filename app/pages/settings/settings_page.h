@@ -1,21 +1,57 @@
 #pragma once
 
-// The account settings. For now only its title.
+// The operator's account page. The profile card follows the session and
+// the status card switches the operator between online and offline on the
+// server; the other cards are presentation rows that store and send nothing.
+
+#include "app/pages/common/page_request.h"
 
 #include <QWidget>
 
+class ActionButton;
 class AppState;
+class Avatar;
 class MobileApiClient;
+class QLabel;
+class QMenu;
 
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
     SettingsPage(MobileApiClient& api, AppState& state, QWidget* parent = nullptr);
 
+    // senior_agent → Senior Agent; empty → Senior Support Agent. In demo
+    // mode the sample session's "Operator" reads as the Persian job title.
+    static QString role_text(const QString& role, bool demo_mode);
+
+    // Normalised "online" or "offline"; anything else is ignored. The
+    // current status sends nothing.
+    void choose_status(const QString& status);
+
 Q_SIGNALS:
     void auth_failed(const QString& message);
 
 private:
+    QWidget* build_profile_card();
+    QWidget* build_status_card();
+    QWidget* build_workspace_card();
+    QWidget* build_notifications_card();
+    QWidget* build_channels_card();
+    QWidget* build_additional_card();
+
+    void refill_profile();
+    void refresh_status(const QString& status);
+    QString current_status() const;
+    void open_status_menu();
+
     MobileApiClient& api_;
     AppState& state_;
+    bool demo_mode_;
+    PageRequest status_request_;
+
+    Avatar* avatar_ = nullptr;
+    QLabel* name_label_ = nullptr;
+    QLabel* role_label_ = nullptr;
+    QLabel* email_label_ = nullptr;
+    ActionButton* status_button_ = nullptr;
 };

@@ -1,12 +1,26 @@
 #pragma once
 
-// The open conversation as a support ticket. For now its title and the
-// conversation it was given.
+// The open conversation as a support ticket: its status badge and
+// assignee, with buttons to assign it and to close or reopen it on the
+// server. In demo mode the rest of the page is the fixed sample ticket;
+// against a server it shows what the conversation's record carries, and
+// "—" or nothing where the record has no such value.
 
+#include "app/pages/common/page_request.h"
+
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QWidget>
 
+class ActionButton;
+class Avatar;
+class Badge;
+class Card;
+class ChannelBadge;
 class MobileApiClient;
+class PageHeader;
+class QHBoxLayout;
+class QLabel;
 
 class TicketPage : public QWidget {
     Q_OBJECT
@@ -15,12 +29,71 @@ public:
 
     void set_conversation(const QJsonObject& conversation);
     const QJsonObject& conversation() const { return conversation_; }
+    qint64 conversation_id() const { return conversation_id_; }
+    const QString& status() const { return status_; }
+
+    // "open" → Open, "on hold" → On Hold.
+    static QString status_title(const QString& status);
+
+    void open_assign_menu();
+    void open_status_menu();
+    void assign(qint64 user_id, const QString& display_name);
+    void set_status(const QString& status);
 
 Q_SIGNALS:
     void back_requested();
     void auth_failed(const QString& message);
 
 private:
+    FailureRoute failure_route();
+    QWidget* build_status_card();
+    QWidget* build_people_row();
+    QWidget* build_sla_card();
+    QWidget* build_issue_card();
+    QWidget* build_customer_card();
+    QWidget* build_channel_card();
+    QWidget* build_actions_card();
+
+    void refresh_badge();
+    void show_edit_notice();
+    void show_record();
+    void take_members(const QJsonObject& reply);
+    void replace_channel_badge(ChannelBadge*& badge, QHBoxLayout* row, int index,
+                               const QString& channel);
+
     MobileApiClient& api_;
+    const bool demo_mode_;
+    PageRequest members_request_;
+    PageRequest assign_request_;
+    PageRequest status_request_;
+
     QJsonObject conversation_;
+    qint64 conversation_id_ = 0;
+    QString status_ = QStringLiteral("open");
+    QJsonArray members_;
+    bool members_loaded_once_ = false;
+
+    PageHeader* header_ = nullptr;
+    Badge* status_badge_ = nullptr;
+    Badge* urgency_badge_ = nullptr;
+    QLabel* created_label_ = nullptr;
+    Avatar* assignee_avatar_ = nullptr;
+    QLabel* assignee_label_ = nullptr;
+    QLabel* inbox_label_ = nullptr;
+    Card* sla_card_ = nullptr;
+    Card* issue_card_ = nullptr;
+    Avatar* customer_avatar_ = nullptr;
+    QLabel* customer_name_ = nullptr;
+    Badge* vip_badge_ = nullptr;
+    QLabel* customer_phone_ = nullptr;
+    QLabel* customer_email_ = nullptr;
+    QLabel* customer_since_ = nullptr;
+    QHBoxLayout* customer_row_ = nullptr;
+    ChannelBadge* customer_channel_ = nullptr;
+    QHBoxLayout* channel_row_ = nullptr;
+    ChannelBadge* channel_badge_ = nullptr;
+    QLabel* channel_name_ = nullptr;
+    QLabel* channel_reference_ = nullptr;
+    QLabel* channel_time_ = nullptr;
+    ActionButton* assign_button_ = nullptr;
 };

@@ -8,6 +8,11 @@ Dot::Dot(const QString& color, int size, QWidget* parent)
     setFixedSize(size, size);
 }
 
+void Dot::set_color(const QString& color) {
+    color_ = QColor(color);
+    update();
+}
+
 void Dot::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

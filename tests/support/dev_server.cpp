@@ -1,0 +1,44 @@
+#include "support/dev_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+DevServer::~DevServer() {
+    if (process_.state() != QProcess::NotRunning) {
+        process_.terminate();
+        if (!process_.waitForFinished(10000)) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+    }
+}
+
+bool DevServer::start(const QStringList& extra_args) {
+    const QString program = QDir(QStringLiteral(VARZANO_BINARY_DIR)).filePath("mock-service");
+    process_.setProcessChannelMode(QProcess::SeparateChannels);
+    process_.start(program, QStringList{"--port", "0", "--quiet"} + extra_args);
+    if (!process_.waitForStarted(10000)) {
+        error_ = program + QStringLiteral(" did not start: ") + process_.errorString();
+        return false;
+    }
+    QByteArray out;
+    QElapsedTimer clock;
+    clock.start();
+    while (!out.contains("Site base: ") || !out.endsWith('\n')) {
+        if (clock.elapsed() > 20000 || process_.state() == QProcess::NotRunning) {
+            error_ = QStringLiteral("no address lines from the development server: ") +
+                     QString::fromUtf8(out + process_.readAllStandardError());
+            return false;
+        }
+        process_.waitForReadyRead(200);
+        out += process_.readAllStandardOutput();
+    }
+    for (const QByteArray& line : out.split('\n')) {
+        if (line.startsWith("API base: ")) {
+            api_url_ = QString::fromUtf8(line.mid(10)).trimmed();
+        } else if (line.startsWith("Site base: ")) {
+            site_url_ = QString::fromUtf8(line.mid(11)).trimmed();
+        }
+    }
+    return !api_url_.isEmpty();
+}
