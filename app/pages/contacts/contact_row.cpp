@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextOption>
 #include <QToolTip>
 #include <memory>
 
@@ -39,13 +38,13 @@ void draw_line(QPainter* painter, const QRect& rect, const QString& text, const 
                const QColor& colour, bool force_ltr, bool left = false) {
     const QFontMetrics metrics(font);
     const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
-    QTextOption option((left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter |
-                       Qt::AlignAbsolute);
-    option.setTextDirection(force_ltr || !contains_rtl(text) ? Qt::LeftToRight : Qt::RightToLeft);
-    option.setWrapMode(QTextOption::NoWrap);
+    const bool rtl = !force_ltr && contains_rtl(text);
+    const int flags = (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter |
+                      Qt::AlignAbsolute | Qt::TextSingleLine |
+                      (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
     painter->setFont(font);
     painter->setPen(colour);
-    painter->drawText(rect, shown, option);
+    painter->drawText(rect, flags, shown);
 }
 
 QPixmap render_widget(QWidget& widget, qreal ratio) {
@@ -155,7 +154,9 @@ ContactRow::Layout ContactRow::layout(const QRect& rect, const QJsonObject& cont
 }
 
 QSize ContactRow::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return {option.rect.width(), HEIGHT + SPACING};
+    // As wide as the list shows, so rows never scroll sideways.
+    const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+    return {view ? view->viewport()->width() : option.rect.width(), HEIGHT + SPACING};
 }
 
 void ContactRow::paint(QPainter* painter, const QStyleOptionViewItem& option,

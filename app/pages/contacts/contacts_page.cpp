@@ -135,6 +135,8 @@ ContactsPage::ContactsPage(MobileApiClient& api, QWidget* parent)
     list_->setModel(filter_);
     list_->setItemDelegate(new ContactRow(list_));
     list_->setUniformItemSizes(true);
+    list_->setResizeMode(QListView::Adjust);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setSelectionMode(QAbstractItemView::NoSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);

@@ -100,6 +100,8 @@ CustomerProfilePage::CustomerProfilePage(const AppConfig& config, QWidget* paren
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The cards follow the width; the page only scrolls down.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setLayoutDirection(Qt::RightToLeft);
     auto* content = new QWidget();
     content->setLayoutDirection(Qt::RightToLeft);

@@ -150,6 +150,8 @@ SettingsPage::SettingsPage(MobileApiClient& api, AppState& state, QWidget* paren
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The cards follow the width; the page only scrolls down.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 4, 5, 10);

@@ -1,0 +1,393 @@
+#include "app/api/mobile_api_client.h"
+#include "app/application/startup.h"
+#include "app/data/demo/demo_data.h"
+#include "app/pages/contacts/contact_list_model.h"
+#include "app/pages/contacts/contact_row.h"
+#include "app/pages/contacts/contacts_page.h"
+#include "app/pages/contacts/workspace_contacts.h"
+#include "app/styles/icon_fonts.h"
+#include "app/workers.h"
+#include "support/dev_server.h"
+#include "support/isolation.h"
+#include "support/screenshots.h"
+#include "support/scripted_server.h"
+#include "support/stdout_capture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyleFactory>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+namespace {
+
+struct Fixture {
+    IsolatedEnvironment env;
+    ScriptedServer server;
+    AppConfig config;
+    std::unique_ptr<MobileApiClient> api;
+    std::unique_ptr<ContactsPage> page;
+    std::unique_ptr<QSignalSpy> auth;
+
+    explicit Fixture(bool demo, const QString& api_url = {}) {
+        config.api_base_url = api_url.isEmpty() ? server.api_url() : api_url;
+        config.demo_mode = demo;
+        config.request_timeout_seconds = 5;
+        api = std::make_unique<MobileApiClient>(config, QStringLiteral("session-token"));
+    }
+    ~Fixture() {
+        page.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+    }
+    void build() {
+        page = std::make_unique<ContactsPage>(*api);
+        page->resize(1100, 900);
+        auth = std::make_unique<QSignalSpy>(page.get(), &ContactsPage::auth_failed);
+    }
+    QListView* list() const { return page->findChild<QListView*>("contactList"); }
+    QLineEdit* search() const { return page->findChild<QLineEdit*>("contactSearch"); }
+    QLabel* empty() const { return page->findChild<QLabel*>("contactsEmpty"); }
+    QStringList names() const {
+        QStringList out;
+        for (int i = 0; i < list()->model()->rowCount(); ++i) {
+            out << list()->model()->index(i, 0).data().toString();
+        }
+        return out;
+    }
+    QMessageBox* box() const { return page->findChild<QMessageBox*>("messageBox"); }
+    void choose_filter(const QString& title) {
+        page->findChild<QToolButton*>("filterButton")->click();
+        QMenu* menu = page->findChild<QMenu*>("filterMenu");
+        QVERIFY(menu);
+        for (QAction* a : menu->actions()) {
+            if (a->text() == title) {
+                a->trigger();
+            }
+        }
+        menu->close();
+        QTRY_VERIFY(!page->findChild<QMenu*>("filterMenu"));
+    }
+};
+
+QStringList demo_names(std::initializer_list<int> rows) {
+    const QJsonArray contacts = CONTACTS();
+    QStringList out;
+    for (int row : rows) {
+        out << contacts.at(row - 1).toObject().value("name").toString();
+    }
+    return out;
+}
+
+QJsonObject conversation(int id, const QString& name, const QString& phone, const QString& at,
+                         const QString& body, const QString& channel = "whatsapp") {
+    return QJsonObject{{"id", id},
+                       {"visitor_id", 100 + id},
+                       {"visitor_name", name},
+                       {"visitor_phone", phone},
+                       {"last_message_at", at},
+                       {"last_body", body},
+                       {"channel", channel}};
+}
+
+QByteArray page_reply(const QJsonArray& list, bool more) {
+    return QJsonDocument(QJsonObject{{"ok", true},
+                                     {"conversations", list},
+                                     {"now", "2025-05-15 12:00:00"},
+                                     {"has_more", more}})
+        .toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+class ContactsPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        const QString family = load_application_font(*app);
+        load_icon_fonts();
+        app->setStyleSheet(application_stylesheet(family));
+    }
+
+    void search_and_filter_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("everything") << ""
+                                    << "همه کانال‌ها" << demo_names({1, 2, 3, 4, 5});
+        QTest::newRow("tag key, any case") << "refund"
+                                           << "همه کانال‌ها" << demo_names({1, 2});
+        QTest::newRow("digits of a phone") << "555"
+                                           << "همه کانال‌ها" << demo_names({3, 5});
+        QTest::newRow("inside a preview") << "CRASHES"
+                                          << "همه کانال‌ها" << demo_names({3});
+        QTest::newRow("blanks around") << "  vip  "
+                                       << "همه کانال‌ها" << demo_names({1, 5});
+        QTest::newRow("blanks only") << "   "
+                                     << "همه کانال‌ها" << demo_names({1, 2, 3, 4, 5});
+        QTest::newRow("whatsapp") << ""
+                                  << "واتساپ" << demo_names({1, 4});
+        QTest::newRow("whatsapp and a query") << "finance"
+                                              << "واتساپ" << demo_names({4});
+        QTest::newRow("e-mail") << ""
+                                << "ایمیل" << demo_names({2, 5});
+        QTest::newRow("site chat") << ""
+                                   << "چت سایت" << demo_names({3});
+        QTest::newRow("no match") << "zzz"
+                                  << "همه کانال‌ها" << QStringList();
+    }
+
+    void search_and_filter() {
+        QFETCH(QString, query);
+        QFETCH(QString, filter);
+        QFETCH(QStringList, expected);
+        Fixture f(true);
+        f.build();
+        f.page->show();
+        f.search()->setText(query);
+        f.choose_filter(filter);
+        QCOMPARE(f.names(), expected);
+        QCOMPARE(f.search()->text(), query);
+        QCOMPARE(f.list()->isVisible(), !expected.isEmpty());
+        QCOMPARE(f.empty()->isVisible(), expected.isEmpty());
+        QCOMPARE(f.server.request_count(), 0);
+    }
+
+    // The filter menu marks the current channel; the no-match text stands
+    // 60 px below the search box's 12 px gap.
+    void filter_menu_and_empty_text() {
+        Fixture f(true);
+        f.build();
+        f.page->show();
+        f.choose_filter(QStringLiteral("ایمیل"));
+        f.page->findChild<QToolButton*>("filterButton")->click();
+        QMenu* menu = f.page->findChild<QMenu*>("filterMenu");
+        QStringList checked;
+        for (QAction* a : menu->actions()) {
+            QVERIFY(a->isCheckable());
+            if (a->isChecked()) {
+                checked << a->text();
+            }
+        }
+        QCOMPARE(checked, QStringList{"ایمیل"});
+        QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
+        menu->close();
+
+        f.search()->setText(QStringLiteral("nobody"));
+        QTRY_VERIFY(f.empty()->isVisible());
+        QCOMPARE(f.empty()->text(),
+                 QStringLiteral("مشتری‌ای با این جستجو پیدا نشد."));
+        const int gap =
+            f.empty()->mapTo(f.page.get(), QPoint(0, 0)).y() - f.search()->geometry().bottom() - 1;
+        QVERIFY2(gap >= 72 && gap <= 80, qPrintable(QString::number(gap)));
+    }
+
+    void rows_lead_nowhere_and_the_add_button_explains() {
+        Fixture f(true);
+        f.build();
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        const QRect first = f.list()->visualRect(f.list()->model()->index(0, 0));
+        QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, {}, first.center());
+        QTest::keyClick(f.list(), Qt::Key_Return);
+        QCOMPARE(f.names(), demo_names({1, 2, 3, 4, 5}));
+        QVERIFY(!f.box());
+
+        f.page->findChild<QPushButton*>("addContactButton")->click();
+        QTRY_VERIFY(f.box());
+        QCOMPARE(f.box()->windowTitle(), QStringLiteral("افزودن مخاطب"));
+        QVERIFY(f.box()->text().startsWith(QStringLiteral("API فعلی امکان ایجاد مخاطب")));
+        f.box()->button(QMessageBox::Ok)->click();
+
+        f.page->findChild<QToolButton*>("searchButton")->click();
+        QTRY_VERIFY(f.search()->hasFocus());
+    }
+
+    // A row is drawn as the kit draws a card: white inside a border, the
+    // avatar at the right, the time at the left.
+    void rows_are_painted_right_to_left() {
+        Fixture f(true);
+        f.build();
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        const QImage image = f.list()->viewport()->grab().toImage();
+        const QRect first = f.list()->visualRect(f.list()->model()->index(0, 0));
+        QCOMPARE(first.height(), ContactRow::HEIGHT + ContactRow::SPACING);
+        const int y = first.top() + ContactRow::HEIGHT / 2;
+        QCOMPARE(image.pixelColor(first.left(), y), QColor(0xE5, 0xEA, 0xF2));
+        // The avatar's coloured circle at the right end, ink of the time at the left.
+        const QColor avatar =
+            image.pixelColor(first.right() - ContactRow::RIGHT_MARGIN - 14 - 23, y);
+        QVERIFY2(avatar != QColor(Qt::white), qPrintable(avatar.name()));
+        int ink = 0;
+        for (int x = first.left() + 14; x < first.left() + 84; ++x) {
+            for (int dy = -8; dy <= 8; ++dy) {
+                ink += image.pixelColor(x, y + dy).lightness() < 200;
+            }
+        }
+        QVERIFY(ink > 10);
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("contacts/demo")).isEmpty());
+    }
+
+    // One row per visitor: the same phone in another conversation is the
+    // same visitor, shown with its latest conversation; pages are read
+    // until the server says there are no more.
+    void live_rows_are_the_workspaces_visitors() {
+        Fixture f(false);
+        QJsonArray first;
+        for (int i = 0; i < ContactsPage::PER_PAGE; ++i) {
+            first.append(conversation(1000 + i, QStringLiteral("Guest %1").arg(i),
+                                      QStringLiteral("+1 206 555 %1").arg(1000 + i),
+                                      "2025-05-10 08:00:00", "older"));
+        }
+        first.replace(0, conversation(1, "زهرا نوری", "+98 912 604 3318", "2025-05-14 09:00:00",
+                                      "سفارش قبلی", "email"));
+        const QJsonArray second{
+            conversation(2, "Zahra N.", "+98-912-604-3318", "2025-05-15 11:30:00", "جدیدترین پیام"),
+            conversation(3, "", "", "2025-05-15 11:00:00", "anonymous one", "web"),
+            conversation(4, "", "", "2025-05-15 10:00:00", "anonymous two", "web"),
+        };
+        f.server.set_handler([&](const RecordedRequest& r) -> std::optional<ScriptedReply> {
+            if (r.action() != QLatin1String("conversations")) {
+                return std::nullopt;
+            }
+            return ScriptedReply::json(r.query_value("page") == QLatin1String("1")
+                                           ? page_reply(first, true)
+                                           : page_reply(second, false));
+        });
+        f.build();
+        f.page->show();
+        QTRY_COMPARE(f.list()->model()->rowCount(), ContactsPage::PER_PAGE + 2);
+        const std::vector<RecordedRequest> sent = f.server.requests_for("conversations");
+        QCOMPARE(sent.size(), size_t(2));
+        for (size_t i = 0; i < sent.size(); ++i) {
+            QCOMPARE(sent[i].query_value("status"), QStringLiteral("all"));
+            QCOMPARE(sent[i].query_value("page"), QString::number(i + 1));
+            QCOMPARE(sent[i].query_value("per_page"), QString::number(ContactsPage::PER_PAGE));
+        }
+        const QJsonObject zahra =
+            f.list()->model()->index(0, 0).data(ContactListModel::RecordRole).toJsonObject();
+        QCOMPARE(zahra.value("name").toString(), QStringLiteral("Zahra N."));
+        QCOMPARE(zahra.value("preview").toString(), QStringLiteral("جدیدترین پیام"));
+        QCOMPARE(zahra.value("channel").toString(), QStringLiteral("whatsapp"));
+        QCOMPARE(zahra.value("time").toString(), QStringLiteral("11:30"));
+        QCOMPARE(zahra.value("tags").toArray(), QJsonArray());
+        QCOMPARE(f.names().at(1), QString()); // the guests stay two rows
+        QCOMPARE(f.names().at(2), QString());
+        // The search reads the visitors, not the samples.
+        f.search()->setText(QStringLiteral("anonymous"));
+        QCOMPARE(f.list()->model()->rowCount(), 2);
+        f.search()->setText(QStringLiteral("Olivia"));
+        QCOMPARE(f.list()->model()->rowCount(), 0);
+        QVERIFY(f.empty()->isVisible());
+    }
+
+    void live_failures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("auth");
+        QTest::newRow("authentication")
+            << 401 << QByteArray(R"({"ok":false,"error":"نشست منقضی شد","code":"invalid_token"})")
+            << true;
+        QTest::newRow("server error")
+            << 503 << QByteArray(R"({"ok":false,"error":"سرویس در دسترس نیست","code":"down"})")
+            << false;
+    }
+
+    void live_failures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, auth);
+        StdoutCapture quiet;
+        Fixture f(false);
+        f.server.script("conversations", ScriptedReply::json(body, status));
+        f.build();
+        f.page->show();
+        if (auth) {
+            QTRY_COMPARE(f.auth->count(), 1);
+            QCOMPARE(f.auth->first().first().toString(), QStringLiteral("نشست منقضی شد"));
+        } else {
+            QTRY_VERIFY(f.empty()->isVisible());
+            QCOMPARE(f.empty()->text(), QStringLiteral("سرویس در دسترس نیست"));
+            QCOMPARE(f.auth->count(), 0);
+        }
+        QVERIFY(!f.list()->isVisible());
+    }
+
+    // A reload updates rows in place: no reset, and rows that stay keep
+    // their place in the model.
+    void reload_diffs_by_visitor() {
+        ContactListModel model;
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        auto row = [](const char* key, const char* preview) {
+            return QJsonObject{{"key", key}, {"name", key}, {"preview", preview}};
+        };
+        model.set_contacts({row("a", "1"), row("b", "1"), row("c", "1")});
+        model.set_contacts({row("c", "2"), row("a", "1"), row("d", "1")});
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(changed.count(), 1);
+        QStringList keys;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            keys << model.contact(i).value("key").toString();
+        }
+        QCOMPARE(keys, (QStringList{"c", "a", "d"}));
+        QCOMPARE(model.contact(0).value("preview").toString(), QStringLiteral("2"));
+    }
+
+    void against_the_development_server() {
+        DevServer dev;
+        if (!dev.start()) {
+            QSKIP(qPrintable(dev.error()));
+        }
+        Fixture f(false, dev.api_url());
+        f.config.site_base_url = dev.site_url();
+        f.api->set_token(
+            f.api->login(DevServer::email(), DevServer::password()).value("token").toString());
+        QList<QJsonObject> all;
+        for (int page = 1; page <= 4; ++page) {
+            const QJsonObject reply =
+                f.api->conversations("all", "all", "all", std::nullopt, std::nullopt, page, 50);
+            for (const QJsonValue& v : reply.value("conversations").toArray()) {
+                all << v.toObject();
+            }
+            if (!reply.value("has_more").toBool()) {
+                break;
+            }
+        }
+        const int visitors = int(contacts_from_conversations(all, std::nullopt).size());
+        QVERIFY(visitors > 40);
+        f.build();
+        f.page->show();
+        QTRY_COMPARE_WITH_TIMEOUT(f.list()->model()->rowCount(), visitors, 10000);
+        for (const QString& name : demo_names({1, 2, 3, 4, 5})) {
+            QVERIFY(!f.names().contains(name));
+        }
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("contacts/live")).isEmpty());
+        f.choose_filter(QStringLiteral("واتساپ"));
+        QVERIFY(f.list()->model()->rowCount() > 0);
+        QVERIFY(f.list()->model()->rowCount() < visitors);
+        // Shown again, the page asks again and keeps its filter.
+        f.page->hide();
+        f.page->show();
+        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        QVERIFY(f.list()->model()->rowCount() < visitors);
+        QCOMPARE(f.auth->count(), 0);
+    }
+};
+
+QTEST_MAIN(ContactsPageTest)
+#include "test_contacts_page.moc"
