@@ -1,6 +1,7 @@
 #include "app/pages/customer_profile/customer_profile_page.h"
 
 #include "app/data/demo/demo_data.h"
+#include "app/pages/common/scrolling_column.h"
 #include "app/pages/customer_profile/history_item.h"
 #include "app/readers/json_values.h"
 #include "app/styles/icon_fonts.h"
@@ -22,7 +23,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,17 +97,8 @@ CustomerProfilePage::CustomerProfilePage(const AppConfig& config, QWidget* paren
     header->actions_layout()->addWidget(new IconButton(QStringLiteral("more"), texts::MORE));
     root->addWidget(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The cards follow the width; the page only scrolls down.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setLayoutDirection(Qt::RightToLeft);
-    auto* content = new QWidget();
-    content->setLayoutDirection(Qt::RightToLeft);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 4, 5, 10);
-    column->setSpacing(18);
+    const ScrollingColumn body = make_scrolling_column(this, 18);
+    QVBoxLayout* column = body.column;
     column->addWidget(build_identity_card());
     column->addWidget(build_statistics());
     const bool samples_shown = config_.demo_mode;
@@ -119,8 +110,7 @@ CustomerProfilePage::CustomerProfilePage(const AppConfig& config, QWidget* paren
         column->addWidget(build_notes_card());
     }
     column->addStretch();
-    scroll->setWidget(content);
-    root->addWidget(scroll, 1);
+    root->addWidget(body.area, 1);
 
     set_visitor(QJsonObject());
 }

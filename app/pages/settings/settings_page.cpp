@@ -1,6 +1,7 @@
 #include "app/pages/settings/settings_page.h"
 
 #include "app/api/mobile_api_client.h"
+#include "app/pages/common/scrolling_column.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
 #include "app/styles/icon_fonts.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -147,15 +147,8 @@ SettingsPage::SettingsPage(MobileApiClient& api, AppState& state, QWidget* paren
     header_row->addWidget(title);
     root->addWidget(header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The cards follow the width; the page only scrolls down.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 4, 5, 10);
-    column->setSpacing(16);
+    const ScrollingColumn body = make_scrolling_column(this, 16);
+    QVBoxLayout* column = body.column;
     column->addWidget(build_profile_card());
     column->addWidget(build_status_card());
     column->addWidget(build_workspace_card());
@@ -163,8 +156,7 @@ SettingsPage::SettingsPage(MobileApiClient& api, AppState& state, QWidget* paren
     column->addWidget(build_channels_card());
     column->addWidget(build_additional_card());
     column->addStretch();
-    scroll->setWidget(content);
-    root->addWidget(scroll, 1);
+    root->addWidget(body.area, 1);
 
     connect(&state_, &AppState::session_changed, this, &SettingsPage::refill_profile);
     connect(&state_, &AppState::status_changed, this, &SettingsPage::refresh_status);

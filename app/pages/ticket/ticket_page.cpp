@@ -2,6 +2,7 @@
 
 #include "app/api/mobile_api_client.h"
 #include "app/data/demo/demo_data.h"
+#include "app/pages/common/scrolling_column.h"
 #include "app/readers/json_values.h"
 #include "app/styles/icon_fonts.h"
 #include "app/utils/plain_text.h"
@@ -25,7 +26,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -154,15 +154,8 @@ TicketPage::TicketPage(MobileApiClient& api, QWidget* parent)
     header_->actions_layout()->addWidget(new IconButton(QStringLiteral("more"), texts::MORE));
     root->addWidget(header_);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // The cards follow the width; the page only scrolls down.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 4, 5, 10);
-    column->setSpacing(16);
+    const ScrollingColumn body = make_scrolling_column(this, 16);
+    QVBoxLayout* column = body.column;
     column->addWidget(build_status_card());
     column->addWidget(build_people_row());
     column->addWidget(build_sla_card());
@@ -171,8 +164,7 @@ TicketPage::TicketPage(MobileApiClient& api, QWidget* parent)
     column->addWidget(build_channel_card());
     column->addWidget(build_actions_card());
     column->addStretch();
-    scroll->setWidget(content);
-    root->addWidget(scroll, 1);
+    root->addWidget(body.area, 1);
 
     if (!demo_mode_) {
         show_record();

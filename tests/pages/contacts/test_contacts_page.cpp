@@ -9,6 +9,7 @@
 #include "app/workers.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
+#include "support/page_look.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
@@ -112,13 +113,7 @@ QByteArray page_reply(const QJsonArray& list, bool more) {
 class ContactsPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        const QString family = load_application_font(*app);
-        load_icon_fonts();
-        app->setStyleSheet(application_stylesheet(family));
-    }
+    void initTestCase() { use_application_look(); }
 
     void search_and_filter_data() {
         QTest::addColumn<QString>("query");

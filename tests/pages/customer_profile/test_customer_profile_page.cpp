@@ -10,6 +10,7 @@
 #include "app/widgets/common/dot.h"
 #include "app/widgets/common/stat_card.h"
 #include "support/dev_server.h"
+#include "support/page_look.h"
 #include "support/screenshots.h"
 
 #include <QApplication>
@@ -23,13 +24,6 @@
 
 namespace {
 
-QString bare(const QString& text) {
-    QString out = text;
-    out.remove(QChar(0x2068));
-    out.remove(QChar(0x2069));
-    return out;
-}
-
 struct Fixture {
     AppConfig config;
     std::unique_ptr<CustomerProfilePage> page;
@@ -42,7 +36,7 @@ struct Fixture {
     template <typename T = QLabel> T* find(const char* name) const {
         return page->findChild<T*>(QLatin1String(name));
     }
-    QString text(const char* name) const { return bare(find(name)->text()); }
+    QString text(const char* name) const { return shown_text(find(name)->text()); }
     bool shown(const char* name) const {
         QWidget* w = find<QWidget>(name);
         return w && w->isVisibleTo(page.get());
@@ -51,22 +45,12 @@ struct Fixture {
         QStringList texts;
         for (QLabel* l : page->findChildren<QLabel*>()) {
             if (l->isVisibleTo(page.get())) {
-                texts << bare(l->text());
+                texts << shown_text(l->text());
             }
         }
         return texts;
     }
 };
-
-bool settled(QWidget& page) {
-    for (QLabel* l : page.findChildren<QLabel*>()) {
-        if (l->isVisibleTo(&page) && !l->wordWrap() && !l->text().isEmpty() &&
-            l->width() < l->minimumSizeHint().width()) {
-            return false;
-        }
-    }
-    return true;
-}
 
 const QJsonObject SAMPLE = DEMO_VISITOR();
 
@@ -75,13 +59,7 @@ const QJsonObject SAMPLE = DEMO_VISITOR();
 class CustomerProfilePageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        const QString family = load_application_font(*app);
-        load_icon_fonts();
-        app->setStyleSheet(application_stylesheet(family));
-    }
+    void initTestCase() { use_application_look(); }
 
     // Demo mode lays the given fields over the sample visitor.
     void demo_visitor_with_only_a_name() {
@@ -151,13 +129,14 @@ private Q_SLOTS:
         f.page->show();
         const QList<HistoryItem*> rows = f.page->findChildren<HistoryItem*>();
         QCOMPARE(rows.size(), 4);
-        QCOMPARE(bare(rows.at(0)->findChild<Badge*>("historyUnread")->text()), QStringLiteral("2"));
+        QCOMPARE(shown_text(rows.at(0)->findChild<Badge*>("historyUnread")->text()),
+                 QStringLiteral("2"));
         QVERIFY(!rows.at(0)->findChild<QLabel*>("historyCompleted"));
         for (int i = 1; i < 4; ++i) {
             QVERIFY(rows.at(i)->findChild<QLabel*>("historyCompleted"));
             QVERIFY(!rows.at(i)->findChild<Badge*>("historyUnread"));
         }
-        QTRY_VERIFY(settled(*f.page));
+        QTRY_VERIFY(layout_settled(*f.page));
         const QColor border(0xE5, 0xEA, 0xF2);
         for (int i = 0; i < 4; ++i) {
             const QImage image = rows.at(i)->grab().toImage();
@@ -168,13 +147,13 @@ private Q_SLOTS:
         for (HistoryItem* row : rows) {
             for (QLabel* l : row->findChildren<QLabel*>()) {
                 if (l->property("role") == "cardTitle") {
-                    subjects << bare(l->text());
+                    subjects << shown_text(l->text());
                 }
             }
         }
         QCOMPARE(subjects, (QStringList{"مشکل پرداخت", "درخواست بازگشت وجه", "خطای برنامه",
                                         "تأخیر در ارسال"}));
-        QCOMPARE(bare(rows.at(0)->findChild<Badge*>("historyStatus")->text()),
+        QCOMPARE(shown_text(rows.at(0)->findChild<Badge*>("historyStatus")->text()),
                  QStringLiteral("باز"));
         QCOMPARE(rows.at(0)->findChild<Badge*>("historyStatus")->property("badge").toString(),
                  QStringLiteral("green"));
@@ -204,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(f.text("visitorEmail"), QStringLiteral("—"));
         for (const char* stat : {"statConversations", "statOpenTickets", "statInteractions"}) {
             const QList<QLabel*> labels = f.find<StatCard>(stat)->findChildren<QLabel*>();
-            QCOMPARE(bare(labels.last()->text()), QStringLiteral("—"));
+            QCOMPARE(shown_text(labels.last()->text()), QStringLiteral("—"));
         }
         QVERIFY(f.page->findChildren<HistoryItem*>().isEmpty());
         QVERIFY(!f.find<QWidget>("tagsCard"));
@@ -264,7 +243,7 @@ private Q_SLOTS:
         {
             Fixture f(true);
             f.page->show();
-            QTRY_VERIFY(settled(*f.page));
+            QTRY_VERIFY(layout_settled(*f.page));
             QVERIFY(!save_screenshot(*f.page, QStringLiteral("customer_profile/demo")).isEmpty());
         }
         DevServer dev;
@@ -292,7 +271,7 @@ private Q_SLOTS:
         f.page->show();
         f.page->set_visitor(profile_visitor_record(record, false));
         QCOMPARE(f.text("visitorEmail"), record.value("visitor_email").toString());
-        QTRY_VERIFY(settled(*f.page));
+        QTRY_VERIFY(layout_settled(*f.page));
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("customer_profile/live")).isEmpty());
     }
 };

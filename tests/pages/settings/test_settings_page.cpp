@@ -13,6 +13,7 @@
 #include "app/workers.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
+#include "support/page_look.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
@@ -29,13 +30,6 @@
 #include <memory>
 
 namespace {
-
-QString bare(const QString& text) {
-    QString out = text;
-    out.remove(QChar(0x2068));
-    out.remove(QChar(0x2069));
-    return out;
-}
 
 QJsonObject session(const QString& role, const QString& status,
                     const QString& name = "Nima Farahani") {
@@ -73,7 +67,7 @@ struct Fixture {
         auth = std::make_unique<QSignalSpy>(page.get(), &SettingsPage::auth_failed);
     }
     QString text(const char* name) const {
-        return bare(page->findChild<QLabel*>(QLatin1String(name))->text());
+        return shown_text(page->findChild<QLabel*>(QLatin1String(name))->text());
     }
     QPushButton* button() const { return page->findChild<QPushButton*>("statusButton"); }
     QMenu* menu() const { return page->findChild<QMenu*>("statusMenu"); }
@@ -96,28 +90,12 @@ struct Fixture {
     }
 };
 
-bool settled(QWidget& page) {
-    for (QLabel* l : page.findChildren<QLabel*>()) {
-        if (l->isVisibleTo(&page) && !l->wordWrap() && !l->text().isEmpty() &&
-            l->width() < l->minimumSizeHint().width()) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 class SettingsPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        const QString family = load_application_font(*app);
-        load_icon_fonts();
-        app->setStyleSheet(application_stylesheet(family));
-    }
+    void initTestCase() { use_application_look(); }
 
     void role_formatting_data() {
         QTest::addColumn<QString>("role");
@@ -317,7 +295,7 @@ private Q_SLOTS:
         QVERIFY(f.button()->isEnabled());
         QCOMPARE(f.server.request_count(), 0);
         f.choose("online");
-        QTRY_VERIFY(settled(*f.page));
+        QTRY_VERIFY(layout_settled(*f.page));
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("settings/demo")).isEmpty());
     }
 
@@ -340,7 +318,7 @@ private Q_SLOTS:
         QCOMPARE(f.api->me().value("user").toObject().value("status").toString(), now);
         f.choose("online");
         QTRY_COMPARE(f.state.user().status, QStringLiteral("online"));
-        QTRY_VERIFY(settled(*f.page));
+        QTRY_VERIFY(layout_settled(*f.page));
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("settings/live")).isEmpty());
         QCOMPARE(f.auth->count(), 0);
     }

@@ -8,6 +8,7 @@
 #include "app/workers.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
+#include "support/page_look.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
@@ -25,26 +26,6 @@
 #include <memory>
 
 namespace {
-
-// Shown text without the isolates that wrap server values.
-QString bare(const QString& text) {
-    QString out = text;
-    out.remove(QChar(0x2068));
-    out.remove(QChar(0x2069));
-    return out;
-}
-
-// Waits until the page's layout has settled: every visible one-line text
-// has the width it asks for, so nothing is cut off.
-bool settled(QWidget& page) {
-    for (QLabel* l : page.findChildren<QLabel*>()) {
-        if (l->isVisibleTo(&page) && !l->wordWrap() && !l->text().isEmpty() &&
-            l->width() < l->minimumSizeHint().width()) {
-            return false;
-        }
-    }
-    return true;
-}
 
 struct Fixture {
     IsolatedEnvironment env;
@@ -72,7 +53,7 @@ struct Fixture {
         return page->findChild<T*>(QLatin1String(name));
     }
     Badge* badge() const { return find<Badge>("statusBadge"); }
-    QString assignee() const { return bare(find("assigneeLabel")->text()); }
+    QString assignee() const { return shown_text(find("assigneeLabel")->text()); }
     QMenu* menu(const char* name) const { return find<QMenu>(name); }
     int count(const QString& action) const { return int(server.requests_for(action).size()); }
     void click(const char* name) const { find<QPushButton>(name)->click(); }
@@ -83,7 +64,7 @@ struct Fixture {
         QStringList texts;
         for (QLabel* l : page->findChildren<QLabel*>()) {
             if (l->isVisibleTo(page.get())) {
-                texts << bare(l->text());
+                texts << shown_text(l->text());
             }
         }
         return texts;
@@ -108,13 +89,7 @@ const QJsonObject RECORD{
 class TicketPageTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-        app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-        const QString family = load_application_font(*app);
-        load_icon_fonts();
-        app->setStyleSheet(application_stylesheet(family));
-    }
+    void initTestCase() { use_application_look(); }
 
     void status_badge_data() {
         QTest::addColumn<QJsonObject>("conversation");
@@ -140,7 +115,7 @@ private Q_SLOTS:
         Fixture f;
         f.page->show();
         f.page->set_conversation(conversation);
-        QCOMPARE(bare(f.badge()->text()), text);
+        QCOMPARE(shown_text(f.badge()->text()), text);
         QCOMPARE(f.badge()->property("badge").toString(), variant);
         const QImage image = f.badge()->grab().toImage();
         const QColor ground = image.pixelColor(image.width() / 2, 2);
@@ -168,7 +143,7 @@ private Q_SLOTS:
         f.click("reopenButton");
         spin_event_loop(100);
         QCOMPARE(f.server.request_count(), 0);
-        QCOMPARE(bare(f.badge()->text()), QStringLiteral("Open"));
+        QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
     }
 
     void close_and_reopen_read_the_reply_data() {
@@ -194,7 +169,7 @@ private Q_SLOTS:
         f.server.script(action, ScriptedReply::json(reply));
         f.page->set_conversation(QJsonObject{{"id", 12}, {"status", "pending"}});
         f.click(qPrintable(button));
-        QTRY_COMPARE(bare(f.badge()->text()), shown);
+        QTRY_COMPARE(shown_text(f.badge()->text()), shown);
         const std::vector<RecordedRequest> sent = f.server.requests_for(action);
         QCOMPARE(sent.size(), size_t(1));
         QCOMPARE(sent.front().method, QStringLiteral("POST"));
@@ -218,7 +193,7 @@ private Q_SLOTS:
                 (menu->pos() - f.page->mapToGlobal(f.page->rect().center())).manhattanLength() <
                     60);
         actions.at(1)->trigger();
-        QTRY_COMPARE(bare(f.badge()->text()), QStringLiteral("Closed"));
+        QTRY_COMPARE(shown_text(f.badge()->text()), QStringLiteral("Closed"));
         QCOMPARE(f.count("close"), 1);
     }
 
@@ -254,7 +229,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.menu("assignMenu"));
         const QList<QAction*> actions = f.menu("assignMenu")->actions();
         QCOMPARE(actions.size(), 2);
-        QCOMPARE(bare(actions.at(0)->text()), QStringLiteral("Mina Rahimi"));
+        QCOMPARE(shown_text(actions.at(0)->text()), QStringLiteral("Mina Rahimi"));
         QCOMPARE(actions.at(1)->text(), QStringLiteral("اپراتور"));
         // A member without a name is shown as unassigned once chosen.
         actions.at(1)->trigger();
@@ -326,7 +301,7 @@ private Q_SLOTS:
         f.click("closeButton");
         QTRY_VERIFY(f.box());
         QCOMPARE(f.box()->text(), QStringLiteral("قفل است"));
-        QCOMPARE(bare(f.badge()->text()), QStringLiteral("Open"));
+        QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
         QCOMPARE(f.page->status(), QStringLiteral("open"));
     }
 
@@ -353,7 +328,7 @@ private Q_SLOTS:
         Fixture f(true);
         f.page->show();
         f.page->set_conversation(DEMO_CONVERSATIONS().first().toObject());
-        QCOMPARE(bare(f.find("ticketTitle")->text()), QStringLiteral("تیکت #1723"));
+        QCOMPARE(shown_text(f.find("ticketTitle")->text()), QStringLiteral("تیکت #1723"));
         QVERIFY(f.find<QWidget>("slaCard")->isVisibleTo(f.page.get()));
         QVERIFY(f.shown_texts().contains(QStringLiteral("مریم رضایی")));
 
@@ -362,19 +337,19 @@ private Q_SLOTS:
         QVERIFY(menu);
         QStringList names;
         for (QAction* a : menu->actions()) {
-            names << bare(a->text());
+            names << shown_text(a->text());
         }
         QCOMPARE(names, (QStringList{"Unassigned", "Nima Farahani", "Leila Moradi", "Kian Sadeghi",
                                      "Mina Rahimi", "Omid Jafari"}));
         menu->actions().at(4)->trigger();
         QCOMPARE(f.assignee(), QStringLiteral("Mina Rahimi"));
         f.click("closeButton");
-        QCOMPARE(bare(f.badge()->text()), QStringLiteral("Closed"));
+        QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Closed"));
         f.click("reopenButton");
-        QCOMPARE(bare(f.badge()->text()), QStringLiteral("Open"));
+        QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
         spin_event_loop(50);
         QCOMPARE(f.server.request_count(), 0);
-        QTRY_VERIFY(settled(*f.page));
+        QTRY_VERIFY(layout_settled(*f.page));
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("ticket/demo")).isEmpty());
     }
 
@@ -384,16 +359,16 @@ private Q_SLOTS:
         Fixture f;
         f.page->show();
         f.page->set_conversation(RECORD);
-        QCOMPARE(bare(f.find("ticketTitle")->text()), QStringLiteral("تیکت #C-10290"));
-        QCOMPARE(bare(f.find("customerName")->text()), QStringLiteral("Parisa Kamali"));
-        QCOMPARE(bare(f.find("customerPhone")->text()), QStringLiteral("+98 935 111 2233"));
-        QCOMPARE(bare(f.find("customerEmail")->text()), QStringLiteral("—"));
-        QCOMPARE(bare(f.find("channelName")->text()), QStringLiteral("تلگرام"));
-        QCOMPARE(bare(f.find("channelReference")->text()), QStringLiteral("شناسه گفتگو: 41"));
-        QCOMPARE(bare(f.find("channelTime")->text()), QStringLiteral("Jun 2, 2025 at 14:05"));
-        QCOMPARE(bare(f.find("createdLabel")->text()),
+        QCOMPARE(shown_text(f.find("ticketTitle")->text()), QStringLiteral("تیکت #C-10290"));
+        QCOMPARE(shown_text(f.find("customerName")->text()), QStringLiteral("Parisa Kamali"));
+        QCOMPARE(shown_text(f.find("customerPhone")->text()), QStringLiteral("+98 935 111 2233"));
+        QCOMPARE(shown_text(f.find("customerEmail")->text()), QStringLiteral("—"));
+        QCOMPARE(shown_text(f.find("channelName")->text()), QStringLiteral("تلگرام"));
+        QCOMPARE(shown_text(f.find("channelReference")->text()), QStringLiteral("شناسه گفتگو: 41"));
+        QCOMPARE(shown_text(f.find("channelTime")->text()), QStringLiteral("Jun 2, 2025 at 14:05"));
+        QCOMPARE(shown_text(f.find("createdLabel")->text()),
                  QStringLiteral("ایجاد‌شده: 2025-06-02 14:05"));
-        QCOMPARE(bare(f.find("inboxLabel")->text()), QStringLiteral("Telegram"));
+        QCOMPARE(shown_text(f.find("inboxLabel")->text()), QStringLiteral("Telegram"));
         QCOMPARE(f.assignee(), QStringLiteral("Leila Moradi"));
         for (const char* sample_only : {"slaCard", "issueCard", "urgencyBadge", "vipBadge",
                                         "customerSince", "ticketSubject"}) {
@@ -412,11 +387,11 @@ private Q_SLOTS:
 
         // A record without those values: dashes, never the sample.
         f.page->set_conversation(QJsonObject{{"id", 8}});
-        QCOMPARE(bare(f.find("ticketTitle")->text()), QStringLiteral("تیکت #C-8"));
-        QCOMPARE(bare(f.find("customerName")->text()), QStringLiteral("مشتری"));
-        QCOMPARE(bare(f.find("customerPhone")->text()), QStringLiteral("—"));
-        QCOMPARE(bare(f.find("inboxLabel")->text()), QStringLiteral("—"));
-        QCOMPARE(bare(f.find("channelTime")->text()), QStringLiteral("—"));
+        QCOMPARE(shown_text(f.find("ticketTitle")->text()), QStringLiteral("تیکت #C-8"));
+        QCOMPARE(shown_text(f.find("customerName")->text()), QStringLiteral("مشتری"));
+        QCOMPARE(shown_text(f.find("customerPhone")->text()), QStringLiteral("—"));
+        QCOMPARE(shown_text(f.find("inboxLabel")->text()), QStringLiteral("—"));
+        QCOMPARE(shown_text(f.find("channelTime")->text()), QStringLiteral("—"));
     }
 
     // The development server: a real conversation, its members, and a
@@ -444,20 +419,22 @@ private Q_SLOTS:
         QVERIFY(!record.isEmpty());
         f.page->show();
         f.page->set_conversation(record);
-        QCOMPARE(bare(f.find("customerName")->text()), record.value("visitor_name").toString());
-        QCOMPARE(bare(f.find("customerPhone")->text()), record.value("visitor_phone").toString());
-        QTRY_VERIFY(settled(*f.page));
+        QCOMPARE(shown_text(f.find("customerName")->text()),
+                 record.value("visitor_name").toString());
+        QCOMPARE(shown_text(f.find("customerPhone")->text()),
+                 record.value("visitor_phone").toString());
+        QTRY_VERIFY(layout_settled(*f.page));
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("ticket/live")).isEmpty());
 
         f.click("closeButton");
-        QTRY_COMPARE_WITH_TIMEOUT(bare(f.badge()->text()), QStringLiteral("Closed"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown_text(f.badge()->text()), QStringLiteral("Closed"), 5000);
         f.click("reopenButton");
-        QTRY_COMPARE_WITH_TIMEOUT(bare(f.badge()->text()), QStringLiteral("Open"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown_text(f.badge()->text()), QStringLiteral("Open"), 5000);
         f.click("assignButton");
         QTRY_VERIFY_WITH_TIMEOUT(f.menu("assignMenu"), 5000);
         QVERIFY(f.menu("assignMenu")->actions().size() >= 2);
         QAction* member = f.menu("assignMenu")->actions().last();
-        const QString chosen = bare(member->text());
+        const QString chosen = shown_text(member->text());
         member->trigger();
         // The server answers with the member's name.
         QTRY_COMPARE_WITH_TIMEOUT(f.assignee(), chosen, 5000);

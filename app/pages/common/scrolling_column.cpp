@@ -1,0 +1,20 @@
+#include "app/pages/common/scrolling_column.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ScrollingColumn make_scrolling_column(QWidget* page, int spacing) {
+    auto* area = new QScrollArea(page);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    // Cards take the width; a sideways bar would only come and go while
+    // word-wrapped texts settle their height.
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget();
+    content->setLayoutDirection(page->layoutDirection());
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 4, 5, 10);
+    column->setSpacing(spacing);
+    area->setWidget(content);
+    return {area, column};
+}

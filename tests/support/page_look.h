@@ -1,0 +1,17 @@
+#pragma once
+
+// For widget tests of pages: the application's own look, and what a label
+// shows.
+
+class QWidget;
+class QString;
+
+// Fusion with the application font, icon font and style sheet, as at start.
+void use_application_look();
+
+// A label's text without the isolates that wrap server values.
+QString shown_text(const QString& text);
+
+// True once every visible one-line label of `page` has the width its text
+// asks for, so nothing is cut off (for QTRY_VERIFY before a screenshot).
+bool layout_settled(QWidget& page);
