@@ -1,8 +1,29 @@
 #include "app/api/api_error.h"
 
 #include <cstdlib>
-#include <cxxabi.h>
 #include <typeinfo>
+
+// GCC and Clang name types in their mangled form; MSVC writes them out
+// already ("class ApiError").
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#define VARZANO_DEMANGLE 1
+#endif
+
+namespace {
+QString readable_type_name(const std::type_info& type) {
+    const char* name = type.name();
+#ifdef VARZANO_DEMANGLE
+    int status = 0;
+    char* plain = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    QString readable = QString::fromUtf8(status == 0 && plain != nullptr ? plain : name);
+    std::free(plain);
+    return readable;
+#else
+    return QString::fromUtf8(name).section(QLatin1Char(' '), -1);
+#endif
+}
+} // namespace
 
 ApiError::ApiError(const QString& message, std::optional<int> status, std::optional<QString> code,
                    QJsonObject payload)
@@ -56,12 +77,7 @@ QString error_type_name(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        const char* mangled = typeid(e).name();
-        int status = 0;
-        char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-        QString name = QString::fromUtf8(status == 0 && plain != nullptr ? plain : mangled);
-        std::free(plain);
-        return name.section(QStringLiteral("::"), -1);
+        return readable_type_name(typeid(e)).section(QStringLiteral("::"), -1);
     } catch (...) {
         return QStringLiteral("Exception");
     }

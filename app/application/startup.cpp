@@ -3,6 +3,7 @@
 #include "app/application/application_controller.h"
 #include "app/config.h"
 #include "app/platform/dotenv.h"
+#include "app/platform/native.h"
 #include "app/platform/single_instance.h"
 #include "app/styles/icon_fonts.h"
 #include "app/styles/right_to_left_popups.h"
@@ -21,10 +22,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-
-#ifdef _WIN32
-#include "app/platform/win/single_instance_win.h"
-#endif
 
 namespace {
 
@@ -53,9 +50,7 @@ void load_font_weights(const QDir& folder, const QString& family) {
 } // namespace
 
 void prepare_process() {
-#ifdef _WIN32
-    win::set_app_user_model_id(L"Varzano");
-#endif
+    native::set_app_user_model_id("Varzano");
     load_dotenv();
     if (qgetenv("QT_ENABLE_HIGHDPI_SCALING").isNull()) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");

@@ -2,10 +2,9 @@
 
 #include <QString>
 
-// "NAME - Windows RELEASE" from the parts the system reports. Kept apart from
-// QSysInfo so the rules can be checked with any inputs.
-QString device_name_from(const QString& host_name, const QString& release,
-                         const QString& kernel_version, bool is_windows);
+// "NAME - Windows RELEASE", with "Windows PC" for an unknown name and
+// "Windows" for an unknown release.
+QString device_name_from(const QString& host_name, const QString& release);
 
-// The label sent with a sign-in, from this machine's QSysInfo.
+// The label sent with a sign-in, from what the platform layer reports.
 QString default_device_name();

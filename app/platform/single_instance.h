@@ -1,28 +1,21 @@
 #pragma once
 
-// One instance per user session. On Windows a named mutex marks the running
-// instance; elsewhere a per-user lock file does (a crashed holder's stale
-// lock is taken over) and a local socket lets a second start ask the first to
-// bring its window to the front.
+// One instance per user session. The platform layer marks the running
+// instance (a named mutex on Windows, a lock file elsewhere); a second start
+// brings the first one's window to the front and ends.
+
+#include "app/platform/native.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <stdexcept>
 
-class QLocalServer;
-class QLockFile;
-
-inline constexpr unsigned long ERROR_ALREADY_EXISTS = 183;
 extern const QString SINGLE_INSTANCE_MUTEX_NAME;
 // Titles a second start looks for, in order.
 extern const QStringList WINDOW_TITLE_CANDIDATES;
 
-class SingleInstanceError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using SingleInstanceError = native::InstanceError;
 
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
@@ -31,20 +24,15 @@ public:
     explicit SingleInstanceGuard(const QString& mutex_name, QObject* parent = nullptr);
     ~SingleInstanceGuard() override;
 
-    bool already_running() const { return already_running_; }
-    bool is_open() const;
+    bool already_running() const { return marker_->already_running(); }
+    bool is_open() const { return marker_->is_open(); }
 
 public Q_SLOTS:
+    // A second call does nothing.
     void close();
 
 private:
-    void listen_for_activation();
-
-    bool already_running_ = false;
-    QString name_;
-    void* handle_ = nullptr;
-    std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    std::unique_ptr<native::InstanceMarker> marker_;
 };
 
 // Brings the running instance's window to the front; best effort.
@@ -53,6 +41,3 @@ void activate_existing_varzano_window(const QString& mutex_name = SINGLE_INSTANC
 // Restores, raises and activates this process's top-level window whose title
 // is one of the candidates. Returns whether one was found.
 bool activate_own_window();
-
-// Per-user name of the local endpoint derived from the mutex name.
-QString local_endpoint_name(const QString& mutex_name);

@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -59,18 +58,15 @@ void append_json_string(QString& out, const QString& text) {
 QString utc_iso_timestamp(std::chrono::system_clock::time_point moment) {
     using namespace std::chrono;
     const auto micros = floor<microseconds>(moment);
-    const auto secs = floor<seconds>(micros);
-    const long long fraction = (micros - secs).count();
-    const std::time_t t = system_clock::to_time_t(secs);
-    std::tm tm{};
-#ifdef _WIN32
-    gmtime_s(&tm, &t);
-#else
-    gmtime_r(&t, &tm);
-#endif
+    const auto day = floor<days>(micros);
+    const year_month_day date{day};
+    const hh_mm_ss time{floor<seconds>(micros - day)};
+    const long long fraction = (micros - floor<seconds>(micros)).count();
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", tm.tm_year + 1900,
-                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02uT%02d:%02d:%02d", static_cast<int>(date.year()),
+                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
     QString out = QString::fromLatin1(buf);
     if (fraction != 0) {
         std::snprintf(buf, sizeof buf, ".%06lld", fraction);

@@ -1,6 +1,7 @@
 // Two starts of the real program in one user session.
 
 #include "app/platform/single_instance.h"
+#include "app/platform/unix/instance_unix.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "app/platform/single_instance.h"
+#include "app/platform/unix/instance_unix.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,7 +10,6 @@
 #ifdef VARZANO_HAVE_LIBSECRET
 
 #include "app/api/api_error.h"
-#include "app/platform/libsecret/libsecret_credential_backend.h"
 #include "app/secure_store/secure_token_store.h"
 #include "app/workers.h"
 
@@ -32,9 +31,9 @@ AppConfig config_for(const QString& service, const QString& user = "mobile-api-t
     return config;
 }
 
+// The store as the client makes it: with the platform's credential store.
 SecureTokenStore store_for(const QString& service, const QString& user = "mobile-api-token") {
-    return SecureTokenStore(config_for(service, user),
-                            std::make_shared<LibsecretCredentialBackend>());
+    return SecureTokenStore(config_for(service, user));
 }
 
 // A service name of this run only, so no real keyring entry is ever touched.
@@ -194,10 +193,36 @@ private Q_SLOTS:
         store.clear();
     }
 
-    // The running client keeps the token in the Secret Service, nowhere else.
+    // The running client keeps the token in the Secret Service, nowhere else:
+    // what its store saves, libsecret finds by the two attributes alone.
     void the_client_picks_the_secret_service() {
-        const std::shared_ptr<CredentialBackend> backend = make_default_credential_backend();
-        QVERIFY(dynamic_cast<LibsecretCredentialBackend*>(backend.get()) != nullptr);
+        const QString service = run_service();
+        services_ << service;
+        SecureTokenStore(config_for(service)).save(QStringLiteral("picked-token"));
+        static const SecretSchema any_schema = {"org.example.AnySchema",
+                                                SECRET_SCHEMA_DONT_MATCH_NAME,
+                                                {
+                                                    {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                    {"username", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                    {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                                },
+                                                0,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr,
+                                                nullptr};
+        GError* error = nullptr;
+        gchar* secret = secret_password_lookup_sync(&any_schema, nullptr, &error, "service",
+                                                    service.toUtf8().constData(), "username",
+                                                    "mobile-api-token", nullptr);
+        QVERIFY(error == nullptr);
+        QVERIFY(secret != nullptr);
+        const QByteArray found(secret);
+        secret_password_free(secret);
+        QVERIFY2(found.startsWith("{\"token\": \"picked-token\", "), found.constData());
     }
 
     void cleanupTestCase() {

@@ -6,10 +6,12 @@
 
 class Switch;
 
+// The braces let designated initializers leave members out without a
+// missing-initializer warning.
 struct SettingsRowOptions {
-    QString value;
-    std::optional<QString> description;
-    std::optional<bool> toggle; // a switch in this state; none when absent
+    QString value{};
+    std::optional<QString> description{};
+    std::optional<bool> toggle{}; // a switch in this state; none when absent
     bool chevron = false;
     QWidget* leading = nullptr;
     bool rtl = false;       // lay the row out right-to-left whatever the texts

@@ -45,7 +45,7 @@ struct Options {
     bool demo = false;
     bool closed_server = false;
     bool broken_store = false;
-    QString message;
+    QString message{}; // braces: may be left out of a designated initializer
 };
 
 struct Login {

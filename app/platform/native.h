@@ -1,0 +1,74 @@
+#pragma once
+
+// What the client needs from the operating system, in plain C++ so that the
+// Win32 side builds and runs without Qt. The build links one implementation:
+// app/platform/win on Windows; elsewhere app/platform/unix, with the Secret
+// Service (app/platform/libsecret) as credential store when it is available.
+// All text is UTF-8.
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace native {
+
+// The process's taskbar identity. Returns whether the platform took it;
+// where there is no such thing it does nothing and returns false.
+bool set_app_user_model_id(const std::string& id);
+
+class InstanceError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Held by the one running instance of a user session.
+class InstanceMarker {
+public:
+    virtual ~InstanceMarker() = default;
+    // Another process held the marker when this one was made.
+    virtual bool already_running() const = 0;
+    virtual bool is_open() const = 0;
+    // Releases the marker; a second call does nothing.
+    virtual void close() = 0;
+};
+
+// Creates or opens the marker called `name`. Where a later start cannot
+// reach this instance's windows itself, it asks the holder, and
+// `on_activation_request` runs on the thread that made the marker.
+// Throws InstanceError when the marker cannot be made.
+std::unique_ptr<InstanceMarker> open_instance_marker(const std::string& name,
+                                                     std::function<void()> on_activation_request);
+
+// Brings the window of the instance holding `name` to the front: the first
+// top-level window with one of `titles`, in order. The toolkit appends
+// `display_name` to a title that does not end with it. Best effort; returns
+// whether a window or the holder was reached.
+bool activate_running_instance(const std::string& name, const std::vector<std::string>& titles,
+                               const std::string& display_name);
+
+// What the device label is made of; empty when the system does not say.
+struct SystemFacts {
+    std::string host_name;
+    std::string release; // "10", "11", ...
+};
+SystemFacts system_facts();
+
+// One secret per service and user name in the platform's credential store.
+// Callable from any thread.
+enum class CredentialStatus { Ok, NotFound, Failed };
+
+struct CredentialRead {
+    CredentialStatus status = CredentialStatus::Failed;
+    std::string secret; // when Ok
+};
+
+CredentialRead read_credential(const std::string& service, const std::string& user);
+// Creates or replaces the entry; NotFound is never returned.
+CredentialStatus write_credential(const std::string& service, const std::string& user,
+                                  const std::string& secret);
+// NotFound when there was no entry to delete.
+CredentialStatus delete_credential(const std::string& service, const std::string& user);
+
+} // namespace native
