@@ -23,6 +23,8 @@ struct AppConfig {
     int conversation_poll_ms = 3000;
     int message_poll_ms = 3000;
     int badge_poll_ms = 3000;
+    // The main window's first unread reconciliation after it opens.
+    int first_reconcile_delay_ms = 500;
     qint64 max_upload_bytes = 5 * 1024 * 1024;
     int max_message_chars = 2000;
     QString credential_service = QStringLiteral("Varzano.Windows");

@@ -100,7 +100,7 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     show_page(CONVERSATIONS);
 
     if (!config_.demo_mode) {
-        QTimer::singleShot(FIRST_RECONCILE_DELAY_MS, this, [this] { poll_badge(true); });
+        QTimer::singleShot(config_.first_reconcile_delay_ms, this, [this] { poll_badge(true); });
     }
 }
 

@@ -35,8 +35,6 @@ class MainWindow : public QMainWindow {
 public:
     // The badge interval while sync brings live updates.
     static constexpr int BADGE_RECONCILE_MS = 60000;
-    // The first reconciliation after the window opens.
-    static constexpr int FIRST_RECONCILE_DELAY_MS = 500;
 
     MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* notifier = nullptr,
                bool sync_enabled = false, const AppConfig& config = CONFIG,

@@ -5,6 +5,7 @@
 #include "app/secure_store/secure_token_store.h"
 #include "app/state/app_state.h"
 #include "app/sync_service/sync_service.h"
+#include "support/credential_service.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
@@ -222,5 +223,10 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ApplicationControllerTest)
+// The controller keeps the token in the real credential store.
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    ApplicationControllerTest test;
+    return run_with_credential_store(test, argc, argv);
+}
 #include "test_application_controller.moc"

@@ -58,6 +58,8 @@ struct Fixture {
         config.api_base_url = server.api_url();
         config.demo_mode = options.demo_mode;
         config.badge_poll_ms = options.badge_poll_ms;
+        // The first reconciliation comes at once instead of after half a second.
+        config.first_reconcile_delay_ms = 0;
         config.request_timeout_seconds = 5;
         api = std::make_unique<MobileApiClient>(config, QStringLiteral("session-token"));
         state.apply_login(QJsonObject{
