@@ -3,11 +3,40 @@
 #include "app/platform/single_instance.h"
 #include "app/platform/unix/instance_unix.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+// The instance that holds the session's lock: the process id its lock file
+// names once the lock is taken (0 while there is none).
+qint64 lock_holder(const QString& runtime_dir) {
+    QFile lock(
+        QDir(runtime_dir)
+            .filePath(local_endpoint_name(SINGLE_INSTANCE_MUTEX_NAME) + QStringLiteral(".lock")));
+    if (!lock.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    return lock.readLine().trimmed().toLongLong();
+}
+
+// Waits until `p` holds the lock and listens for later starts.
+bool runs_as_the_instance(const QProcess& p, const QString& runtime_dir) {
+    const QString socket =
+        QDir(runtime_dir).filePath(local_endpoint_name(SINGLE_INSTANCE_MUTEX_NAME));
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && p.state() != QProcess::NotRunning) {
+        if (lock_holder(runtime_dir) == p.processId() && QFile::exists(socket)) {
+            return true;
+        }
+        QTest::qWait(20);
+    }
+    return false;
+}
+} // namespace
 
 class SingleStartTest : public QObject {
     Q_OBJECT
@@ -34,10 +63,8 @@ private Q_SLOTS:
         first.setProcessChannelMode(QProcess::MergedChannels);
         first.start(VARZANO_EXECUTABLE);
         QVERIFY(first.waitForStarted());
+        QVERIFY(runs_as_the_instance(first, runtime.path()));
         QByteArray first_out;
-        // The font line comes before any window; wait until start-up is done.
-        QTRY_VERIFY_WITH_TIMEOUT((first_out += first.readAll()).contains("font"), 20000);
-        QTest::qWait(300);
 
         QProcess second;
         second.setProcessEnvironment(environment(runtime.path()));
@@ -63,7 +90,7 @@ private Q_SLOTS:
         third.setProcessChannelMode(QProcess::MergedChannels);
         third.start(VARZANO_EXECUTABLE);
         QVERIFY(third.waitForStarted());
-        QVERIFY(!third.waitForFinished(1500));
+        QVERIFY(runs_as_the_instance(third, runtime.path()));
         third.kill();
         third.waitForFinished();
     }
@@ -79,10 +106,7 @@ private Q_SLOTS:
             p.setProcessEnvironment(environment(runtime));
             p.setProcessChannelMode(QProcess::MergedChannels);
             p.start(VARZANO_EXECUTABLE);
-            const QString lock = QDir(runtime).filePath(
-                local_endpoint_name(SINGLE_INSTANCE_MUTEX_NAME) + QStringLiteral(".lock"));
-            // The guard listens right after it has taken its lock.
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock), 20000);
+            QVERIFY(runs_as_the_instance(p, runtime));
         };
         QProcess first_a;
         run_first(first_a, runtime_a.path());
