@@ -192,8 +192,88 @@ void Display::stop() {
     }
 }
 
+Session::~Session() {
+    stop();
+}
+
+QString Session::start() {
+    if (!root_.isValid()) {
+        return QStringLiteral("no temporary folder for the session");
+    }
+    const QDir root(root_.path());
+    for (const char* dir : {"run", "home/.config", "home/.local/share", "home/.cache"}) {
+        root.mkpath(QString::fromLatin1(dir));
+    }
+    const QString runtime = root.filePath(QStringLiteral("run"));
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    qputenv("HOME", root.filePath(QStringLiteral("home")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("home/.config")).toUtf8());
+    qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("home/.local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("home/.cache")).toUtf8());
+
+    bus_.start(QStringLiteral("dbus-daemon"),
+               {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--print-address=1"),
+                QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")});
+    QByteArray address;
+    if (!bus_.waitForStarted(5000) ||
+        !wait_until(
+            [&] {
+                address += bus_.readAllStandardOutput();
+                return address.contains('\n') || bus_.state() == QProcess::NotRunning;
+            },
+            10000) ||
+        !address.contains('\n')) {
+        return QStringLiteral("dbus-daemon did not give a session bus: ") +
+               QString::fromUtf8(bus_.readAllStandardError());
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+
+    // In the foreground, so it is this session's and ends with it; it reads
+    // the password of a new login keyring from its input.
+    keyring_.setStandardOutputFile(QProcess::nullDevice());
+    keyring_.setStandardErrorFile(QProcess::nullDevice());
+    keyring_.start(QStringLiteral("gnome-keyring-daemon"),
+                   {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                    QStringLiteral("--components=secrets")});
+    if (!keyring_.waitForStarted(5000)) {
+        return QStringLiteral("gnome-keyring-daemon did not start");
+    }
+    keyring_.write("throwaway");
+    keyring_.closeWriteChannel();
+    // Asking for the name's owner does not start another keyring through
+    // D-Bus activation, as a call of the Secret Service would.
+    const bool owned = wait_until(
+        [] {
+            return run_tool(QStringLiteral("dbus-send"),
+                            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                             QStringLiteral("--dest=org.freedesktop.DBus"),
+                             QStringLiteral("/org/freedesktop/DBus"),
+                             QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                             QStringLiteral("string:org.freedesktop.secrets")})
+                .out.contains("boolean true");
+        },
+        15000);
+    return owned ? QString() : QStringLiteral("the keyring did not come up on the session bus");
+}
+
+void Session::stop() {
+    for (QProcess* p : {&keyring_, &bus_}) {
+        if (p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+    }
+}
+
 QString missing_prerequisite() {
-    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "xlogo"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "xwininfo", "import", "xlogo", "dbus-daemon",
+                             "dbus-send", "gnome-keyring-daemon"}) {
         if (tool_path(QString::fromLatin1(tool)).isEmpty()) {
             return QStringLiteral("%1 is not installed (scripts/setup.sh test)").arg(tool);
         }
@@ -206,7 +286,11 @@ QString missing_prerequisite() {
 
 int run_tests(QObject& test, int argc, char** argv) {
     QString why = missing_prerequisite();
+    Session session;
     Display display;
+    if (why.isEmpty()) {
+        why = session.start();
+    }
     if (why.isEmpty()) {
         why = display.start();
     }

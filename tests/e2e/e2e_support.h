@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
@@ -56,11 +57,33 @@ private:
     QString name_;
 };
 
+// A user session of this test process's own: runtime folder, home and a
+// D-Bus session bus with an unlocked keyring (a real Secret Service), made
+// the environment of this process and so of every child it starts. Runs side
+// by side then share no instance lock, setting or stored token.
+class Session {
+public:
+    Session() = default;
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Returns why the session could not be had, or an empty text.
+    QString start();
+
+private:
+    void stop();
+
+    QTemporaryDir root_{QDir::tempPath() + QStringLiteral("/varzano-e2e-XXXXXX")};
+    QProcess bus_;
+    QProcess keyring_;
+};
+
 // Why whole-program tests cannot run on this machine (a tool missing), or empty.
 QString missing_prerequisite();
 
-// Checks the machine, starts the display and runs the test object; exit 77
-// with the reason when something needed is missing.
+// Checks the machine, starts the session and the display and runs the test
+// object; exit 77 with the reason when something needed is missing.
 int run_tests(QObject& test, int argc, char** argv);
 
 struct Window {
