@@ -64,6 +64,10 @@ struct CredentialRead {
     std::string secret; // when Ok
 };
 
+// What the token store says when the credential store fails; it names
+// Windows only where the store is the Windows one.
+extern const char CREDENTIAL_STORE_UNAVAILABLE[];
+
 CredentialRead read_credential(const std::string& service, const std::string& user);
 // Creates or replaces the entry; NotFound is never returned.
 CredentialStatus write_credential(const std::string& service, const std::string& user,

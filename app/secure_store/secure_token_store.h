@@ -5,6 +5,7 @@
 // error text.
 
 #include "app/config.h"
+#include "app/platform/native.h"
 #include "app/secure_store/credential_backend.h"
 
 #include <QJsonValue>
@@ -20,13 +21,7 @@ public:
 };
 
 inline constexpr char EMPTY_TOKEN_TEXT[] = "Refusing to store an empty token.";
-// Names Windows only where the store is the Windows one.
-#ifdef _WIN32
-inline constexpr char STORE_UNAVAILABLE_TEXT[] =
-    "Windows secure credential storage is unavailable.";
-#else
-inline constexpr char STORE_UNAVAILABLE_TEXT[] = "Secure credential storage is unavailable.";
-#endif
+inline constexpr const char* STORE_UNAVAILABLE_TEXT = native::CREDENTIAL_STORE_UNAVAILABLE;
 inline constexpr char REMOVE_FAILED_TEXT[] = "Could not remove the saved token.";
 
 class SecureTokenStore {

@@ -43,7 +43,7 @@ std::shared_ptr<CredentialBackend> failing_credential_backend() {
 }
 
 std::optional<QString> credential_store_unavailable() {
-#ifndef _WIN32
+#ifdef VARZANO_HAVE_LIBSECRET
     if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         return QStringLiteral("no D-Bus session bus; scripts/test.sh provides one with "
                               "gnome-keyring");

@@ -44,6 +44,8 @@ bool failed(GError* error) {
 
 namespace native {
 
+const char CREDENTIAL_STORE_UNAVAILABLE[] = "Secure credential storage is unavailable.";
+
 CredentialRead read_credential(const std::string& service, const std::string& user) {
     GError* error = nullptr;
     gchar* secret = secret_password_lookup_sync(token_schema(), nullptr, &error, "service",

@@ -6,6 +6,8 @@
 
 namespace native {
 
+const char CREDENTIAL_STORE_UNAVAILABLE[] = "Secure credential storage is unavailable.";
+
 CredentialRead read_credential(const std::string&, const std::string&) {
     return {CredentialStatus::Failed, {}};
 }

@@ -29,6 +29,8 @@ native::CredentialStatus failure_status() {
 
 namespace native {
 
+const char CREDENTIAL_STORE_UNAVAILABLE[] = "Windows secure credential storage is unavailable.";
+
 CredentialRead read_credential(const std::string& service, const std::string& user) {
     const std::wstring target = win::target_of(service, user);
     PCREDENTIALW cred = nullptr;

@@ -88,5 +88,7 @@ int wmain() {
     round_trip(service + ".\xD8\xAA\xD8\xB3\xD8\xAA", "\xDA\xA9\xD8\xA7\xD8\xB1\xD8\xA8\xD8\xB1");
     entry_layout(service);
     oversized_secret_is_refused(service);
+    WIN_CHECK_TEXT(native::CREDENTIAL_STORE_UNAVAILABLE,
+                   "Windows secure credential storage is unavailable.");
     return win_check_summary("credential_store_win");
 }
