@@ -20,10 +20,11 @@ namespace {
 const QString SIGN_IN_AGAIN = QStringLiteral("برای ادامه دوباره وارد شوید.");
 const QString TIMED_OUT = QStringLiteral("مهلت اتصال به سرور تمام شد. دوباره تلاش کنید.");
 const QString NO_CONNECTION = QStringLiteral("ارتباط با سرور برقرار نشد.");
-const QString EMPTY_MESSAGE = QStringLiteral("متن پیام نمیتواند خالی باشد.");
+const QString EMPTY_MESSAGE =
+    QStringLiteral("متن پیام نمی‌تواند خالی باشد.");
 const QString MESSAGE_TOO_LONG_HEAD = QStringLiteral("متن پیام حداکثر ");
 const QString MESSAGE_TOO_LONG_TAIL = QStringLiteral(" کاراکتر است.");
-const QString FILE_NOT_FOUND = QStringLiteral("فایل انتخابشده پیدا نشد.");
+const QString FILE_NOT_FOUND = QStringLiteral("فایل انتخاب‌شده پیدا نشد.");
 const QString FILE_TOO_LARGE = QStringLiteral("حداکثر حجم فایل ۵ مگابایت است.");
 
 const QByteArray USER_AGENT = "Varzano-Windows/1.0";

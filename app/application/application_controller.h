@@ -26,7 +26,8 @@ class SplashWindow;
 class SyncService;
 class Worker;
 
-inline constexpr char INVALID_RESTORE_TEXT[] = "پاسخ نشست ذخیرهشده نامعتبر است.";
+inline constexpr char INVALID_RESTORE_TEXT[] =
+    "پاسخ نشست ذخیره‌شده نامعتبر است.";
 inline constexpr char SESSION_EXPIRED_TEXT[] = "نشست شما منقضی شده است. لطفاً دوباره وارد شوید.";
 
 class ApplicationController : public QObject {

@@ -202,10 +202,11 @@ void MainWindow::open_ticket(const QJsonObject& conversation) {
 
 void MainWindow::show_unread_box() {
     const int total = state_.total_unread();
-    const QString text = total == 0
-                             ? QStringLiteral("پیام خواندهنشدهای ندارید.")
-                             : QString::number(total) + QStringLiteral(" پیام خواندهنشده دارید.");
-    show_message_box(this, QMessageBox::Information, QStringLiteral("اعلانها"), text);
+    const QString text =
+        total == 0 ? QStringLiteral("پیام خوانده‌نشده‌ای ندارید.")
+                   : QString::number(total) +
+                         QStringLiteral(" پیام خوانده‌نشده دارید.");
+    show_message_box(this, QMessageBox::Information, QStringLiteral("اعلان‌ها"), text);
 }
 
 void MainWindow::set_connection_status(bool connected) {

@@ -10,6 +10,11 @@
 namespace {
 
 const QString APP_TITLE = QStringLiteral("ورزانو");
+const QString SHOW_IN_FULL = QStringLiteral("نمایش کامل");
+const QString EXIT = QStringLiteral("خروج");
+const QString ONE_NEW = QStringLiteral("یک پیام جدید دارید");
+const QString MANY_NEW_TAIL = QStringLiteral(" پیام جدید دارید");
+const QString TOTAL_UNREAD = QStringLiteral(" — مجموع خوانده‌نشده: ");
 
 const QString MENU_QSS = QStringLiteral(
     "QMenu#varzanoTrayMenu { background-color:#FFFFFF; color:#0F172A; border:1px solid #E5EAF2;"
@@ -57,8 +62,8 @@ void DesktopNotifier::build_menu() {
     menu_->setPalette(palette);
     menu_->setStyleSheet(MENU_QSS);
 
-    show_action_ = menu_->addAction(QStringLiteral("نمایش کامل"));
-    exit_action_ = menu_->addAction(QStringLiteral("خروج"));
+    show_action_ = menu_->addAction(SHOW_IN_FULL);
+    exit_action_ = menu_->addAction(EXIT);
     connect(show_action_, &QAction::triggered, this, [this] {
         if (on_show_) {
             on_show_();
@@ -84,9 +89,8 @@ std::optional<QString> DesktopNotifier::balloon_text(int added, int total) {
     if (added <= 0) {
         return std::nullopt;
     }
-    const QString lead = added == 1 ? QStringLiteral("یک پیام جدید دارید")
-                                    : QString::number(added) + QStringLiteral(" پیام جدید دارید");
-    return lead + QStringLiteral(" — مجموع خواندهنشده: ") + QString::number(total);
+    const QString lead = added == 1 ? ONE_NEW : QString::number(added) + MANY_NEW_TAIL;
+    return lead + TOTAL_UNREAD + QString::number(total);
 }
 
 void DesktopNotifier::new_messages(int added, int total) {

@@ -263,7 +263,8 @@ void SyncService::handle_success(const QJsonObject& payload) {
     // A bootstrap batch that does not move the cursor would repeat forever;
     // it is a failure, and its back-off must grow rather than restart.
     if (bootstrapping_ && !messages.isEmpty() && !advanced) {
-        handle_failure(ApiError(QStringLiteral("نشانگر sync در همگامسازی اولیه جلو نرفت.")));
+        handle_failure(ApiError(QStringLiteral(
+            "نشانگر sync در همگام‌سازی اولیه جلو نرفت.")));
         return;
     }
 

@@ -259,7 +259,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("code");
 
         const QString too_long = QStringLiteral("متن پیام حداکثر 2000 کاراکتر است.");
-        const QString empty = QStringLiteral("متن پیام نمیتواند خالی باشد.");
+        const QString empty =
+            QStringLiteral("متن پیام نمی‌تواند خالی باشد.");
         QTest::newRow("status Online") << "status Online"
                                        << "status must be online or offline"
                                        << "" << 0 << "";
@@ -431,7 +432,7 @@ private Q_SLOTS:
     void upload_refused_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        const QString missing = QStringLiteral("فایل انتخابشده پیدا نشد.");
+        const QString missing = QStringLiteral("فایل انتخاب‌شده پیدا نشد.");
         QTest::newRow("one byte over") << "big" << QStringLiteral("حداکثر حجم فایل ۵ مگابایت است.");
         QTest::newRow("missing file") << "missing" << missing;
         QTest::newRow("folder") << "folder" << missing;

@@ -279,8 +279,11 @@ private Q_SLOTS:
     void unread_box_data() {
         QTest::addColumn<int>("total");
         QTest::addColumn<QString>("text");
-        QTest::newRow("none") << 0 << QStringLiteral("پیام خواندهنشدهای ندارید.");
-        QTest::newRow("some") << 12 << QStringLiteral("12 پیام خواندهنشده دارید.");
+        QTest::newRow("none") << 0
+                              << QStringLiteral(
+                                     "پیام خوانده‌نشده‌ای ندارید.");
+        QTest::newRow("some") << 12
+                              << QStringLiteral("12 پیام خوانده‌نشده دارید.");
     }
 
     void unread_box() {
@@ -291,7 +294,7 @@ private Q_SLOTS:
         Q_EMIT f.conversations_page()->notification_clicked();
         QMessageBox* box = f.open_box();
         QVERIFY(box);
-        QCOMPARE(box->windowTitle(), QStringLiteral("اعلانها"));
+        QCOMPARE(box->windowTitle(), QStringLiteral("اعلان‌ها"));
         QCOMPARE(box->text(), text);
         QCOMPARE(box->icon(), QMessageBox::Information);
         box->close();

@@ -25,14 +25,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("added");
         QTest::addColumn<int>("total");
         QTest::addColumn<QString>("expected"); // empty: no balloon
-        QTest::newRow("one new") << 1 << 1
-                                 << QStringLiteral("یک پیام جدید دارید — مجموع خواندهنشده: 1");
+        QTest::newRow("one new")
+            << 1 << 1
+            << QStringLiteral(
+                   "یک پیام جدید دارید — مجموع خوانده‌نشده: 1");
         QTest::newRow("two of nine")
-            << 2 << 9 << QStringLiteral("2 پیام جدید دارید — مجموع خواندهنشده: 9");
+            << 2 << 9
+            << QStringLiteral(
+                   "2 پیام جدید دارید — مجموع خوانده‌نشده: 9");
         QTest::newRow("three of seven")
-            << 3 << 7 << QStringLiteral("3 پیام جدید دارید — مجموع خواندهنشده: 7");
-        QTest::newRow("many") << 150 << 1200
-                              << QStringLiteral("150 پیام جدید دارید — مجموع خواندهنشده: 1200");
+            << 3 << 7
+            << QStringLiteral(
+                   "3 پیام جدید دارید — مجموع خوانده‌نشده: 7");
+        QTest::newRow("many")
+            << 150 << 1200
+            << QStringLiteral(
+                   "150 پیام جدید دارید — مجموع خوانده‌نشده: 1200");
         QTest::newRow("nothing new") << 0 << 5 << QString();
         QTest::newRow("negative") << -2 << 5 << QString();
     }

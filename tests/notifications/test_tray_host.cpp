@@ -28,7 +28,8 @@ private Q_SLOTS:
         notifier.new_messages(3, 7);
         QCOMPARE(shown.count(), 1);
         QCOMPARE(shown.at(0).at(1).toString(),
-                 QStringLiteral("3 پیام جدید دارید — مجموع خواندهنشده: 7"));
+                 QStringLiteral(
+                     "3 پیام جدید دارید — مجموع خوانده‌نشده: 7"));
         notifier.new_messages(0, 7);
         QCOMPARE(shown.count(), 1);
 

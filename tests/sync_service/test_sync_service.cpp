@@ -25,7 +25,8 @@ const QString SIGN_IN_AGAIN = QStringLiteral("برای ادامه دوباره �
 const QString SESSION_EXPIRED = QStringLiteral("نشست شما منقضی شده است.");
 const QString INVALID_REPLY = QStringLiteral("پاسخ sync از سرور معتبر نیست.");
 const QString SERVER_ERROR = QStringLiteral("خطای sync در سرور");
-const QString BOOTSTRAP_STALLED = QStringLiteral("نشانگر sync در همگامسازی اولیه جلو نرفت.");
+const QString BOOTSTRAP_STALLED =
+    QStringLiteral("نشانگر sync در همگام‌سازی اولیه جلو نرفت.");
 
 using Reachability = QNetworkInformation::Reachability;
 

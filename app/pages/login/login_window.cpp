@@ -33,7 +33,7 @@ const QString WELCOME =
     QStringLiteral("خوش آمدید! برای ادامه وارد حساب") + "\n" + QStringLiteral("اپراتوری خود شوید.");
 const QString EMAIL_CAPTION = QStringLiteral("ایمیل");
 const QString PASSWORD_CAPTION = QStringLiteral("رمز عبور");
-const QString FORGOT = QStringLiteral("رمز عبور را فراموش کردهاید؟");
+const QString FORGOT = QStringLiteral("رمز عبور را فراموش کرده‌اید؟");
 const QString SIGN_IN = QStringLiteral("ورود    ");
 const QString SIGNING_IN = QStringLiteral("در حال ورود…");
 const QString SECURE = QStringLiteral("  اتصال امن");
@@ -42,8 +42,8 @@ const QString EMPTY_PASSWORD = QStringLiteral("لطفاً رمز عبور خود
 const QString INVALID_REPLY = QStringLiteral("پاسخ ورود نامعتبر است.");
 const QString NO_TOKEN = QStringLiteral("توکن ورود از سرور دریافت نشد.");
 const QString FORGOT_TITLE = QStringLiteral("فراموشی رمز عبور");
-const QString FORGOT_TEXT = QStringLiteral(
-    "بازیابی رمز عبور از طریق پنل وب انجام میشود. API فعلی امکان بازیابی رمز عبور را ندارد.");
+const QString FORGOT_TEXT = QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام می‌شود. API "
+                                           "فعلی امکان بازیابی رمز عبور را ندارد.");
 
 // "Right" here means the right edge on screen: a right-to-left widget would
 // otherwise read AlignRight as its leading edge, the left one.

@@ -28,13 +28,16 @@ const QString CONNECTING = QStringLiteral("در حال اتصال…");
 const QString FIRST_STATUS = QStringLiteral("در حال برقراری ارتباط با سرور ...");
 const QString LOADING_DEMO = QStringLiteral("در حال بارگذاری محیط آزمایشی…");
 const QString CHECKING_SERVER = QStringLiteral("در حال بررسی اتصال به سرور…");
-const QString CHECKING_SESSION = QStringLiteral("در حال بررسی نشست ذخیرهشده…");
+const QString CHECKING_SESSION =
+    QStringLiteral("در حال بررسی نشست ذخیره‌شده…");
 const QString INVALID_PING = QStringLiteral("پاسخ بررسی اتصال سرور نامعتبر است.");
 const QString SERVER_UNREACHABLE = QStringLiteral("ارتباط با سرور برقرار نشد.");
-const QString INVALID_SESSION = QStringLiteral("پاسخ نشست ذخیرهشده نامعتبر است.");
-const QString SESSION_EXPIRED =
-    QStringLiteral("نشست ذخیرهشده منقضی شده است. لطفاً دوباره وارد شوید.");
-const QString SESSION_CHECK_FAILED = QStringLiteral("بررسی نشست ذخیرهشده انجام نشد.");
+const QString INVALID_SESSION =
+    QStringLiteral("پاسخ نشست ذخیره‌شده نامعتبر است.");
+const QString SESSION_EXPIRED = QStringLiteral("نشست ذخیره‌شده منقضی شده است. لطفاً دوباره وارد "
+                                               "شوید.");
+const QString SESSION_CHECK_FAILED =
+    QStringLiteral("بررسی نشست ذخیره‌شده انجام نشد.");
 const QString RETRY = QStringLiteral("تلاش مجدد");
 const QString RETRYING = QStringLiteral("در حال تلاش…");
 const QString RETRYING_STATUS = QStringLiteral("در حال تلاش مجدد برای اتصال…");

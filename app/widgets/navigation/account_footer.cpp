@@ -18,6 +18,10 @@
 namespace {
 
 const QString OPERATOR = QStringLiteral("Operator");
+const QString PLACEHOLDER_ROLE = QStringLiteral("Senior Support Agent");
+const QString GO_ONLINE = QStringLiteral("● آنلاین");
+const QString GO_OFFLINE = QStringLiteral("○  آفلاین");
+const QString SIGN_OUT = QStringLiteral("خروج");
 
 // At the physical right whatever the script: Qt mirrors a plain AlignRight
 // for right-to-left text.
@@ -45,7 +49,7 @@ AccountFooter::AccountFooter(QWidget* parent)
     auto* column = new QVBoxLayout();
     column->setSpacing(0);
     name_label_ = label(placeholder, QStringLiteral("cardTitle"), this);
-    role_label_ = label(QStringLiteral("Senior Support Agent"), QStringLiteral("caption"), this);
+    role_label_ = label(PLACEHOLDER_ROLE, QStringLiteral("caption"), this);
     align_right_to_left(name_label_);
     align_right_to_left(role_label_);
     column->addWidget(name_label_);
@@ -59,10 +63,10 @@ AccountFooter::AccountFooter(QWidget* parent)
     row->addWidget(chevron_);
 
     menu_ = new QMenu(this);
-    QAction* online = menu_->addAction(QStringLiteral("● آنلاین"));
-    QAction* offline = menu_->addAction(QStringLiteral("○  آفلاین"));
+    QAction* online = menu_->addAction(GO_ONLINE);
+    QAction* offline = menu_->addAction(GO_OFFLINE);
     menu_->addSeparator();
-    QAction* leave = menu_->addAction(QStringLiteral("خروج"));
+    QAction* leave = menu_->addAction(SIGN_OUT);
     connect(online, &QAction::triggered, this,
             [this] { Q_EMIT status_requested(QStringLiteral("online")); });
     connect(offline, &QAction::triggered, this,

@@ -112,7 +112,8 @@ private Q_SLOTS:
         QVERIFY(!l.window.error()->isVisibleTo(&l.window));
         QCOMPARE(l.window.sign_in()->text(), l.sign_in_text());
         QCOMPARE(l.window.sign_in()->property("variant").toString(), QStringLiteral("primary"));
-        QCOMPARE(l.window.forgot_button()->text(), QStringLiteral("رمز عبور را فراموش کردهاید؟"));
+        QCOMPARE(l.window.forgot_button()->text(),
+                 QStringLiteral("رمز عبور را فراموش کرده‌اید؟"));
     }
 
     // The card takes its full width in the default window and the smallest
@@ -427,7 +428,8 @@ private Q_SLOTS:
         });
         l.window.forgot_button()->click();
         QCOMPARE(title, QStringLiteral("فراموشی رمز عبور"));
-        QCOMPARE(text, QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام میشود. API فعلی "
+        QCOMPARE(text, QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام می‌شود. API "
+                                      "فعلی "
                                       "امکان بازیابی رمز عبور را ندارد."));
         spin_event_loop(100);
         QCOMPARE(l.server.request_count(), 0);

@@ -26,7 +26,8 @@ namespace {
 
 const QString SAVED_TOKEN = QStringLiteral("saved-token-4d1e");
 const QString UNREACHABLE = QStringLiteral("ارتباط با سرور برقرار نشد.");
-const QString EXPIRED = QStringLiteral("نشست ذخیرهشده منقضی شده است. لطفاً دوباره وارد شوید.");
+const QString EXPIRED = QStringLiteral("نشست ذخیره‌شده منقضی شده است. لطفاً دوباره وارد "
+                                       "شوید.");
 const QString RETRY = QStringLiteral("تلاش مجدد");
 
 const QByteArray ME_REPLY =
@@ -158,10 +159,12 @@ private Q_SLOTS:
             << false;
         QTest::newRow("ok missing keeps it")
             << ScriptedReply::json(R"({"user":{"id":2}})")
-            << QStringLiteral("پاسخ نشست ذخیرهشده نامعتبر است.") << true;
+            << QStringLiteral("پاسخ نشست ذخیره‌شده نامعتبر است.")
+            << true;
         QTest::newRow("ok as text keeps it")
             << ScriptedReply::json(R"({"ok":"true"})")
-            << QStringLiteral("پاسخ نشست ذخیرهشده نامعتبر است.") << true;
+            << QStringLiteral("پاسخ نشست ذخیره‌شده نامعتبر است.")
+            << true;
     }
     void me_outcomes() {
         QFETCH(ScriptedReply, reply);
@@ -186,7 +189,8 @@ private Q_SLOTS:
         s.server.script("me", ScriptedReply::json(R"({"ok":false,"error":"db down"})", 500));
         s.window.show();
         QTRY_VERIFY(s.retry_offered());
-        QCOMPARE(s.window.status_label()->text(), QStringLiteral("بررسی نشست ذخیرهشده انجام نشد."));
+        QCOMPARE(s.window.status_label()->text(),
+                 QStringLiteral("بررسی نشست ذخیره‌شده انجام نشد."));
         QCOMPARE(s.window.retry()->text(), RETRY);
         QCOMPARE(s.outcomes(), 0);
         QCOMPARE(s.store.load(), std::optional<QString>(SAVED_TOKEN));
