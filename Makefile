@@ -1,35 +1,51 @@
 # The README's commands. Every target installs what a fresh Debian 12 lacks.
 BUILD_DIR ?= build/release
 TEST_BUILD_DIR ?= build/test
+BENCH_BUILD_DIR ?= build/bench
 JOBS ?= $(shell nproc)
 CMAKE_GENERATOR ?= Ninja
 
 .PHONY: run test live bench fuzz build build-test format screenshots clean
 
-build:
+# Configured once; afterwards the build tool re-runs CMake itself when a
+# CMakeLists.txt changes.
+$(BUILD_DIR)/CMakeCache.txt:
 	bash scripts/setup.sh build
 	cmake -S . -B $(BUILD_DIR) -G $(CMAKE_GENERATOR) -DCMAKE_BUILD_TYPE=Release -DVARZANO_BUILD_TESTS=OFF
+
+$(TEST_BUILD_DIR)/CMakeCache.txt:
+	bash scripts/setup.sh test
+	cmake -S . -B $(TEST_BUILD_DIR) -G $(CMAKE_GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARZANO_SANITIZE=ON
+
+$(BENCH_BUILD_DIR)/CMakeCache.txt:
+	bash scripts/setup.sh build
+	cmake -S . -B $(BENCH_BUILD_DIR) -G $(CMAKE_GENERATOR) -DCMAKE_BUILD_TYPE=Release
+
+build: $(BUILD_DIR)/CMakeCache.txt
+	bash scripts/setup.sh build
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	KESTROVA_DEMO_MODE=1 $(BUILD_DIR)/varzano
 
-build-test:
+build-test: $(TEST_BUILD_DIR)/CMakeCache.txt
 	bash scripts/setup.sh test
-	cmake -S . -B $(TEST_BUILD_DIR) -G $(CMAKE_GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DVARZANO_SANITIZE=ON
 	cmake --build $(TEST_BUILD_DIR) -j $(JOBS)
 
 test: build-test
 	bash scripts/test.sh $(TEST_BUILD_DIR)
 
+# Offscreen renders of every window, page, menu and kit widget into build/screenshots/.
+screenshots: build-test
+	bash scripts/test.sh $(TEST_BUILD_DIR) -L screenshots
+
 live: build
 	bash scripts/live.sh $(BUILD_DIR)
 
-bench:
+bench: $(BENCH_BUILD_DIR)/CMakeCache.txt
 	bash scripts/setup.sh build
-	cmake -S . -B build/bench -G $(CMAKE_GENERATOR) -DCMAKE_BUILD_TYPE=Release
-	cmake --build build/bench -j $(JOBS)
-	bash scripts/bench.sh build/bench
+	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
+	bash scripts/bench.sh $(BENCH_BUILD_DIR)
 
 # FUZZ_SECONDS per target; FUZZ_TARGETS to pick some (default: all).
 FUZZ_SECONDS ?= 600
@@ -38,6 +54,7 @@ fuzz:
 	bash scripts/fuzz.sh --seconds $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format:
+	bash scripts/setup.sh format
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:

@@ -31,6 +31,8 @@ SITE="$(sed -n 's/^Site base: //p' "$LOG")"
 [ -n "$API" ] || { echo "live: the server did not start" >&2; cat "$LOG" >&2; exit 1; }
 
 echo "Development server at $API (log: $LOG)"
-echo "Sign in as sara@varzano.test with the password varzano-dev"
+echo "Sign in as sara@varzano.test (in place of the pre-filled address) with the password varzano-dev"
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] ||
+  echo "No D-Bus session here: without a Secret Service the sign-in lasts for this run only"
 KESTROVA_API_BASE_URL="$API" KESTROVA_SITE_BASE_URL="$SITE" KESTROVA_DEMO_MODE=0 \
   KESTROVA_SYNC_ENABLED="${KESTROVA_SYNC_ENABLED:-1}" "$CLIENT"

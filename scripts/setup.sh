@@ -18,11 +18,13 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev
 )
 RUN_PACKAGES=(ffmpeg)
+FORMAT_PACKAGES=(clang-format git)
 
 case "${1:-build}" in
   build) wanted=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}") ;;
   test) wanted=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
-  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+  format) wanted=("${FORMAT_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [build|test|format]" >&2; exit 2 ;;
 esac
 
 missing=()
