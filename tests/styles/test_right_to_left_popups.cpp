@@ -3,6 +3,7 @@
 
 #include "app/notifications/desktop_notifier.h"
 #include "app/styles/right_to_left_popups.h"
+#include "app/widgets/common/dialogs.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "support/application_look.h"
 #include "support/ink.h"
@@ -115,19 +116,40 @@ private Q_SLOTS:
         menu->hide();
     }
 
-    void message_box_reads_right_to_left() {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("فراموشی رمز عبور"),
-                        QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام "
-                                       "می‌شود."),
-                        QMessageBox::Ok);
-        box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QVERIFY(box.isRightToLeft());
-        save_screenshot(box, QStringLiteral("message_box"));
+    void message_box_reads_right_to_left_data() {
+        QTest::addColumn<bool>("kit");
+        QTest::newRow("Qt's own box") << false;
+        QTest::newRow("the kit's box") << true;
+    }
 
-        auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        QVERIFY(text);
-        const QImage drawn = text->grab().toImage();
+    void message_box_reads_right_to_left() {
+        QFETCH(bool, kit);
+        const QString title = QStringLiteral("فراموشی رمز عبور");
+        const QString text = QStringLiteral(
+            "بازیابی رمز عبور از طریق پنل وب انجام می‌شود.");
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        std::unique_ptr<QMessageBox> own;
+        QMessageBox* box = nullptr;
+        if (kit) {
+            show_message_box(&window, QMessageBox::Information, title, text);
+            box = window.findChild<QMessageBox*>(QStringLiteral("messageBox"));
+        } else {
+            own = std::make_unique<QMessageBox>(QMessageBox::Information, title, text,
+                                                QMessageBox::Ok, &window);
+            box = own.get();
+            box->show();
+        }
+        QVERIFY(box);
+        QVERIFY(QTest::qWaitForWindowExposed(box));
+        QVERIFY(box->isRightToLeft());
+        save_screenshot(*box,
+                        kit ? QStringLiteral("message_box_kit") : QStringLiteral("message_box"));
+
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        const QImage drawn = label->grab().toImage();
         const InkSpan ink = ink_span(drawn);
         QVERIFY(!ink.empty());
         QVERIFY2(
@@ -135,11 +157,12 @@ private Q_SLOTS:
             qPrintable(
                 QStringLiteral("%1..%2 of %3").arg(ink.left).arg(ink.right).arg(drawn.width())));
         // The icon stands at the right of the text, the button at the left.
-        auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        auto* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
         QVERIFY(icon);
-        QVERIFY(icon->mapTo(&box, QPoint()).x() > text->mapTo(&box, QPoint()).x());
-        QAbstractButton* ok = box.button(QMessageBox::Ok);
-        QVERIFY(ok->mapTo(&box, QPoint()).x() < box.width() / 2);
+        QVERIFY(icon->mapTo(box, QPoint()).x() > label->mapTo(box, QPoint()).x());
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        QVERIFY(ok->mapTo(box, QPoint()).x() < box->width() / 2);
+        ok->click();
     }
 };
 
