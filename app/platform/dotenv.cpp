@@ -70,13 +70,9 @@ std::optional<QString> find_dotenv(const QString& start_dir) {
     }
 }
 
-int load_dotenv_file(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return 0;
-    }
-    int applied = 0;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+QList<DotenvEntry> parse_dotenv(const QString& text) {
+    QList<DotenvEntry> entries;
+    const QStringList lines = text.split(QLatin1Char('\n'));
     for (QString line : lines) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) {
@@ -94,15 +90,25 @@ int load_dotenv_file(const QString& path) {
         if (!valid_name(name)) {
             continue;
         }
-        const auto value = parse_value(line.mid(eq + 1));
-        if (!value) {
-            continue;
+        if (const auto value = parse_value(line.mid(eq + 1))) {
+            entries.push_back({name, *value});
         }
-        const QByteArray key = name.toLatin1();
+    }
+    return entries;
+}
+
+int load_dotenv_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return 0;
+    }
+    int applied = 0;
+    for (const DotenvEntry& entry : parse_dotenv(QString::fromUtf8(file.readAll()))) {
+        const QByteArray key = entry.name.toLatin1();
         if (std::getenv(key.constData()) != nullptr) {
             continue;
         }
-        qputenv(key.constData(), value->toUtf8());
+        qputenv(key.constData(), entry.value.toUtf8());
         ++applied;
     }
     return applied;
