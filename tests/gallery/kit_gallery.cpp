@@ -295,6 +295,8 @@ void charts(QVBoxLayout* page) {
                        QStringLiteral("05/18"), QStringLiteral("05/19"), QStringLiteral("05/20"),
                        QStringLiteral("05/21")},
                       {1.5, 2.2, 0.8, 7.5, 3.1, 2.6, 4.0}));
+    // Weekday labels are too wide for their slots and show their short form.
+    page->addWidget(new LineChart(days, {3.8, 3.1, 2.9, 2.5, 2.2, 1.8, 2.3}));
     auto* round = new QWidget;
     auto* round_row = new QHBoxLayout(round);
     round_row->addWidget(new DonutChart);

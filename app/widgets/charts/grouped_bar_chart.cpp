@@ -36,6 +36,10 @@ void GroupedBarChart::paintEvent(QPaintEvent*) {
 
     const double group = double(plot.width()) / labels_.size();
     const double bar = std::min(18.0, group * 0.23);
+    // Many days leave each group narrower than its label: then only every
+    // k-th label is drawn, in the room of k groups, instead of all cut.
+    const qsizetype stride = label_stride(painter.font(), labels_, group);
+    const qsizetype last = labels_.size() - 1;
     for (qsizetype i = 0; i < labels_.size(); ++i) {
         const double centre = plot.left() + group * (double(i) + 0.5);
         const auto draw_bar = [&](double value, double x, const char* colour) {
@@ -49,8 +53,12 @@ void GroupedBarChart::paintEvent(QPaintEvent*) {
         };
         draw_bar(first_.value(i), centre - bar - 2, PRIMARY);
         draw_bar(second_.value(i), centre + 2, SUCCESS);
-        painter.setPen(QColor(MUTED));
-        painter.drawText(QRectF(centre - group / 2, plot.bottom() + 8, group, 20),
-                         Qt::AlignHCenter | Qt::AlignTop, labels_.at(i));
+        if ((last - i) % stride == 0) {
+            const double room = group * double(stride);
+            painter.setPen(QColor(MUTED));
+            painter.drawText(
+                within_width(QRectF(centre - room / 2, plot.bottom() + 8, room, 20), width()),
+                Qt::AlignHCenter | Qt::AlignTop, labels_.at(i));
+        }
     }
 }

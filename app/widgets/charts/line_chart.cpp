@@ -4,9 +4,11 @@
 #include "app/widgets/charts/chart_font.h"
 #include "app/widgets/charts/chart_scale.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <algorithm>
 
 LineChart::LineChart(const QStringList& labels, const QList<double>& values, QWidget* parent)
     : QWidget(parent)
@@ -20,6 +22,21 @@ QString LineChart::short_label(const QString& label) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList words = label.split(blanks, Qt::SkipEmptyParts);
     return words.isEmpty() ? QString() : words.first().left(3);
+}
+
+QStringList LineChart::shown_labels(const QStringList& labels, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const bool all_fit = std::all_of(labels.cbegin(), labels.cend(), [&](const QString& label) {
+        return metrics.horizontalAdvance(label) <= LABEL_SLOT;
+    });
+    if (all_fit) {
+        return labels;
+    }
+    QStringList shown;
+    for (const QString& label : labels) {
+        shown << short_label(label);
+    }
+    return shown;
 }
 
 void LineChart::paintEvent(QPaintEvent*) {
@@ -73,12 +90,20 @@ void LineChart::paintEvent(QPaintEvent*) {
         painter.drawEllipse(p, 4, 4);
     }
 
-    const qsizetype m = labels_.size();
+    const QStringList shown = shown_labels(labels_, painter.font());
+    const qsizetype m = shown.size();
+    const double spacing = m > 1 ? double(plot.width()) / double(m - 1) : plot.width();
+    // Many days bring the points closer than their labels are wide: then
+    // only every k-th label is drawn, counted from the last day.
+    const qsizetype stride = label_stride(painter.font(), shown, spacing);
     painter.setPen(QColor(MUTED));
     for (qsizetype i = 0; i < m; ++i) {
-        const double x =
-            m > 1 ? plot.left() + double(i) * plot.width() / double(m - 1) : plot.left();
-        painter.drawText(QRectF(x - 17, plot.bottom() + 7, 34, 18), Qt::AlignCenter,
-                         short_label(labels_.at(i)));
+        if ((m - 1 - i) % stride != 0) {
+            continue;
+        }
+        const double x = m > 1 ? plot.left() + double(i) * spacing : plot.left();
+        painter.drawText(
+            within_width(QRectF(x - LABEL_SLOT / 2.0, plot.bottom() + 7, LABEL_SLOT, 18), width()),
+            Qt::AlignCenter, shown.at(i));
     }
 }

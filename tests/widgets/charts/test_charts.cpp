@@ -1,12 +1,15 @@
 #include "app/styles/palette.h"
+#include "app/widgets/charts/chart_font.h"
 #include "app/widgets/charts/circular_progress.h"
 #include "app/widgets/charts/donut_chart.h"
 #include "app/widgets/charts/grouped_bar_chart.h"
 #include "app/widgets/charts/line_chart.h"
 #include "app/widgets/charts/waveform.h"
 
+#include <QDate>
 #include <QTest>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -43,6 +46,35 @@ QPoint on_ring(QRectF ring, double fraction) {
     const QPointF c = ring.center();
     return QPoint(int(c.x() + ring.width() / 2 * std::sin(angle)),
                   int(c.y() - ring.height() / 2 * std::cos(angle)));
+}
+
+// Column spans of text in a horizontal band: runs of columns holding any
+// non-white pixel, with gaps of under three columns (between glyphs) closed.
+QList<std::pair<int, int>> text_runs(const QImage& image, int top, int height) {
+    QList<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool inked = false;
+        for (int y = top; y < top + height && !inked; ++y) {
+            inked = !near(image.pixelColor(x, y), Qt::white, 30);
+        }
+        if (!inked) {
+            continue;
+        }
+        if (!runs.isEmpty() && x - runs.last().second <= 3) {
+            runs.last().second = x;
+        } else {
+            runs.append({x, x});
+        }
+    }
+    return runs;
+}
+
+QStringList month_days(int n) {
+    QStringList days;
+    for (int i = 0; i < n; ++i) {
+        days << QDate(2025, 2, 1).addDays(i).toString(QStringLiteral("MM/dd"));
+    }
+    return days;
 }
 
 } // namespace
@@ -149,6 +181,82 @@ private Q_SLOTS:
         QCOMPARE(LineChart::short_label(QStringLiteral("Thu 15")), QStringLiteral("Thu"));
         QCOMPARE(LineChart::short_label(QStringLiteral("05/17")), QStringLiteral("05/"));
         QCOMPARE(LineChart::short_label(QStringLiteral("  ")), QString());
+    }
+
+    // Day labels are drawn whole when every one fits its slot, else each as
+    // the first three letters of its first word.
+    void line_chart_labels_data() {
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("month and day") << month_days(7) << month_days(7);
+        QTest::newRow("weekdays") << QStringList{"Thu 15", "Fri 16", "Sat 17", "Sun 18",
+                                                 "Mon 19", "Tue 20", "Wed 21"}
+                                  << QStringList{"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+        QTest::newRow("one too wide shortens all")
+            << QStringList{"05/15", "05/16", "Wednesday"} << QStringList{"05/", "05/", "Wed"};
+    }
+    void line_chart_labels() {
+        QFETCH(QStringList, labels);
+        QFETCH(QStringList, shown);
+        const QFont font = chart_font(8);
+        QCOMPARE(LineChart::shown_labels(labels, font), shown);
+        QList<double> values(labels.size(), 2.0);
+        LineChart chart(labels, values);
+        const QImage image = render(chart, {420, 170});
+        const QRect plot = chart.plot_rect();
+        const auto runs = text_runs(image, plot.bottom() + 7, 18);
+        QCOMPARE(runs.size(), labels.size());
+        // The label under the last point is whole and inside the chart.
+        const QFontMetricsF metrics(font);
+        const auto [left, right] = runs.last();
+        QVERIFY2(std::abs((right - left + 1) - metrics.horizontalAdvance(shown.last())) <= 3,
+                 qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+        QVERIFY(right < image.width() - 1);
+        QVERIFY(left <= plot.right() && right >= plot.right() - 17);
+    }
+
+    // Ninety days leave less room per point than a label takes: every k-th
+    // label is drawn, counted from the last, none running into another.
+    void many_labels_are_thinned_data() {
+        QTest::addColumn<bool>("bars");
+        QTest::newRow("bar chart") << true;
+        QTest::newRow("line chart") << false;
+    }
+    void many_labels_are_thinned() {
+        QFETCH(bool, bars);
+        const QStringList days = month_days(90);
+        const QList<double> values(days.size(), 1.0);
+        std::unique_ptr<QWidget> chart;
+        QRect plot;
+        double last_x = 0;
+        int band = 0;
+        QFont font;
+        if (bars) {
+            auto* bar_chart = new GroupedBarChart(days, values, values);
+            chart.reset(bar_chart);
+            bar_chart->resize(700, 280);
+            plot = bar_chart->plot_rect();
+            last_x = plot.left() + plot.width() / 90.0 * 89.5;
+            band = plot.bottom() + 8;
+            font = chart_font(9);
+        } else {
+            auto* line_chart = new LineChart(days, values);
+            chart.reset(line_chart);
+            line_chart->resize(700, 200);
+            plot = line_chart->plot_rect();
+            last_x = plot.right();
+            band = plot.bottom() + 7;
+            font = chart_font(8);
+        }
+        const QImage image = render(*chart, chart->size());
+        const auto runs = text_runs(image, band, 18);
+        const double widest = QFontMetricsF(font).horizontalAdvance(QStringLiteral("02/28"));
+        QVERIFY2(runs.size() >= 8 && runs.size() < 45, qPrintable(QString::number(runs.size())));
+        for (const auto& [left, right] : runs) {
+            QVERIFY2(right - left + 1 <= widest + 3, qPrintable(QString::number(right - left)));
+        }
+        QVERIFY(runs.last().first <= last_x && runs.last().second >= last_x);
+        QVERIFY(runs.last().second < image.width() - 1);
     }
 
     void donut_data() {
