@@ -121,11 +121,16 @@ void MainWindow::wire_pages() {
     connect(sidebar_, &NavigationSidebar::sign_out, this, &MainWindow::logout_requested);
     connect(sidebar_, &NavigationSidebar::status_requested, this, &MainWindow::change_status);
 
-    connect(&state_, &AppState::unread_changed, this,
-            [this](int count) { sidebar_->set_unread(count); });
+    // Every new total, from a reconciliation or from a page that read one
+    // (the dashboard), reaches the badge and the tray the same way.
+    connect(&state_, &AppState::unread_changed, this, &MainWindow::unread_changed);
     connect(&state_, &AppState::status_changed, this,
             [this](const QString& status) { sidebar_->set_status(status); });
-    connect(&state_, &AppState::session_changed, this, &MainWindow::refresh_sidebar_account);
+    connect(&state_, &AppState::session_changed, this, [this] {
+        // A new session's total is where growth is counted from, not growth.
+        previous_unread_ = state_.total_unread();
+        refresh_sidebar_account();
+    });
 
     connect(conversations_page_, &ConversationsPage::open_conversation, this,
             &MainWindow::open_conversation);
@@ -272,13 +277,16 @@ void MainWindow::badge_result(const QJsonObject& reply) {
     } catch (const ReplyValueError&) {
         return;
     }
-    const int unread = clamp_to_int(value);
+    state_.set_unread(clamp_to_int(value));
+}
+
+void MainWindow::unread_changed(int unread) {
+    sidebar_->set_unread(unread);
     const int added = std::max(0, unread - previous_unread_);
+    previous_unread_ = unread;
     if (added > 0 && notifier_) {
         notifier_->new_messages(added, unread);
     }
-    previous_unread_ = unread;
-    state_.set_unread(unread);
 }
 
 void MainWindow::badge_error(std::exception_ptr error) {

@@ -74,6 +74,9 @@ private:
     void badge_result(const QJsonObject& reply);
     void badge_error(std::exception_ptr error);
     void badge_finished();
+    // A new unread total: the badge follows, and growth over the last total
+    // is one balloon.
+    void unread_changed(int unread);
     void refresh_visible_after_sync();
 
     MobileApiClient& api_;
@@ -81,6 +84,7 @@ private:
     QPointer<DesktopNotifier> notifier_;
     const AppConfig& config_;
     bool sync_enabled_;
+    // The total last announced; the state's total whenever no change is on its way.
     int previous_unread_ = 0;
     bool badge_loading_ = false;
     bool badge_refresh_pending_ = false;

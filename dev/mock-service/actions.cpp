@@ -3,6 +3,7 @@
 #include "crypto.h"
 #include "faults.h"
 #include "media.h"
+#include "report_forms.h"
 #include "seed.h"
 #include "store.h"
 
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <exception>
 #include <functional>
-#include <numeric>
 
 namespace mock {
 
@@ -573,32 +573,26 @@ QJsonObject do_badge(Context& ctx) {
 
 QJsonObject do_reports(Context& ctx) {
     const qint64 days = std::clamp<qint64>(number_param(ctx.request, "days", 7), 1, 90);
-    const QDate today = QDate::currentDate();
-    const QDate first = today.addDays(-(days - 1));
-    const qint64 since = QDateTime(first, QTime(0, 0)).toSecsSinceEpoch();
+    ReportFigures figures;
+    figures.days = days;
+    figures.today = QDate::currentDate();
+    figures.first = figures.today.addDays(-(days - 1));
+    const qint64 since = QDateTime(figures.first, QTime(0, 0)).toSecsSinceEpoch();
 
-    struct Day {
-        int inbound = 0;
-        int outbound = 0;
-        qint64 response_total = 0;
-        int responses = 0;
-    };
-    std::map<QDate, Day> daily;
+    std::map<QDate, ReportDay> daily;
     for (qint64 d = 0; d < days; ++d) {
-        daily[first.addDays(d)];
+        const QDate date = figures.first.addDays(d);
+        daily[date].date = date;
     }
-    struct OpStats {
-        int resolved = 0;
-        qint64 response_total = 0;
-        int responses = 0;
-    };
-    std::map<qint64, OpStats> per_operator;
+    std::map<qint64, ReportOperator> per_operator;
     std::map<qint64, qint64> waiting_since; // conversation -> first unanswered visitor line
-    qint64 response_total = 0;
-    int responses = 0;
+    QDate first_stored;
     for (const Message& m : ctx.store.messages) {
         const bool in_period = m.created_at >= since;
         const QDate day = QDateTime::fromSecsSinceEpoch(m.created_at).date();
+        if (!first_stored.isValid() || day < first_stored) {
+            first_stored = day;
+        }
         if (m.sender == QLatin1String("visitor")) {
             if (in_period) {
                 ++daily[day].inbound;
@@ -614,8 +608,8 @@ QJsonObject do_reports(Context& ctx) {
                     const qint64 wait = std::max<qint64>(0, m.created_at - w->second);
                     daily[day].response_total += wait;
                     ++daily[day].responses;
-                    response_total += wait;
-                    ++responses;
+                    figures.response_total += wait;
+                    ++figures.responses;
                     per_operator[m.operator_id].response_total += wait;
                     ++per_operator[m.operator_id].responses;
                 }
@@ -623,65 +617,35 @@ QJsonObject do_reports(Context& ctx) {
             }
         }
     }
-    int total = 0;
-    int resolved = 0;
     for (const auto& [id, c] : ctx.store.conversations) {
         if (std::max(c.updated_at, c.last_message_at) < since) {
             continue;
         }
-        ++total;
+        ++figures.total;
         if (c.status == QLatin1String("closed") && c.closed_at >= since) {
-            ++resolved;
+            ++figures.resolved;
             ++per_operator[c.assigned_user_id].resolved;
         }
     }
-    QJsonArray daily_list;
+    figures.open = ctx.store.open_count();
     for (const auto& [date, d] : daily) {
-        QJsonObject row{
-            {"date", date.toString(Qt::ISODate)}, {"inbound", d.inbound}, {"outbound", d.outbound}};
-        row.insert("avg_response_seconds", d.responses ? d.response_total / d.responses : 0);
-        daily_list.append(row);
+        figures.daily.push_back(d);
     }
-    std::vector<const Operator*> ranked;
     for (const auto& [id, o] : ctx.store.operators) {
-        ranked.push_back(&o);
+        ReportOperator row = per_operator[o.id];
+        row.id = o.id;
+        row.name = o.name;
+        row.avatar =
+            o.avatar.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(ctx.site + o.avatar);
+        row.online = o.status == QLatin1String("online");
+        row.satisfaction = o.satisfaction;
+        figures.operators.push_back(row);
     }
-    std::stable_sort(ranked.begin(), ranked.end(),
-                     [&per_operator](const Operator* a, const Operator* b) {
-                         return per_operator[a->id].resolved > per_operator[b->id].resolved;
-                     });
-    QJsonArray operators;
-    for (const Operator* o : ranked) {
-        const OpStats& s = per_operator[o->id];
-        QJsonObject row{{"id", o->id},
-                        {"name", o->name},
-                        {"avatar", o->avatar.isEmpty() ? QJsonValue(QJsonValue::Null)
-                                                       : QJsonValue(ctx.site + o->avatar)},
-                        {"online", o->status == QLatin1String("online")},
-                        {"resolved", s.resolved},
-                        {"satisfaction", o->satisfaction}};
-        if (s.responses) {
-            row.insert("avg_response_seconds", s.response_total / s.responses);
-        }
-        operators.append(row);
-    }
-    QJsonObject summary{
-        {"total", total},
-        {"resolved", resolved},
-        {"open", ctx.store.open_count()},
-        {"resolution_rate", total ? double(resolved) / total : 0.0},
-        {"avg_response_seconds", responses ? response_total / responses : 0},
-        {"inbound", std::accumulate(daily.begin(), daily.end(), 0,
-                                    [](int n, const auto& e) { return n + e.second.inbound; })},
-        {"outbound", std::accumulate(daily.begin(), daily.end(), 0,
-                                     [](int n, const auto& e) { return n + e.second.outbound; })}};
-    return {{"ok", true},
-            {"days", days},
-            {"from", first.toString(Qt::ISODate)},
-            {"to", today.toString(Qt::ISODate)},
-            {"summary", summary},
-            {"daily", daily_list},
-            {"operators", operators}};
+    add_history(figures, first_stored);
+    std::stable_sort(
+        figures.operators.begin(), figures.operators.end(),
+        [](const ReportOperator& a, const ReportOperator& b) { return a.resolved > b.resolved; });
+    return report_reply(figures);
 }
 
 // ---- AI ----------------------------------------------------------------

@@ -575,6 +575,28 @@ private Q_SLOTS:
         QCOMPARE(f.count("conversations"), 1);
     }
 
+    // The dashboard reads the unread total too: its figure reaches the badge
+    // and the tray as a reconciliation's would, and the reconciliation that
+    // then finds the same total announces nothing again.
+    void dashboard_total_is_announced_once() {
+        Fixture f({.signin_total = 2});
+        f.server.script(QStringLiteral("badge"), std::vector{badge_reply(2), badge_reply(5)});
+        f.server.script(QStringLiteral("reports"), ScriptedReply::json(R"({"ok":true})"));
+        f.show();
+        f.wait_for_badges(1);
+        QVERIFY(f.balloon_texts().isEmpty());
+
+        f.window->show_page(QStringLiteral("dashboard"));
+        f.wait_for_badges(2);
+        QTRY_COMPARE(f.state.total_unread(), 5);
+        QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("5"));
+        QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(3, 5).value()});
+
+        f.window->refresh_after_restore();
+        f.wait_for_badges(3);
+        QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(3, 5).value()});
+    }
+
     void growth_without_a_notifier() {
         Fixture f({.signin_total = 1});
         MainWindow window(*f.api, f.state, nullptr, false, f.config);

@@ -12,6 +12,10 @@
 // Stands in for a bearer token in demo mode; it opens nothing and is never stored.
 inline constexpr char DEMO_TOKEN[] = "demo-token-not-a-secret";
 
+// The demo operator's name in Persian script, where a page lists people by
+// their Persian names (the dashboard's best operators).
+inline constexpr char DEMO_OPERATOR_PERSIAN_NAME[] = "نیما فراهانی";
+
 // A `login` reply for the demo operator (member 2 of workspace 1).
 QJsonObject DEMO_LOGIN_PAYLOAD();
 

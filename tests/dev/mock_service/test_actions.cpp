@@ -5,7 +5,9 @@
 #include "seed.h"
 #include "store.h"
 
+#include <QDate>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTest>
 
@@ -426,41 +428,132 @@ private Q_SLOTS:
         QCOMPARE(poll.body["messages"][0]["attachment_url"], m["attachment_url"]);
     }
 
+    // One row a day, and each period in another of the forms servers write
+    // report figures in.
     void reports_follow_the_period_data() {
         QTest::addColumn<QString>("days");
         QTest::addColumn<int>("rows");
-        QTest::newRow("today") << "1" << 1;
-        QTest::newRow("week") << "7" << 7;
-        QTest::newRow("quarter") << "90" << 90;
-        QTest::newRow("held to 90") << "365" << 90;
-        QTest::newRow("raised to 1") << "0" << 1;
+        QTest::addColumn<QStringList>("summary_keys");
+        QTest::addColumn<QStringList>("day_keys");
+        QTest::addColumn<QStringList>("operator_keys");
+        const QStringList week_summary{"resolved", "total", "resolution_rate",
+                                       "avg_response_seconds"};
+        const QStringList week_day{"date", "inbound", "outbound", "avg_response_seconds"};
+        const QStringList week_operator{"name", "avatar", "online", "resolved", "satisfaction"};
+        const QStringList today_summary{"resolved_count", "total_conversations",
+                                        "resolution_percent", "avg_response_minutes"};
+        const QStringList today_day{"day", "received", "sent", "avg_response_minutes"};
+        const QStringList today_operator{"operator_name", "avatar_url", "status",
+                                         "resolved_conversations", "csat"};
+        const QStringList quarter_summary{"resolved_conversations", "total", "resolution_percent",
+                                          "avg_response_time"};
+        const QStringList quarter_day{"label", "inbound_messages", "outbound_messages",
+                                      "response_time"};
+        const QStringList quarter_operator{"name", "avatar", "status", "resolved_count", "score"};
+        QTest::newRow("today") << "1" << 1 << today_summary << today_day << today_operator;
+        QTest::newRow("week") << "7" << 7 << week_summary << week_day << week_operator;
+        QTest::newRow("month") << "30" << 30
+                               << QStringList{"closed_conversations", "total_conversations",
+                                              "avg_response_hours"}
+                               << QStringList{"date", "incoming", "outgoing", "avg_response_hours"}
+                               << QStringList{"user_name", "avatar", "online", "closed", "rating"};
+        QTest::newRow("quarter") << "90" << 90 << quarter_summary << quarter_day
+                                 << quarter_operator;
+        QTest::newRow("held to 90")
+            << "365" << 90 << quarter_summary << quarter_day << quarter_operator;
+        QTest::newRow("raised to 1") << "0" << 1 << today_summary << today_day << today_operator;
+        QTest::newRow("other periods like the week")
+            << "14" << 14 << week_summary << week_day << week_operator;
     }
     void reports_follow_the_period() {
         QFETCH(QString, days);
         QFETCH(int, rows);
+        QFETCH(QStringList, summary_keys);
+        QFETCH(QStringList, day_keys);
+        QFETCH(QStringList, operator_keys);
         const HttpResult r = api_->get("reports", {{"days", days}});
         QVERIFY(r.ok());
         const QJsonArray daily = r.body["daily"].toArray();
         QCOMPARE(daily.size(), rows);
         for (const QJsonValue& d : daily) {
-            QCOMPARE(d["date"].toString().size(), 10);
-            QVERIFY(d["inbound"].isDouble() && d["outbound"].isDouble());
-            QVERIFY(d.toObject().contains("avg_response_seconds"));
+            for (const QString& key : day_keys) {
+                QVERIFY2(d.toObject().contains(key), qPrintable(key));
+            }
         }
+        QCOMPARE(r.body["to"].toString(), QDate::currentDate().toString(Qt::ISODate));
         const QJsonObject summary = r.body["summary"].toObject();
-        for (const char* key : {"resolved", "total", "resolution_rate", "avg_response_seconds"}) {
-            QVERIFY2(summary.contains(key), key);
+        for (const QString& key : summary_keys) {
+            QVERIFY2(summary.contains(key), qPrintable(key));
         }
-        QVERIFY(summary["resolution_rate"].toDouble() >= 0 &&
-                summary["resolution_rate"].toDouble() <= 1);
         const QJsonArray operators = r.body["operators"].toArray();
         QVERIFY(operators.size() >= 5);
-        for (int i = 1; i < operators.size(); ++i) {
-            QVERIFY(operators[i]["resolved"].toInt() <= operators[i - 1]["resolved"].toInt());
+        for (const QString& key : operator_keys) {
+            QVERIFY2(operators[0].toObject().contains(key), qPrintable(key));
         }
-        for (const char* key : {"name", "avatar", "online", "resolved", "satisfaction"}) {
-            QVERIFY2(operators[0].toObject().contains(key), key);
+    }
+
+    // The values in each form, as a server of that kind writes them.
+    void report_value_forms() {
+        const auto reply = [this](const char* days) {
+            const HttpResult r = api_->get("reports", {{"days", days}});
+            return r.body;
+        };
+        const QRegularExpression persian(
+            QStringLiteral("^[\\x{06F0}-\\x{06F9}\\x{066B}\\x{066C}]+%?$"));
+        const QJsonObject today = reply("1");
+        for (const char* key : {"resolved_count", "total_conversations", "avg_response_minutes"}) {
+            QVERIFY2(persian.match(today["summary"][key].toString()).hasMatch(), key);
         }
+        QVERIFY(today["summary"]["resolution_percent"].isString());
+        QVERIFY(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} 00:00:00$")
+                    .match(today["daily"][0]["day"].toString())
+                    .hasMatch());
+        QVERIFY(persian.match(today["daily"][0]["received"].toString()).hasMatch());
+        QVERIFY(persian.match(today["operators"][0]["csat"].toString()).hasMatch());
+
+        const QJsonObject week = reply("7");
+        QVERIFY(week["summary"]["resolution_rate"].toDouble() >= 0 &&
+                week["summary"]["resolution_rate"].toDouble() <= 1);
+        QVERIFY(week["daily"][0]["inbound"].isDouble());
+
+        // A month: counts as texts, dates without leading zeros, hours.
+        const QJsonObject month = reply("30");
+        QVERIFY(!month["summary"].toObject().contains("resolution_rate"));
+        for (const QJsonValue& d : month["daily"].toArray()) {
+            const QStringList parts = d["date"].toString().split('-');
+            QCOMPARE(parts.size(), 3);
+            QVERIFY(!parts[1].startsWith('0') && !parts[2].startsWith('0'));
+            QVERIFY(d["incoming"].isString() && d["avg_response_hours"].isDouble());
+        }
+        const QRegularExpression clock(QStringLiteral("^\\d+:\\d{2}:\\d{2}$"));
+        const QJsonObject quarter = reply("90");
+        QVERIFY(clock.match(quarter["summary"]["avg_response_time"].toString()).hasMatch());
+        QVERIFY(QRegularExpression("^\\d{1,3}(,\\d{3})*$")
+                    .match(quarter["summary"]["total"].toString())
+                    .hasMatch());
+        QVERIFY(quarter["summary"]["resolution_percent"].toDouble() > 1);
+        QVERIFY(clock.match(quarter["daily"][89]["response_time"].toString()).hasMatch());
+
+        // Best operators first.
+        for (const auto& [form, key] : {std::pair{week, "resolved"}, std::pair{month, "closed"},
+                                        std::pair{quarter, "resolved_count"}}) {
+            const QJsonArray operators = form["operators"].toArray();
+            for (int i = 1; i < operators.size(); ++i) {
+                QVERIFY(operators[i][key].toInt() <= operators[i - 1][key].toInt());
+            }
+        }
+    }
+
+    // Before the workspace's first message the days carry a made-up history,
+    // so long periods are not empty.
+    void long_periods_have_a_history() {
+        const HttpResult quarter = api_->get("reports", {{"days", "90"}});
+        const QJsonArray daily = quarter.body["daily"].toArray();
+        for (int i = 0; i < 30; ++i) {
+            QVERIFY(daily[i]["inbound_messages"].toInt() > 0);
+        }
+        const HttpResult again = api_->get("reports", {{"days", "90"}});
+        QCOMPARE(again.body["daily"], quarter.body["daily"]);
     }
 
     void week_report_counts_messages() {

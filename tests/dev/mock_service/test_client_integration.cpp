@@ -4,14 +4,17 @@
 
 #include "app/api/api_error.h"
 #include "app/api/mobile_api_client.h"
+#include "app/reports/report_sections.h"
 #include "app/sync_service/sync_service.h"
 #include "mock_fixture.h"
 #include "store.h"
 #include "support/isolation.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +132,44 @@ private Q_SLOTS:
 
         client_->logout();
         QVERIFY(!client_->token().has_value());
+    }
+
+    // Whatever form a period's report comes in, the client's readers get
+    // every figure the dashboard shows out of it.
+    void every_report_form_reads_in_full_data() {
+        QTest::addColumn<int>("days");
+        QTest::newRow("today") << 1;
+        QTest::newRow("week") << 7;
+        QTest::newRow("month") << 30;
+        QTest::newRow("quarter") << 90;
+    }
+    void every_report_form_reads_in_full() {
+        QFETCH(int, days);
+        client_->login("sara@varzano.test", "varzano-dev");
+        const QJsonObject reply = client_->reports(days);
+        const reports::Summary summary = reports::read_summary(reply["summary"].toObject());
+        QVERIFY(summary.resolved.has_value());
+        QVERIFY(summary.rate.has_value());
+        QVERIFY(summary.response_time.has_value());
+        QVERIFY(summary.response_time->contains(QRegularExpression("^\\d+(h |:)")));
+        const reports::DailySeries series = reports::read_daily(reply["daily"].toArray());
+        QCOMPARE(series.labels.size(), days);
+        QVERIFY(series.messages);
+        QVERIFY(series.response);
+        QCOMPARE(series.labels.last(), QDate::currentDate().toString("MM/dd"));
+        int inbound = 0;
+        for (const double v : series.inbound) {
+            inbound += int(v);
+        }
+        QVERIFY(inbound > 0);
+        const QJsonArray operators = reply["operators"].toArray();
+        QVERIFY(operators.size() >= 5);
+        for (const QJsonValue& row : operators) {
+            const reports::OperatorRow read = reports::read_operator(row.toObject());
+            QVERIFY(read.name.has_value());
+            QVERIFY(read.resolved.has_value());
+            QVERIFY(read.satisfaction.has_value());
+        }
     }
 
     void server_refusals_become_auth_errors_data() {

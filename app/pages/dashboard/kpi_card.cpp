@@ -1,0 +1,36 @@
+#include "app/pages/dashboard/kpi_card.h"
+
+#include "app/pages/dashboard/dashboard_labels.h"
+#include "app/styles/palette.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+KpiCard::KpiCard(const QString& title, const DisplayValue& value, const QString& trend,
+                 bool positive, QWidget* parent)
+    : Card(16, 7, false, parent) {
+    content_layout()->addWidget(rtl_label(title, QStringLiteral("muted")));
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setDirection(QBoxLayout::RightToLeft);
+    value_label_ = ltr_label(value, QStringLiteral("kpiValue"));
+    value_label_->setObjectName(QStringLiteral("value_label"));
+    trend_label_ =
+        ltr_label(trend, positive ? QStringLiteral("success") : QStringLiteral("danger"));
+    trend_label_->setObjectName(QStringLiteral("trend_label"));
+    trend_label_->setAlignment(Qt::AlignCenter);
+    trend_label_->setStyleSheet(
+        QStringLiteral("color: %1; font-weight: 650; background: %2; border-radius: 10px; "
+                       "padding: 3px 7px;")
+            .arg(QLatin1String(positive ? SUCCESS : DANGER),
+                 QLatin1String(positive ? "#ECFDF3" : "#FFF1F2")));
+    row->addWidget(value_label_);
+    row->addStretch();
+    row->addWidget(trend_label_);
+    content_layout()->addLayout(row);
+}
+
+void KpiCard::set_value(const DisplayValue& value) {
+    set_label_text(value_label_, value);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// One key figure of the dashboard: a title, the figure and a trend chip
+// whose colours say whether the trend is good news.
+
+#include "app/utils/plain_text.h"
+#include "app/widgets/common/card.h"
+
+#include <QString>
+
+class QLabel;
+
+class KpiCard : public Card {
+    Q_OBJECT
+public:
+    KpiCard(const QString& title, const DisplayValue& value, const QString& trend, bool positive,
+            QWidget* parent = nullptr);
+
+    // The trend stays as built.
+    void set_value(const DisplayValue& value);
+
+    QLabel* value_label() const { return value_label_; }
+    QLabel* trend_label() const { return trend_label_; }
+
+private:
+    QLabel* value_label_;
+    QLabel* trend_label_;
+};
