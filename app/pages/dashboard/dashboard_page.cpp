@@ -203,6 +203,8 @@ template <typename W> W* swap_widget(QBoxLayout* layout, W* old, W* fresh, Qt::A
     old->hide();
     old->deleteLater();
     layout->insertWidget(index, fresh, 0, align);
+    // At once, not when the layout would get to it.
+    fresh->show();
     return fresh;
 }
 
@@ -393,18 +395,15 @@ QWidget* DashboardPage::build_analytics_row() {
     auto* legend = row_layout(QBoxLayout::RightToLeft);
     legend->addStretch();
     legend->addWidget(new Dot(QString::fromLatin1(SUCCESS), 9));
-    resolved_legend_ =
-        rtl_label(RESOLVED_LEGEND + (demo_mode_ ? QStringLiteral("%1%").arg(DEMO_RATE) : DASH),
-                  QStringLiteral("caption"));
+    resolved_legend_ = rtl_label(QString(), QStringLiteral("caption"));
     resolved_legend_->setObjectName(QStringLiteral("resolved_legend"));
     legend->addWidget(resolved_legend_);
     legend->addSpacing(6);
     legend->addWidget(new Dot(QStringLiteral("#E5E7EB"), 9));
-    open_legend_ =
-        rtl_label(OPEN_LEGEND + (demo_mode_ ? QStringLiteral("%1%").arg(100 - DEMO_RATE) : DASH),
-                  QStringLiteral("caption"));
+    open_legend_ = rtl_label(QString(), QStringLiteral("caption"));
     open_legend_->setObjectName(QStringLiteral("open_legend"));
     legend->addWidget(open_legend_);
+    show_rate_legends(demo_mode_ ? std::optional<int>(DEMO_RATE) : std::nullopt);
     legend->addStretch();
     resolution_layout_->addLayout(legend);
     row->addWidget(resolution, 1);
@@ -619,10 +618,19 @@ void DashboardPage::set_resolution_rate(int rate) {
     rate = std::clamp(rate, 0, 100);
     const QString shown = QStringLiteral("%1%").arg(rate);
     set_label_text(resolution_value_, shown);
-    set_label_text(resolved_legend_, RESOLVED_LEGEND + shown);
-    set_label_text(open_legend_, OPEN_LEGEND + QStringLiteral("%1%").arg(100 - rate));
+    show_rate_legends(rate);
     resolution_chart_ =
         swap_widget(resolution_layout_, resolution_chart_, new DonutChart(rate), Qt::AlignCenter);
+}
+
+void DashboardPage::show_rate_legends(std::optional<int> rate) {
+    // The figure is isolated left to right, so "91%" does not read "%91"
+    // after a Persian word.
+    const auto figure = [](int percent) {
+        return QChar(0x2066) + QStringLiteral("%1%").arg(percent) + QChar(0x2069);
+    };
+    resolved_legend_->setText(RESOLVED_LEGEND + (rate ? figure(*rate) : DASH));
+    open_legend_->setText(OPEN_LEGEND + (rate ? figure(100 - *rate) : DASH));
 }
 
 void DashboardPage::apply_daily(const reports::DailySeries& series) {

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class AppState;
 class DonutChart;
@@ -74,6 +75,8 @@ private:
     void apply_daily(const reports::DailySeries& series);
     void apply_operators(const QList<reports::OperatorRow>& rows);
     void set_resolution_rate(int rate);
+    // The figures beside the ring; absent shows "—".
+    void show_rate_legends(std::optional<int> rate);
     void show_banner(const QString& text);
     void loading_changed();
 

@@ -73,11 +73,13 @@ QJsonArray operators(int n) {
     return rows;
 }
 
-// The display form of a label without the isolate around server text.
+// A label's text without its isolates.
 QString bare(const QString& text) {
     QString out = text;
-    out.remove(QChar(0x2068));
-    out.remove(QChar(0x2069));
+    // The isolates around server text and around figures in Persian text.
+    for (const char16_t isolate : {u'\u2066', u'\u2068', u'\u2069'}) {
+        out.remove(QChar(isolate));
+    }
     return out;
 }
 

@@ -1,0 +1,260 @@
+// The dashboard with the application's look, in demo mode and against the
+// development server for every period: the charts drawn at the points
+// their figures give, titles at the right edge, nothing cut. Renders go to
+// build/screenshots/dashboard/.
+
+#include "app/api/mobile_api_client.h"
+#include "app/pages/dashboard/dashboard_page.h"
+#include "app/pages/dashboard/kpi_card.h"
+#include "app/state/app_state.h"
+#include "app/styles/palette.h"
+#include "app/widgets/charts/donut_chart.h"
+#include "app/widgets/charts/grouped_bar_chart.h"
+#include "app/widgets/charts/line_chart.h"
+#include "app/workers.h"
+#include "support/application_look.h"
+#include "support/dev_server.h"
+#include "support/ink.h"
+#include "support/isolation.h"
+#include "support/screenshots.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool near(QColor a, QColor b, int tolerance) {
+    return std::abs(a.red() - b.red()) <= tolerance &&
+           std::abs(a.green() - b.green()) <= tolerance &&
+           std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The page as one image, and where its widgets are in it.
+struct Render {
+    QWidget* page;
+    QImage image;
+
+    explicit Render(QWidget* p)
+        : page(p)
+        , image(p->grab().toImage()) {}
+
+    QColor at(const QWidget* w, QPointF point) const {
+        return image.pixelColor(w->mapTo(page, point.toPoint()));
+    }
+    // Any pixel within one of `point` close to `colour`.
+    bool around(const QWidget* w, QPointF point, QColor colour, int tolerance = 40) const {
+        const QPoint p = w->mapTo(page, point.toPoint());
+        for (int dx = -1; dx <= 1; ++dx) {
+            for (int dy = -1; dy <= 1; ++dy) {
+                if (near(image.pixelColor(p + QPoint(dx, dy)), colour, tolerance)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
+QString bare(QString text) {
+    for (const char16_t isolate : {u'\u2066', u'\u2068', u'\u2069'}) {
+        text.remove(QChar(isolate));
+    }
+    return text;
+}
+
+struct Fixture {
+    IsolatedEnvironment env;
+    AppConfig config;
+    std::unique_ptr<MobileApiClient> api;
+    AppState state;
+    std::unique_ptr<DashboardPage> page;
+
+    Fixture(bool demo_mode, const QString& api_url = QString(), const QString& site = QString()) {
+        config.demo_mode = demo_mode;
+        if (!api_url.isEmpty()) {
+            config.api_base_url = api_url;
+            config.site_base_url = site;
+        }
+        config.request_timeout_seconds = 10;
+        api = std::make_unique<MobileApiClient>(config);
+        page = std::make_unique<DashboardPage>(*api, state);
+        // The main window's page width at its start size, tall enough to
+        // show the operators without scrolling.
+        page->resize(1340, 1330);
+    }
+    ~Fixture() {
+        page.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+    }
+
+    template <typename T> T* find(const QString& name) const { return page->findChild<T*>(name); }
+
+    void choose_period(int index) {
+        find<QPushButton>("period_button")->click();
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = page->findChild<QMenu*>("period_menu")) != nullptr);
+        menu->actions().at(index)->trigger();
+        menu->close();
+    }
+
+    // Every shown label has the room its text asks for, except those that
+    // end long server texts in an ellipsis.
+    void nothing_is_cut() const {
+        for (QLabel* text : page->findChildren<QLabel*>()) {
+            if (!text->isVisible() || text->text().isEmpty() ||
+                text->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) {
+                continue;
+            }
+            const QSize needed = text->minimumSizeHint();
+            QVERIFY2(text->width() >= needed.width() && text->height() >= needed.height(),
+                     qPrintable(bare(text->text())));
+            QVERIFY2(text->mapTo(page.get(), QPoint(text->width(), 0)).x() <= page->width(),
+                     qPrintable(bare(text->text())));
+        }
+        auto* table = find<QTableWidget>("operator_table");
+        QCOMPARE(table->viewport()->height(), table->height() - 44);
+    }
+
+    // Persian titles end at the right edge, figures read left to right.
+    void laid_out_for_a_persian_reader(const Render& render) const {
+        QLabel* title = nullptr;
+        for (QLabel* l : page->findChildren<QLabel*>()) {
+            if (bare(l->text()) == QStringLiteral("داشبورد")) {
+                title = l;
+            }
+        }
+        QVERIFY(title);
+        const QRect box(title->mapTo(page.get(), QPoint()), title->size());
+        const InkSpan ink = ink_span(render.image, box);
+        QVERIFY(!ink.empty());
+        QVERIFY2(ink.right >= page->width() - 24 - 6, qPrintable(QString::number(ink.right)));
+        for (const char* name : {"open_kpi", "unread_kpi", "assigned_kpi", "resolved_kpi"}) {
+            QCOMPARE(find<KpiCard>(name)->value_label()->layoutDirection(), Qt::LeftToRight);
+        }
+        QCOMPARE(find<QLabel>("response_value")->layoutDirection(), Qt::LeftToRight);
+    }
+
+    // The charts drawn where their figures put them.
+    void charts_at_their_points(const Render& render) const {
+        auto* ring = find<DonutChart>("resolution_chart");
+        const QRectF square = ring->ring_rect();
+        for (int step = 1; step < 20; ++step) {
+            const double fraction = step / 20.0;
+            if (std::abs(fraction * 100 - ring->percent()) < 3) {
+                continue;
+            }
+            const double angle = fraction * 2 * M_PI;
+            const QPointF point(square.center().x() + square.width() / 2 * std::sin(angle),
+                                square.center().y() - square.height() / 2 * std::cos(angle));
+            const QColor expected(fraction * 100 < ring->percent() ? SUCCESS : "#E5E7EB");
+            QVERIFY2(render.around(ring, point, expected, 12), qPrintable(QString::number(step)));
+        }
+
+        auto* bars = find<GroupedBarChart>("messages_chart");
+        const QRect plot = bars->plot_rect();
+        const qsizetype n = bars->labels().size();
+        QVERIFY(n > 0);
+        const double group = double(plot.width()) / double(n);
+        const double width = std::min(18.0, group * 0.23);
+        for (qsizetype i = 0; i < n; ++i) {
+            const double value = std::clamp(bars->first().at(i), 0.0, 120.0);
+            const double height = value / 120.0 * plot.height();
+            if (height < 6) {
+                continue;
+            }
+            const double x = plot.left() + group * (double(i) + 0.5) - 2 - width / 2;
+            QVERIFY2(render.around(bars, {x, plot.bottom() - height + 3}, QColor(PRIMARY)),
+                     qPrintable(QString::number(i)));
+            QVERIFY2(!render.around(bars, {x, plot.bottom() - height - 4}, QColor(PRIMARY), 20),
+                     qPrintable(QString::number(i)));
+        }
+
+        auto* line = find<LineChart>("response_chart");
+        const QRect area = line->plot_rect();
+        const qsizetype m = line->values().size();
+        QVERIFY(m >= 2);
+        for (qsizetype i = 0; i < m; i += std::max<qsizetype>(1, m / 7)) {
+            const double x = area.left() + double(i) * area.width() / double(m - 1);
+            const double y =
+                area.bottom() - std::clamp(line->values().at(i), 0.0, 6.0) / 6.0 * area.height();
+            QVERIFY2(render.around(line, {x, y}, QColor(PRIMARY), 30),
+                     qPrintable(QString::number(i)));
+        }
+    }
+};
+
+} // namespace
+
+class DashboardScreenshotsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        apply_application_look(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    }
+
+    void demo_mode() {
+        Fixture f(true);
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        const Render render(f.page.get());
+        f.nothing_is_cut();
+        f.laid_out_for_a_persian_reader(render);
+        f.charts_at_their_points(render);
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/demo")).isEmpty());
+    }
+
+    void against_the_development_server_data() {
+        QTest::addColumn<int>("menu_entry");
+        QTest::addColumn<int>("days");
+        QTest::newRow("today") << 0 << 1;
+        QTest::newRow("7 days") << 1 << 7;
+        QTest::newRow("30 days") << 2 << 30;
+        QTest::newRow("90 days") << 3 << 90;
+    }
+    void against_the_development_server() {
+        QFETCH(int, menu_entry);
+        QFETCH(int, days);
+        DevServer dev;
+        if (!dev.start()) {
+            QSKIP(qPrintable(dev.error()));
+        }
+        Fixture f(false, dev.api_url(), dev.site_url());
+        f.api->set_token(
+            f.api->login(DevServer::email(), DevServer::password()).value("token").toString());
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        if (days != 7) {
+            f.choose_period(menu_entry);
+            QTRY_COMPARE_WITH_TIMEOUT(f.find<GroupedBarChart>("messages_chart")->labels().size(),
+                                      qsizetype(days), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        }
+        // Let replaced charts go and avatars arrive.
+        spin_event_loop(300);
+        QVERIFY(f.find<QLabel>("error_banner")->isHidden());
+        QCOMPARE(f.find<GroupedBarChart>("messages_chart")->labels().size(), qsizetype(days));
+        QCOMPARE(f.find<QTableWidget>("operator_table")->rowCount(), 5);
+        QCOMPARE(f.find<QTableWidget>("operator_table")->height(), 274);
+        for (const char* name : {"open_kpi", "unread_kpi", "assigned_kpi", "resolved_kpi"}) {
+            const QString value = bare(f.find<KpiCard>(name)->value_label()->text());
+            QVERIFY2(value.toInt() > 0 || value == "0", name);
+        }
+        QVERIFY(bare(f.find<QLabel>("resolution_value")->text()).endsWith('%'));
+        const Render render(f.page.get());
+        f.nothing_is_cut();
+        f.laid_out_for_a_persian_reader(render);
+        f.charts_at_their_points(render);
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/live_%1_days").arg(days))
+                     .isEmpty());
+    }
+};
+
+QTEST_MAIN(DashboardScreenshotsTest)
+#include "test_dashboard_screenshots.moc"
