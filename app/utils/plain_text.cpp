@@ -140,6 +140,16 @@ qsizetype decode_one(const QString& text, qsizetype pos, QString& out) {
     return pos;
 }
 
+constexpr QChar FIRST_STRONG_ISOLATE(0x2068);
+constexpr QChar POP_DIRECTIONAL_ISOLATE(0x2069);
+
+// LRE, RLE, PDF, LRO, RLO and LRI, RLI, FSI, PDI. The marks (LRM, RLM, ALM)
+// stay: they change no order outside the isolate a text is shown in.
+bool is_direction_control(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 } // namespace
 
 DisplayValue::DisplayValue(const QString& text)
@@ -182,6 +192,21 @@ QString decode_html_references(const QString& text) {
     return out;
 }
 
+QString plain_text_content(const DisplayValue& value) {
+    QString text = decode_html_references(value.raw());
+    text.removeIf(is_direction_control);
+    return text;
+}
+
+QString display_text(const QString& plain) {
+    QString text = plain;
+    text.removeIf(is_direction_control);
+    if (text.isEmpty()) {
+        return text;
+    }
+    return FIRST_STRONG_ISOLATE + text + POP_DIRECTIONAL_ISOLATE;
+}
+
 QString safe_plain_text(const DisplayValue& value) {
-    return decode_html_references(value.raw());
+    return display_text(decode_html_references(value.raw()));
 }

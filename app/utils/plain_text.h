@@ -28,10 +28,25 @@ private:
     QString text_;
 };
 
-// The value as display text: absent gives "", numbers their decimal digits,
-// and HTML character references (named, with or without the ';' where HTML
-// allows that, decimal and hexadecimal) are decoded. Tags stay literal text.
+// The value as text to show: absent gives "", numbers their decimal digits,
+// HTML character references (named, with or without the ';' where HTML
+// allows that, decimal and hexadecimal) are decoded, and tags stay literal
+// text. The embedding, override and isolate controls (U+202A-U+202E,
+// U+2066-U+2069) are dropped, also when a reference spelled them, so a name
+// cannot reorder what follows it; a non-empty result is wrapped in a
+// first-strong isolate (U+2068 ... U+2069), so it cannot reorder the text
+// around it either. Client texts that carry such controls on purpose are
+// not passed through here.
 QString safe_plain_text(const DisplayValue& value);
+
+// The display form of a text that is plain already (references decoded, or a
+// client text built around plain content): controls dropped, then wrapped as
+// safe_plain_text wraps. Decoding twice would turn a shown "&amp;" into "&".
+QString display_text(const QString& plain);
+
+// safe_plain_text without the wrapping isolate: for text that goes into an
+// editor, a search or back to the server rather than onto the screen.
+QString plain_text_content(const DisplayValue& value);
 
 // Only the character-reference decoding of safe_plain_text.
 QString decode_html_references(const QString& text);

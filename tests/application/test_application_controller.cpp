@@ -8,6 +8,7 @@
 #include "support/credential_service.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
+#include "support/shown_text.h"
 #include "support/stdout_capture.h"
 
 #include <QApplication>
@@ -136,7 +137,8 @@ private Q_SLOTS:
         f.server.clear_records();
         Q_EMIT f.controller->main_window()->session_expired(QString());
         QVERIFY(f.controller->login() != nullptr);
-        QCOMPARE(f.controller->login()->error()->text(), QString::fromUtf8(SESSION_EXPIRED_TEXT));
+        QCOMPARE(f.controller->login()->error()->text(),
+                 shown(QString::fromUtf8(SESSION_EXPIRED_TEXT)));
         QVERIFY(!f.controller->token_store().load());
         QVERIFY(f.server.requests_for("set_status").empty());
         QVERIFY(f.server.requests_for("logout").empty());

@@ -17,6 +17,7 @@
 #include "app/workers.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
+#include "support/shown_text.h"
 #include "support/stdout_capture.h"
 
 #include <QAction>
@@ -295,7 +296,7 @@ private Q_SLOTS:
         QMessageBox* box = f.open_box();
         QVERIFY(box);
         QCOMPARE(box->windowTitle(), QStringLiteral("اعلان‌ها"));
-        QCOMPARE(box->text(), text);
+        QCOMPARE(box->text(), shown(text));
         QCOMPARE(box->icon(), QMessageBox::Information);
         box->close();
     }
@@ -303,22 +304,22 @@ private Q_SLOTS:
     void account_follows_the_session() {
         Fixture f({.demo_mode = true});
         AccountFooter* footer = f.window->sidebar()->account_footer();
-        QCOMPARE(footer->name_label()->text(), QStringLiteral("Nima Farahani"));
-        QCOMPARE(footer->role_label()->text(), QStringLiteral("Support Agent"));
+        QCOMPARE(footer->name_label()->text(), shown(QStringLiteral("Nima Farahani")));
+        QCOMPARE(footer->role_label()->text(), shown(QStringLiteral("Support Agent")));
         QVERIFY(f.conversations_button()->badge()->isHidden());
 
         f.state.apply_login(QJsonObject{{"token", "x"},
                                         {"user", QJsonObject{{"name", "Leila"}}},
                                         {"workspace", QJsonObject{{"role", "team_lead"}}},
                                         {"total_unread", 6}});
-        QCOMPARE(footer->name_label()->text(), QStringLiteral("Leila"));
-        QCOMPARE(footer->role_label()->text(), QStringLiteral("Team Lead"));
+        QCOMPARE(footer->name_label()->text(), shown(QStringLiteral("Leila")));
+        QCOMPARE(footer->role_label()->text(), shown(QStringLiteral("Team Lead")));
         QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("6"));
 
         // An account without a name shows the placeholder operator.
         f.state.clear();
-        QCOMPARE(footer->name_label()->text(), QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
-        QCOMPARE(footer->role_label()->text(), QStringLiteral("Operator"));
+        QCOMPARE(footer->name_label()->text(), shown(QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME)));
+        QCOMPARE(footer->role_label()->text(), shown(QStringLiteral("Operator")));
         QVERIFY(f.conversations_button()->badge()->isHidden());
     }
 
@@ -696,6 +697,11 @@ private Q_SLOTS:
             << 1 << 500 << QByteArray(R"({"ok":false,"error":"وضعیت تغییر نکرد"})") << ""
             << "وضعیت تغییر نکرد"
             << "";
+        QTest::newRow("server's markup")
+            << 1 << 500 << QByteArray("{\"ok\":false,\"error\":\"<b>boom</b> &amp; \\u202Eok\"}")
+            << ""
+            << "<b>boom</b> & ok"
+            << "";
         QTest::newRow("session gone")
             << 1 << 401 << QByteArray(R"({"ok":false,"error":"expired"})") << ""
             << ""
@@ -736,7 +742,8 @@ private Q_SLOTS:
         QCOMPARE(shown != nullptr, !box.isEmpty());
         if (shown) {
             QCOMPARE(shown->windowTitle(), QStringLiteral("وضعیت"));
-            QCOMPARE(shown->text(), box);
+            QCOMPARE(shown->text(), ::shown(box));
+            QCOMPARE(shown->textFormat(), Qt::PlainText);
             QCOMPARE(shown->icon(), QMessageBox::Warning);
             shown->close();
         }

@@ -1,4 +1,5 @@
 #include "app/utils/plain_text.h"
+#include "support/shown_text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -58,7 +59,56 @@ private Q_SLOTS:
     void references() {
         QFETCH(QString, input);
         QFETCH(QString, expected);
-        QCOMPARE(safe_plain_text(input), expected);
+        QCOMPARE(plain_text_content(input), expected);
+        QCOMPARE(safe_plain_text(input), shown(expected));
+    }
+
+    // Names that would reorder themselves or the text after them.
+    void direction_controls_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("override posing as another file")
+            << QStringLiteral("invoice\u202Etxt.exe") << QStringLiteral("invoicetxt.exe");
+        QTest::newRow("embeddings and overrides")
+            << QStringLiteral("a\u202Ab\u202Bc\u202Cd\u202De\u202Ef") << QStringLiteral("abcdef");
+        QTest::newRow("isolates") << QStringLiteral("\u2066a\u2069\u2067b\u2069\u2068c\u2069")
+                                  << QStringLiteral("abc");
+        QTest::newRow("unbalanced isolate")
+            << QStringLiteral("Sara\u2067") << QStringLiteral("Sara");
+        QTest::newRow("override by decimal reference")
+            << QStringLiteral("x&#8238;gpj.exe") << QStringLiteral("xgpj.exe");
+        QTest::newRow("references without semicolon")
+            << QStringLiteral("&#x202e;a&#8234b&#X2066-c") << QStringLiteral("ab-c");
+        QTest::newRow("isolate references")
+            << QStringLiteral("&#x2067;علی&#x2069;") << QStringLiteral("علی");
+        QTest::newRow("only controls") << QStringLiteral("\u202E&#x2069;\u2066") << QString();
+        QTest::newRow("marks stay") << QStringLiteral("\u200Fعلی\u200E Ali\u061C")
+                                    << QStringLiteral("\u200Fعلی\u200E Ali\u061C");
+        QTest::newRow("persian then english")
+            << QStringLiteral("سفارش Order 12") << QStringLiteral("سفارش Order 12");
+        QTest::newRow("english then persian")
+            << QStringLiteral("Order سفارش ۱۲") << QStringLiteral("Order سفارش ۱۲");
+        QTest::newRow("half-space kept")
+            << QStringLiteral("پیام\u200Cها") << QStringLiteral("پیام\u200Cها");
+        QTest::newRow("markup stays text")
+            << QStringLiteral("<b>\u202Eboom</b>") << QStringLiteral("<b>boom</b>");
+    }
+    void direction_controls() {
+        QFETCH(QString, input);
+        QFETCH(QString, content);
+        QCOMPARE(plain_text_content(input), content);
+        QCOMPARE(safe_plain_text(input), shown(content));
+    }
+
+    // Showing a shown text again does not nest isolates; a text that is plain
+    // already is not decoded a second time.
+    void display_form_is_stable() {
+        const QString once = safe_plain_text(QStringLiteral("Sara &amp;amp; علی"));
+        QCOMPARE(once, shown(QStringLiteral("Sara &amp; علی")));
+        QCOMPARE(display_text(once), once);
+        QCOMPARE(display_text(QStringLiteral("Sara &amp; \u202Eعلی")),
+                 shown(QStringLiteral("Sara &amp; علی")));
+        QCOMPARE(display_text(QStringLiteral("\u2067")), QString());
     }
 
     void values_data() {
@@ -73,17 +123,18 @@ private Q_SLOTS:
     void values() {
         QFETCH(QJsonValue, value);
         QFETCH(QString, expected);
-        QCOMPARE(safe_plain_text(value), expected);
+        QCOMPARE(safe_plain_text(value), shown(expected));
     }
 
     void other_kinds_of_value() {
         QCOMPARE(safe_plain_text(DisplayValue()), QString());
-        QCOMPARE(safe_plain_text(3), QStringLiteral("3"));
-        QCOMPARE(safe_plain_text(qint64(9000000000)), QStringLiteral("9000000000"));
+        QCOMPARE(safe_plain_text(3), shown(QStringLiteral("3")));
+        QCOMPARE(safe_plain_text(qint64(9000000000)), shown(QStringLiteral("9000000000")));
         QCOMPARE(safe_plain_text(std::optional<QString>()), QString());
-        QCOMPARE(safe_plain_text("x &lt; y"), QStringLiteral("x < y"));
+        QCOMPARE(safe_plain_text("x &lt; y"), shown(QStringLiteral("x < y")));
         const QJsonObject record{{QStringLiteral("name"), QStringLiteral("R&amp;D")}};
-        QCOMPARE(safe_plain_text(record[QStringLiteral("name")]), QStringLiteral("R&D"));
+        QCOMPARE(safe_plain_text(record[QStringLiteral("name")]), shown(QStringLiteral("R&D")));
+        QCOMPARE(plain_text_content(record[QStringLiteral("name")]), QStringLiteral("R&D"));
         QCOMPARE(safe_plain_text(record.value(QStringLiteral("missing"))), QString());
     }
 };

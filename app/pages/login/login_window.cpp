@@ -10,7 +10,9 @@
 #include "app/styles/icon_fonts.h"
 #include "app/styles/palette.h"
 #include "app/utils/diag.h"
+#include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
+#include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 #include "app/workers.h"
@@ -19,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -39,7 +40,7 @@ const QString SIGNING_IN = QStringLiteral("در حال ورود…");
 const QString SECURE = QStringLiteral("  اتصال امن");
 const QString INVALID_EMAIL = QStringLiteral("لطفاً یک ایمیل معتبر وارد کنید.");
 const QString EMPTY_PASSWORD = QStringLiteral("لطفاً رمز عبور خود را وارد کنید.");
-const QString INVALID_REPLY = QStringLiteral("پاسخ ورود نامعتبر است.");
+const QString INVALID_REPLY = QString::fromUtf8(INVALID_SIGN_IN_REPLY_TEXT);
 const QString NO_TOKEN = QStringLiteral("توکن ورود از سرور دریافت نشد.");
 const QString FORGOT_TITLE = QStringLiteral("فراموشی رمز عبور");
 const QString FORGOT_TEXT = QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام می‌شود. API "
@@ -170,8 +171,8 @@ void LoginWindow::set_busy(bool busy) {
 }
 
 void LoginWindow::show_error(const QString& text) {
-    error_->setText(text);
-    apply_text_direction(error_, text);
+    error_->setText(safe_plain_text(text));
+    apply_text_direction(error_, error_->text());
     error_->show();
 }
 
@@ -254,6 +255,5 @@ void LoginWindow::fail_sign_in(std::exception_ptr error) {
 }
 
 void LoginWindow::show_forgotten_password() {
-    QMessageBox box(QMessageBox::Information, FORGOT_TITLE, FORGOT_TEXT, QMessageBox::Ok, this);
-    box.exec();
+    show_message_box(this, QMessageBox::Information, FORGOT_TITLE, FORGOT_TEXT);
 }

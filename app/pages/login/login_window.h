@@ -13,6 +13,9 @@
 #include <QString>
 #include <exception>
 
+// A sign-in reply that is not a session the client can read.
+inline constexpr char INVALID_SIGN_IN_REPLY_TEXT[] = "پاسخ ورود نامعتبر است.";
+
 class FieldFrame;
 class MobileApiClient;
 class QLabel;

@@ -1,6 +1,7 @@
 #include "app/widgets/common/channel_badge.h"
 
 #include "app/styles/palette.h"
+#include "app/widgets/common/plain_tooltip.h"
 
 const QMap<QString, ChannelBadge::Channel> ChannelBadge::CHANNELS = {
     {QStringLiteral("whatsapp"),
@@ -35,7 +36,8 @@ ChannelBadge::ChannelBadge(const QString& channel, bool compact, QWidget* parent
     setTextFormat(Qt::PlainText);
     setText(row.code);
     setAlignment(Qt::AlignCenter);
-    setToolTip(row.name);
+    // An unknown channel names itself with the server's key.
+    set_plain_tooltip(this, row.name);
     setAccessibleName(row.name);
     setStyleSheet(
         QStringLiteral("background: %1; color: %2; border-radius: %3px; font-weight: 700; "

@@ -1,15 +1,24 @@
 #include "app/widgets/common/dialogs.h"
 
+#include "app/utils/plain_text.h"
+#include "app/utils/text_direction.h"
+
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 
 QMessageBox* show_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                               const QString& text) {
     auto* box = new QMessageBox(icon, title, QString(), QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("messageBox"));
     box->setTextFormat(Qt::PlainText);
-    box->setText(text);
+    box->setText(safe_plain_text(text));
     box->setLayoutDirection(Qt::RightToLeft);
+    // The box's own label would keep a logical left alignment, which an
+    // isolated text no longer mirrors.
+    if (auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        apply_text_direction(shown, shown->text());
+    }
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     return box;

@@ -12,8 +12,9 @@
 class QFileDialog;
 class QWidget;
 
-// A window-modal box with one OK button, plain text (server texts included)
-// and right to left; it deletes itself when closed.
+// A window-modal box with one OK button and right to left; its text (server
+// texts included) is shown as safe_plain_text shows it, placed by its own
+// script. It deletes itself when closed.
 QMessageBox* show_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                               const QString& text);
 

@@ -95,12 +95,13 @@ QString AccountFooter::format_role(const QString& role) {
 
 void AccountFooter::set_user(const QString& name, const QString& role, bool online,
                              const std::optional<QString>& avatar_url) {
-    const QString shown_name = name.isEmpty() ? OPERATOR : safe_plain_text(name);
+    const QString content = plain_text_content(name);
+    const QString shown_name = content.isEmpty() ? OPERATOR : content;
     avatar_->set_name(shown_name);
     avatar_->set_online(online);
     avatar_->set_image_url(avatar_url);
-    name_label_->setText(shown_name);
-    role_label_->setText(format_role(safe_plain_text(role)));
+    name_label_->setText(display_text(shown_name));
+    role_label_->setText(display_text(format_role(plain_text_content(role))));
 }
 
 void AccountFooter::set_status(const QString& status) {

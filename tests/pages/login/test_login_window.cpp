@@ -11,6 +11,7 @@
 #include "support/credential_service.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
+#include "support/shown_text.h"
 #include "support/stdout_capture.h"
 
 #include <QApplication>
@@ -182,7 +183,7 @@ private Q_SLOTS:
         l.fill(email, password);
         (email_focused ? l.password() : l.email())->setFocus();
         QTest::mouseClick(l.window.sign_in(), Qt::LeftButton);
-        QCOMPARE(l.window.error()->text(), error);
+        QCOMPARE(l.window.error()->text(), shown(error));
         QVERIFY(l.window.error()->isVisible());
         QTRY_VERIFY((email_focused ? l.email() : l.password())->hasFocus());
         QVERIFY(l.idle());
@@ -263,6 +264,11 @@ private Q_SLOTS:
                                         << QStringLiteral("خطای ناشناختهٔ سرور");
         QTest::newRow("no connection")
             << true << ScriptedReply() << QStringLiteral("ارتباط با سرور برقرار نشد.");
+        // The server's text is shown as text: no markup, no reordering.
+        QTest::newRow("server's markup and override")
+            << false
+            << ScriptedReply::json("{\"ok\":false,\"error\":\"<b>boom</b> \\u202Eexe.txt\"}", 422)
+            << QStringLiteral("<b>boom</b> exe.txt");
     }
     void failures_keep_the_window_open() {
         QFETCH(bool, closed);
@@ -273,7 +279,8 @@ private Q_SLOTS:
         l.fill("op@varzano.example", "pw");
         l.window.submit();
         QTRY_VERIFY(l.window.error()->isVisibleTo(&l.window));
-        QCOMPARE(l.window.error()->text(), shown);
+        QCOMPARE(l.window.error()->text(), ::shown(shown));
+        QCOMPARE(l.window.error()->textFormat(), Qt::PlainText);
         QVERIFY(l.idle());
         QCOMPARE(l.window.sign_in()->text(), l.sign_in_text());
         QCOMPARE(l.email()->text(), QStringLiteral("op@varzano.example"));
@@ -281,6 +288,9 @@ private Q_SLOTS:
         QCOMPARE(l.authenticated.count(), 0);
         spin_event_loop(200);
         QCOMPARE(l.server.requests_for("set_status").size(), size_t(0));
+        // Nothing of a failed sign-in is kept for the next start.
+        QVERIFY(!l.store.load());
+        QVERIFY(l.api.token().value_or(QString()).isEmpty());
         QCOMPARE(l.store.load(), std::nullopt);
     }
 
@@ -321,7 +331,7 @@ private Q_SLOTS:
         Login l({.message = why});
         l.show();
         QVERIFY(l.window.error()->isVisible());
-        QCOMPARE(l.window.error()->text(), why);
+        QCOMPARE(l.window.error()->text(), shown(why));
         ScriptedReply slow = ScriptedReply::json(login_reply("tok-m"));
         slow.delay_ms = 300;
         l.server.script("login", slow);
@@ -412,25 +422,22 @@ private Q_SLOTS:
     void forgotten_password_only_explains() {
         Login l;
         l.show();
-        QString title;
-        QString text;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            QVERIFY(box != nullptr);
-            title = box->windowTitle();
-            text = box->text();
-            QCOMPARE(box->icon(), QMessageBox::Information);
-            QCOMPARE(box->standardButtons(), QMessageBox::Ok);
-            // Qt's catalogue gives the button its Persian text; the box runs right to left.
-            QVERIFY(box->isRightToLeft());
-            QVERIFY(box->button(QMessageBox::Ok)->text().isRightToLeft());
-            box->button(QMessageBox::Ok)->click();
-        });
         l.window.forgot_button()->click();
-        QCOMPARE(title, QStringLiteral("فراموشی رمز عبور"));
-        QCOMPARE(text, QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام می‌شود. API "
-                                      "فعلی "
-                                      "امکان بازیابی رمز عبور را ندارد."));
+        auto* box = l.window.findChild<QMessageBox*>(QStringLiteral("messageBox"));
+        QVERIFY(box != nullptr);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->windowTitle(), QStringLiteral("فراموشی رمز عبور"));
+        QCOMPARE(box->text(), shown(QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام "
+                                                   "می‌شود. "
+                                                   "API فعلی امکان بازیابی رمز عبور را ندارد.")));
+        QCOMPARE(box->icon(), QMessageBox::Information);
+        QCOMPARE(box->standardButtons(), QMessageBox::Ok);
+        // Qt's catalogue gives the button its Persian text; the box runs right to left.
+        QVERIFY(box->isRightToLeft());
+        QVERIFY(box->button(QMessageBox::Ok)->text().isRightToLeft());
+        // The window goes on while the box is up; the box only explains.
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!l.window.findChild<QMessageBox*>(QStringLiteral("messageBox")));
         spin_event_loop(100);
         QCOMPARE(l.server.request_count(), 0);
     }

@@ -8,6 +8,7 @@
 #include "support/credential_service.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
+#include "support/shown_text.h"
 #include "support/stdout_capture.h"
 
 #include <QApplication>
@@ -88,9 +89,9 @@ private Q_SLOTS:
         const QImage logo = s.window.logo()->pixmap().toImage();
         QCOMPARE(logo.pixelColor(48, 8), QColor(PRIMARY));
         QCOMPARE(logo.pixelColor(48, 60), QColor(SURFACE));
-        QCOMPARE(s.window.connection_label()->text(), QStringLiteral("در حال اتصال…"));
+        QCOMPARE(s.window.connection_label()->text(), shown(QStringLiteral("در حال اتصال…")));
         QCOMPARE(s.window.status_label()->text(),
-                 QStringLiteral("در حال برقراری ارتباط با سرور ..."));
+                 shown(QStringLiteral("در حال برقراری ارتباط با سرور ...")));
         QCOMPARE(s.window.progress()->maximum(), 0);
         QVERIFY(!s.window.progress()->isTextVisible());
         QCOMPARE(s.window.retry()->text(), RETRY);

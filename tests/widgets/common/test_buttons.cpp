@@ -3,6 +3,7 @@
 #include "app/widgets/common/action_button.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/icon_button.h"
+#include "support/shown_text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -16,7 +17,7 @@ private Q_SLOTS:
         IconButton robot(QStringLiteral("robot"), QStringLiteral("Assistant"));
         QCOMPARE(robot.text(), GLYPHS.value(QStringLiteral("robot")));
         QCOMPARE(robot.text().size(), 1);
-        QCOMPARE(robot.toolTip(), QStringLiteral("Assistant"));
+        QCOMPARE(shown_tooltip(robot), shown(QStringLiteral("Assistant")));
         QCOMPARE(robot.accessibleName(), QStringLiteral("Assistant"));
         QCOMPARE(robot.property("iconButton"), QVariant(true));
         QVERIFY(!robot.property("danger").isValid());

@@ -3,6 +3,7 @@
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/channel_badge.h"
 #include "app/widgets/common/tag_chip.h"
+#include "support/shown_text.h"
 
 #include <QApplication>
 #include <QTest>
@@ -14,7 +15,7 @@ private Q_SLOTS:
 
     void badge() {
         Badge count(3, QStringLiteral("red"));
-        QCOMPARE(count.text(), QStringLiteral("3"));
+        QCOMPARE(count.text(), shown(QStringLiteral("3")));
         QCOMPARE(count.property("badge"), QVariant(QStringLiteral("red")));
         QCOMPARE(count.textFormat(), Qt::PlainText);
         QCOMPARE(count.alignment(), Qt::Alignment(Qt::AlignCenter));
@@ -24,7 +25,7 @@ private Q_SLOTS:
         QCOMPARE(count.palette().color(QPalette::WindowText), QColor("white"));
 
         Badge escaped(QStringLiteral("&lt;b&gt;VIP&lt;/b&gt;"));
-        QCOMPARE(escaped.text(), QStringLiteral("<b>VIP</b>"));
+        QCOMPARE(escaped.text(), shown(QStringLiteral("<b>VIP</b>")));
         QCOMPARE(escaped.property("badge"), QVariant(QStringLiteral("blue")));
         QCOMPARE(escaped.textFormat(), Qt::PlainText);
     }
@@ -98,6 +99,8 @@ private Q_SLOTS:
                                             << "WhatsApp" << QString();
         QTest::newRow("short unknown") << "sm" << true << "SM"
                                        << "sm" << QString();
+        QTest::newRow("server's markup") << "<b>x</b>" << true << "<B>"
+                                         << "<b>x</b>" << QString();
         QTest::newRow("empty")
             << "" << false << ""
             << ""
@@ -112,7 +115,7 @@ private Q_SLOTS:
         QFETCH(QString, sheet);
         ChannelBadge badge(channel, compact);
         QCOMPARE(badge.text(), code);
-        QCOMPARE(badge.toolTip(), name);
+        QCOMPARE(shown_tooltip(badge), shown(name));
         QCOMPARE(badge.accessibleName(), name);
         QCOMPARE(badge.alignment(), Qt::Alignment(Qt::AlignCenter));
         QCOMPARE(badge.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);

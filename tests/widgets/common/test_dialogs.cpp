@@ -1,4 +1,6 @@
 #include "app/widgets/common/dialogs.h"
+#include "support/screenshots.h"
+#include "support/shown_text.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,10 +33,45 @@ private Q_SLOTS:
         }
         QVERIFY(text);
         QCOMPARE(text->textFormat(), Qt::PlainText);
-        QCOMPARE(text->text(), QStringLiteral("<b>boom</b> &amp; <a href='x'>link</a>"));
+        QCOMPARE(text->text(), shown(QStringLiteral("<b>boom</b> & <a href='x'>link</a>")));
         // The window stays usable while the box is up: no nested loop holds us.
         box->button(QMessageBox::Ok)->click();
         QTRY_VERIFY(!window.findChild<QMessageBox*>(QStringLiteral("messageBox")));
+    }
+
+    // Each text sits at the side its script starts from; a name's override
+    // cannot turn what follows it around.
+    void message_box_text_takes_its_direction_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("rtl");
+        QTest::newRow("persian") << "ارتباط با سرور برقرار نشد."
+                                 << "ارتباط با سرور برقرار نشد." << true;
+        QTest::newRow("english") << "Invalid messages response."
+                                 << "Invalid messages response." << false;
+        QTest::newRow("override in a name") << "فایل invoice\u202Etxt.exe رد شد"
+                                            << "فایل invoicetxt.exe رد شد" << true;
+    }
+    void message_box_text_takes_its_direction() {
+        QFETCH(QString, text);
+        QFETCH(QString, content);
+        QFETCH(bool, rtl);
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QMessageBox* box =
+            show_message_box(&window, QMessageBox::Warning, QStringLiteral("ورزانو"), text);
+        QTRY_VERIFY(box->isVisible());
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QCOMPARE(label->text(), shown(content));
+        QCOMPARE(label->layoutDirection(), rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        QCOMPARE(label->alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignAbsolute),
+                 (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
+        if (rtl) {
+            save_screenshot(*box, QStringLiteral("kit/message_box"));
+        }
+        box->close();
     }
 
     void file_chooser_answers_with_the_chosen_path_or_nothing() {

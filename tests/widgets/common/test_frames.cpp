@@ -10,6 +10,7 @@
 #include "app/widgets/common/section_header.h"
 #include "app/widgets/common/separator.h"
 #include "app/widgets/common/stat_card.h"
+#include "support/shown_text.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -45,7 +46,7 @@ private Q_SLOTS:
         QWidget parent;
         QLabel* l = label(text, role, &parent, true);
         QCOMPARE(l->parentWidget(), &parent);
-        QCOMPARE(l->text(), shown);
+        QCOMPARE(l->text(), ::shown(shown));
         QCOMPARE(l->textFormat(), Qt::PlainText);
         QVERIFY(l->wordWrap());
         QCOMPARE(l->property("role").isValid(), !role.isEmpty());
@@ -53,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(l->alignment(),
                  (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::AlignAbsolute);
         QLabel* number = label(7);
-        QCOMPARE(number->text(), QStringLiteral("7"));
+        QCOMPARE(number->text(), ::shown(QStringLiteral("7")));
         QVERIFY(!number->wordWrap());
         delete number;
     }
@@ -82,7 +83,7 @@ private Q_SLOTS:
         auto* value = qobject_cast<QLabel*>(stat.content_layout()->itemAt(1)->widget());
         QCOMPARE(title->property("role"), QVariant(QStringLiteral("muted")));
         QCOMPARE(value->property("role"), QVariant(QStringLiteral("kpiValue")));
-        QCOMPARE(value->text(), QStringLiteral("42"));
+        QCOMPARE(value->text(), shown(QStringLiteral("42")));
         QCOMPARE(title->layoutDirection(), Qt::RightToLeft);
     }
 
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QCOMPARE(bare.title_label()->property("role"), QVariant(QStringLiteral("pageTitle")));
         PageHeader full(QStringLiteral("گفتگو"), QStringLiteral("Subtitle"), true);
         QVERIFY(full.back_button());
-        QCOMPARE(full.back_button()->toolTip(), QStringLiteral("Back"));
+        QCOMPARE(shown_tooltip(*full.back_button()), shown(QStringLiteral("Back")));
         QCOMPARE(full.subtitle_label()->property("role"), QVariant(QStringLiteral("muted")));
         QCOMPARE(full.actions_layout()->spacing(), 8);
         QCOMPARE(full.actions_layout()->count(), 0);

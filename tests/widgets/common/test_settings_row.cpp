@@ -1,6 +1,7 @@
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/settings_row.h"
 #include "app/widgets/common/switch.h"
+#include "support/shown_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -83,11 +84,11 @@ private Q_SLOTS:
         const auto ordered = labels_in_order(row);
         QCOMPARE(ordered.last(), leading); // the leading widget stands at the right
         QLabel* chevron = ordered.first();
-        QCOMPARE(chevron->text(), GLYPHS.value(QStringLiteral("chevron_right")));
+        QCOMPARE(chevron->text(), shown(GLYPHS.value(QStringLiteral("chevron_right"))));
         QCOMPARE(chevron->layoutDirection(), Qt::LeftToRight);
         QVERIFY(chevron->styleSheet().contains(QStringLiteral("font-size: 15px")));
         QLabel* value = ordered.at(1);
-        QCOMPARE(value->text(), QStringLiteral("agent@example.com"));
+        QCOMPARE(value->text(), shown(QStringLiteral("agent@example.com")));
         QCOMPARE(value->layoutDirection(), Qt::LeftToRight);
         QCOMPARE(value->alignment(), Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
         QCOMPARE(row.cursor().shape(), Qt::PointingHandCursor);

@@ -1,6 +1,7 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
+#include "support/shown_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,9 +18,9 @@ private Q_SLOTS:
         AccountFooter footer;
         QCOMPARE(footer.property("softCard").toBool(), true);
         QCOMPARE(footer.focusPolicy(), Qt::StrongFocus);
-        QCOMPARE(footer.name_label()->text(), QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
+        QCOMPARE(footer.name_label()->text(), shown(QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME)));
         QCOMPARE(footer.avatar()->name(), QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
-        QCOMPARE(footer.role_label()->text(), QStringLiteral("Senior Support Agent"));
+        QCOMPARE(footer.role_label()->text(), shown(QStringLiteral("Senior Support Agent")));
         QVERIFY(footer.avatar()->online());
         QCOMPARE(footer.avatar()->width(), 36);
         QCOMPARE(footer.name_label()->property("role").toString(), QStringLiteral("cardTitle"));
@@ -55,6 +56,14 @@ private Q_SLOTS:
                                             << "admin"
                                             << "Ali & Co"
                                             << "Admin";
+        QTest::newRow("override dropped") << "Nima\u202Eexe.txt"
+                                          << "lead"
+                                          << "Nimaexe.txt"
+                                          << "Lead";
+        QTest::newRow("only controls") << "\u2067\u202E"
+                                       << ""
+                                       << "Operator"
+                                       << "Operator";
     }
 
     void set_user() {
@@ -64,8 +73,8 @@ private Q_SLOTS:
         QFETCH(QString, shown_role);
         AccountFooter footer;
         footer.set_user(name, role, false, QStringLiteral("data:image/png;base64,AAAA"));
-        QCOMPARE(footer.name_label()->text(), shown_name);
-        QCOMPARE(footer.role_label()->text(), shown_role);
+        QCOMPARE(footer.name_label()->text(), shown(shown_name));
+        QCOMPARE(footer.role_label()->text(), shown(shown_role));
         QCOMPARE(footer.avatar()->name(), shown_name);
         QVERIFY(!footer.avatar()->online());
         QCOMPARE(footer.avatar()->image_url().value_or(QString()),

@@ -6,6 +6,7 @@
 #include "app/widgets/navigation/connection_status_card.h"
 #include "app/widgets/navigation/nav_button.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
+#include "support/shown_text.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -71,7 +72,7 @@ private Q_SLOTS:
             NavButton* button = sidebar.button(destination);
             QVERIFY(button);
             QCOMPARE(button->title(), title);
-            QCOMPARE(button->text_label()->text(), title);
+            QCOMPARE(button->text_label()->text(), shown(title));
             QCOMPARE(button->toolTip(), title);
             QCOMPARE(button->accessibleName(), title);
             QCOMPARE(button->height(), 48);

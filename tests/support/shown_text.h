@@ -1,0 +1,26 @@
+#pragma once
+
+// What the kit's widgets hold for a text they show.
+
+#include <QChar>
+#include <QString>
+#include <QTextDocument>
+#include <QWidget>
+
+// A label's or a box's text: the text inside a first-strong isolate,
+// nothing for an empty text.
+inline QString shown(const QString& content) {
+    return content.isEmpty() ? content : QChar(0x2068) + content + QChar(0x2069);
+}
+
+// The characters a tooltip puts on screen: rich text is read the way Qt's
+// tooltip reads it.
+inline QString shown_tooltip(const QWidget& widget) {
+    const QString tip = widget.toolTip();
+    if (!Qt::mightBeRichText(tip)) {
+        return tip;
+    }
+    QTextDocument document;
+    document.setHtml(tip);
+    return document.toPlainText();
+}
