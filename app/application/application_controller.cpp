@@ -117,6 +117,7 @@ void ApplicationController::on_restored(const QJsonObject& reply, const QString&
     try {
         state_->apply_me(reply, token);
     } catch (const std::exception&) {
+        api_->set_token(std::nullopt);
         show_login(QString::fromUtf8(INVALID_RESTORE_TEXT));
         return;
     }
@@ -124,11 +125,13 @@ void ApplicationController::on_restored(const QJsonObject& reply, const QString&
 }
 
 void ApplicationController::on_logged_in(const QJsonObject& reply) {
+    // The login window reads the reply before it keeps the token; this is
+    // the last guard, and it must not leave the window silent.
     try {
         state_->apply_login(reply);
-    } catch (const std::exception& e) {
-        diag(QStringLiteral("Controller"), QStringLiteral("Unreadable sign-in reply:"),
-             QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        api_->set_token(std::nullopt);
+        show_login(QString::fromUtf8(INVALID_SIGN_IN_REPLY_TEXT));
         return;
     }
     show_main();

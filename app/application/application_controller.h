@@ -60,7 +60,8 @@ public:
     DesktopNotifier* notifier() const { return notifier_; }
 
 private:
-    // A reply that cannot be read as a session leads to the login window.
+    // A reply that cannot be read as a session leads to a fresh login window
+    // that says so; the client keeps no token of it.
     void on_restored(const QJsonObject& reply, const QString& token);
     void on_logged_in(const QJsonObject& reply);
     void expire_session(const QString& message);

@@ -41,6 +41,7 @@ SessionData SessionData::from_dict(const QJsonObject& payload) {
     for (auto it = permissions.begin(); it != permissions.end(); ++it) {
         session.permissions.insert(it.key(), truthy(it.value()));
     }
-    session.total_unread = clamp_to_int(strict_int(payload.value(QStringLiteral("total_unread"))));
+    // A count the client cannot read must not make the whole session unreadable.
+    session.total_unread = clamp_to_int(count_value(payload.value(QStringLiteral("total_unread"))));
     return session;
 }

@@ -37,6 +37,7 @@ struct SessionData {
     int total_unread = 0;
 
     // From a login reply (or a me reply that was given its token). Throws
-    // ReplyValueError when an id or `total_unread` is not an integer.
+    // ReplyValueError when an id is not an integer; an unreadable
+    // `total_unread` reads as 0.
     static SessionData from_dict(const QJsonObject& payload);
 };

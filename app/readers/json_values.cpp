@@ -56,6 +56,22 @@ qint64 safe_int(const QJsonValue& value) {
     }
 }
 
+qint64 count_value(const QJsonValue& value) {
+    if (!value.isString()) {
+        return safe_int(value);
+    }
+    QString text = value.toString();
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9) {
+            c = QChar(char16_t(u'0' + (u - 0x06F0)));
+        } else if (u >= 0x0660 && u <= 0x0669) {
+            c = QChar(char16_t(u'0' + (u - 0x0660)));
+        }
+    }
+    return safe_int(QJsonValue(text));
+}
+
 qint64 strict_int(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Undefined:

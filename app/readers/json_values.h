@@ -20,6 +20,11 @@ public:
 // negative results and values that cannot be converted give 0.
 qint64 safe_int(const QJsonValue& value);
 
+// A count (an unread total, a number of items), never an identity: like
+// safe_int, and a text may also be written in Persian or Arabic-Indic digits
+// ("۷" is 7). Whatever cannot be read, negative values included, gives 0.
+qint64 count_value(const QJsonValue& value);
+
 // Like an integer conversion that refuses what it cannot read: missing, null,
 // false, zero or empty gives 0; true gives 1; a number is truncated; a text
 // must be a whole decimal number. Anything else throws ReplyValueError.

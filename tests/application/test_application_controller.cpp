@@ -1,6 +1,7 @@
 #include "app/api/mobile_api_client.h"
 #include "app/application/application_controller.h"
 #include "app/main_window/main_window.h"
+#include "app/pages/login/field_frame.h"
 #include "app/pages/login/login_window.h"
 #include "app/secure_store/secure_token_store.h"
 #include "app/state/app_state.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 #include <QUuid>
@@ -114,6 +116,41 @@ private Q_SLOTS:
         f.controller->logout();
         QTRY_VERIFY(f.controller->login() != nullptr);
         QCOMPARE(f.server.requests_for("logout").size(), size_t(1));
+    }
+
+    // A session the client cannot read is refused where it arrives, with a
+    // text, and leaves nothing behind; a count it cannot read is no reason.
+    void unreadable_sessions_are_refused_loudly() {
+        Fixture f;
+        f.server.script("ping", ScriptedReply::json("{\"ok\":true}"));
+        f.server.script(
+            "me", ScriptedReply::json(R"({"ok":true,"user":{"id":"2abc"},"workspace":{"id":1}})"));
+        f.controller->token_store().save("tok-saved");
+        f.controller->start();
+        QTRY_VERIFY(f.controller->login() != nullptr);
+        LoginWindow* login = f.controller->login();
+        QCOMPARE(login->error()->text(), shown(QString::fromUtf8(INVALID_RESTORE_TEXT)));
+        QVERIFY(!f.controller->api().token());
+        QVERIFY(f.controller->main_window() == nullptr);
+
+        f.server.script("login", ScriptedReply::json(R"({"ok":true,"token":"tok-new",
+            "user":{"id":"2abc"},"workspace":{"id":1}})"));
+        login->password()->edit()->setText(QStringLiteral("pw"));
+        login->submit();
+        QTRY_COMPARE(login->error()->text(), shown(QString::fromUtf8(INVALID_SIGN_IN_REPLY_TEXT)));
+        spin_event_loop(200);
+        QVERIFY(f.server.requests_for("set_status").empty());
+        QCOMPARE(f.controller->token_store().load(), std::optional<QString>("tok-saved"));
+        QVERIFY(f.controller->api().token().value_or(QString()).isEmpty());
+        QCOMPARE(f.controller->login(), login);
+
+        f.server.script("login", ScriptedReply::json(R"({"ok":true,"token":"tok-new",
+            "user":{"id":"2"},"workspace":{"id":1},"total_unread":"۷"})"));
+        login->submit();
+        QTRY_VERIFY(f.controller->main_window() != nullptr);
+        QCOMPARE(f.controller->state().total_unread(), 7);
+        QTRY_COMPARE(f.server.requests_for("set_status").size(), size_t(1));
+        QTRY_COMPARE(f.controller->token_store().load(), std::optional<QString>("tok-new"));
     }
 
     void expiry_during_a_sign_out_is_ignored() {

@@ -76,7 +76,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("json");
         QTest::newRow("user id") << R"({"user": {"id": "abc"}})";
         QTest::newRow("workspace id") << R"({"workspace": {"id": "1.5"}})";
-        QTest::newRow("total_unread") << R"({"total_unread": "many"})";
+        QTest::newRow("user id with letters") << R"({"user": {"id": "2abc"}})";
+        QTest::newRow("user id in persian digits") << R"({"user": {"id": "۲"}})";
         QTest::newRow("id as object") << R"({"user": {"id": {"n": 1}}})";
     }
     void malformed_integers_reach_the_caller() {
@@ -99,6 +100,22 @@ private Q_SLOTS:
                                            {"export", false}, {"delete", true}};
         QCOMPARE(s.permissions, expected);
         QCOMPARE(s.total_unread, 7);
+    }
+
+    // An unread total the client cannot read is no reason to refuse the session.
+    void counts_are_not_identities_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<int>("total");
+        QTest::newRow("persian digits") << R"({"total_unread": "۷"})" << 7;
+        QTest::newRow("junk") << R"({"total_unread": "many"})" << 0;
+        QTest::newRow("negative") << R"({"total_unread": -2})" << 0;
+        QTest::newRow("object") << R"({"total_unread": {"n": 3}})" << 0;
+        QTest::newRow("beyond int") << R"({"total_unread": 99999999999})" << 2147483647;
+    }
+    void counts_are_not_identities() {
+        QFETCH(QString, json);
+        QFETCH(int, total);
+        QCOMPARE(SessionData::from_dict(object(json.toUtf8().constData())).total_unread, total);
     }
 
     void missing_parts_give_defaults_data() {

@@ -36,11 +36,39 @@ private Q_SLOTS:
         QCOMPARE(::safe_int(QJsonValue(QJsonValue::Undefined)), qint64(0));
     }
 
+    void count_value_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<qint64>("expected");
+        QTest::newRow("number") << "7" << qint64(7);
+        QTest::newRow("fraction truncated") << "7.9" << qint64(7);
+        QTest::newRow("ascii text") << "\"7\"" << qint64(7);
+        QTest::newRow("persian digit") << "\"۷\"" << qint64(7);
+        QTest::newRow("persian digits with blanks") << "\" ۱۲۰ \"" << qint64(120);
+        QTest::newRow("arabic-indic digits") << "\"٣٤\"" << qint64(34);
+        QTest::newRow("digits mixed") << "\"1۲\"" << qint64(12);
+        QTest::newRow("junk") << "\"many\"" << qint64(0);
+        QTest::newRow("digits then junk") << "\"۷ پیام\"" << qint64(0);
+        QTest::newRow("persian negative") << "\"-۵\"" << qint64(0);
+        QTest::newRow("negative number") << "-5" << qint64(0);
+        QTest::newRow("null") << "null" << qint64(0);
+        QTest::newRow("empty text") << "\"\"" << qint64(0);
+        QTest::newRow("object") << "{\"n\":7}" << qint64(0);
+        QTest::newRow("huge") << "\"99999999999999999999\"" << qint64(0);
+    }
+    void count_value() {
+        QFETCH(QString, json);
+        QFETCH(qint64, expected);
+        QCOMPARE(::count_value(parse(json.toUtf8().constData())), expected);
+        QCOMPARE(::count_value(QJsonValue(QJsonValue::Undefined)), qint64(0));
+    }
+
     void strict_int_refuses_what_it_cannot_read() {
         QCOMPARE(::strict_int(parse("\"7\"")), qint64(7));
         QCOMPARE(::strict_int(parse("-3")), qint64(-3));
         QVERIFY_THROWS_EXCEPTION(ReplyValueError, ::strict_int(parse("\"abc\"")));
         QVERIFY_THROWS_EXCEPTION(ReplyValueError, ::strict_int(parse("{\"a\":1}")));
+        // Identities stay strict: other digits are not read.
+        QVERIFY_THROWS_EXCEPTION(ReplyValueError, ::strict_int(parse("\"۷\"")));
     }
 
     void truthy_data() {

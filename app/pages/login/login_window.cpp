@@ -3,6 +3,7 @@
 #include "app/api/api_error.h"
 #include "app/api/mobile_api_client.h"
 #include "app/data/demo/demo_data.h"
+#include "app/models/session.h"
 #include "app/pages/common/centered_card.h"
 #include "app/pages/login/field_frame.h"
 #include "app/readers/json_values.h"
@@ -215,6 +216,15 @@ void LoginWindow::finish_sign_in(const QJsonValue& value) {
     const QString token = value_text(reply.value(QStringLiteral("token")));
     if (token.isEmpty() && !demo_mode_) {
         fail_sign_in(std::make_exception_ptr(ApiError(NO_TOKEN)));
+        return;
+    }
+    // Read before anything is kept or announced: a session the client cannot
+    // read must not be stored and restored at the next start.
+    try {
+        SessionData::from_dict(reply);
+    } catch (const ReplyValueError&) {
+        api_.set_token(std::nullopt);
+        fail_sign_in(std::make_exception_ptr(ApiError(INVALID_REPLY)));
         return;
     }
     api_.set_token(token);

@@ -34,6 +34,7 @@ namespace {
 const QString INVALID_EMAIL = QStringLiteral("لطفاً یک ایمیل معتبر وارد کنید.");
 const QString EMPTY_PASSWORD = QStringLiteral("لطفاً رمز عبور خود را وارد کنید.");
 const QString NO_TOKEN = QStringLiteral("توکن ورود از سرور دریافت نشد.");
+const QString INVALID_REPLY = QStringLiteral("پاسخ ورود نامعتبر است.");
 const QString SIGNING_IN = QStringLiteral("در حال ورود…");
 const QString SHOW_PASSWORD = QStringLiteral("نمایش رمز عبور");
 
@@ -264,6 +265,15 @@ private Q_SLOTS:
                                         << QStringLiteral("خطای ناشناختهٔ سرور");
         QTest::newRow("no connection")
             << true << ScriptedReply() << QStringLiteral("ارتباط با سرور برقرار نشد.");
+        // A session the client cannot read: its token is neither kept nor used.
+        QTest::newRow("unreadable user id")
+            << false << ScriptedReply::json(login_reply("tok-x", R"({"id":"2abc"})"))
+            << INVALID_REPLY;
+        QTest::newRow("unreadable workspace id")
+            << false
+            << ScriptedReply::json(
+                   R"({"ok":true,"token":"tok-w","user":{"id":9},"workspace":{"id":[1]}})")
+            << INVALID_REPLY;
         // The server's text is shown as text: no markup, no reordering.
         QTest::newRow("server's markup and override")
             << false
