@@ -202,7 +202,8 @@ private Q_SLOTS:
         f.page->findChild<QPushButton*>("addContactButton")->click();
         QTRY_VERIFY(f.box());
         QCOMPARE(f.box()->windowTitle(), QStringLiteral("افزودن مخاطب"));
-        QVERIFY(f.box()->text().startsWith(QStringLiteral("API فعلی امکان ایجاد مخاطب")));
+        QVERIFY(
+            shown_text(f.box()->text()).startsWith(QStringLiteral("API فعلی امکان ایجاد مخاطب")));
         f.box()->button(QMessageBox::Ok)->click();
 
         f.page->findChild<QToolButton*>("searchButton")->click();
@@ -314,7 +315,7 @@ private Q_SLOTS:
             QCOMPARE(f.auth->first().first().toString(), QStringLiteral("نشست منقضی شد"));
         } else {
             QTRY_VERIFY(f.empty()->isVisible());
-            QCOMPARE(f.empty()->text(), QStringLiteral("سرویس در دسترس نیست"));
+            QCOMPARE(shown_text(f.empty()->text()), QStringLiteral("سرویس در دسترس نیست"));
             QCOMPARE(f.auth->count(), 0);
         }
         QVERIFY(!f.list()->isVisible());

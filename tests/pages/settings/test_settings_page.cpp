@@ -244,7 +244,7 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(f.box());
             QCOMPARE(f.box()->windowTitle(), QStringLiteral("وضعیت"));
-            QCOMPARE(f.box()->text(), QStringLiteral("سرور در دسترس نیست"));
+            QCOMPARE(shown_text(f.box()->text()), QStringLiteral("سرور در دسترس نیست"));
             QCOMPARE(f.auth->count(), 0);
         }
     }

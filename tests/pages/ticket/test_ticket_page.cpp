@@ -230,7 +230,7 @@ private Q_SLOTS:
         const QList<QAction*> actions = f.menu("assignMenu")->actions();
         QCOMPARE(actions.size(), 2);
         QCOMPARE(shown_text(actions.at(0)->text()), QStringLiteral("Mina Rahimi"));
-        QCOMPARE(actions.at(1)->text(), QStringLiteral("اپراتور"));
+        QCOMPARE(shown_text(actions.at(1)->text()), QStringLiteral("اپراتور"));
         // A member without a name is shown as unassigned once chosen.
         actions.at(1)->trigger();
         QTRY_COMPARE(f.assignee(), QStringLiteral("بدون مسئول"));
@@ -281,7 +281,7 @@ private Q_SLOTS:
         } else {
             QTRY_VERIFY(f.box());
             QCOMPARE(f.box()->windowTitle(), QStringLiteral("ورزانو"));
-            QCOMPARE(f.box()->text(), QStringLiteral("خطای سرور"));
+            QCOMPARE(shown_text(f.box()->text()), QStringLiteral("خطای سرور"));
             QCOMPARE(f.auth->count(), 0);
             f.box()->button(QMessageBox::Ok)->click();
         }
@@ -300,7 +300,7 @@ private Q_SLOTS:
         f.page->set_conversation(QJsonObject{{"id", 12}});
         f.click("closeButton");
         QTRY_VERIFY(f.box());
-        QCOMPARE(f.box()->text(), QStringLiteral("قفل است"));
+        QCOMPARE(shown_text(f.box()->text()), QStringLiteral("قفل است"));
         QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
         QCOMPARE(f.page->status(), QStringLiteral("open"));
     }
@@ -312,10 +312,10 @@ private Q_SLOTS:
         f.click("editButton");
         QTRY_VERIFY(f.box());
         QCOMPARE(f.box()->windowTitle(), QStringLiteral("ویرایش تیکت"));
-        QVERIFY(f.box()->text().startsWith(QStringLiteral("API فعلی امکان ویرایش")));
+        QVERIFY(shown_text(f.box()->text()).startsWith(QStringLiteral("API فعلی امکان ویرایش")));
         f.box()->button(QMessageBox::Ok)->click();
         for (QAbstractButton* b : f.page->findChildren<QAbstractButton*>()) {
-            if (b->toolTip() == QLatin1String("Back")) {
+            if (b->accessibleName() == QLatin1String("Back")) {
                 b->click();
             }
         }

@@ -110,11 +110,11 @@ private Q_SLOTS:
         }
         QVERIFY(badge);
         QVERIFY(badge->isVisible());
-        QCOMPARE(badge->text(), QStringLiteral("حالت آزمایشی"));
+        QCOMPARE(badge->text(), shown(QStringLiteral("حالت آزمایشی")));
         QCOMPARE(badge->property("badge").toString(), QStringLiteral("amber"));
         QLabel* title = nullptr;
         for (QLabel* l : sidebar.findChildren<QLabel*>()) {
-            if (l->text() == QStringLiteral("ورزانو")) {
+            if (l->text() == shown(QStringLiteral("ورزانو"))) {
                 title = l;
             }
         }
