@@ -12,6 +12,7 @@ namespace {
 
 void read_value(const QJsonValue& value) {
     FUZZ_CHECK(safe_int(value) >= 0);
+    FUZZ_CHECK(count_value(value) >= 0);
     try {
         (void)strict_int(value);
     } catch (const ReplyValueError&) {

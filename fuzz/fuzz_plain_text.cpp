@@ -4,12 +4,33 @@
 #include "app/utils/plain_text.h"
 #include "fuzz_input.h"
 
+#include <algorithm>
+
+namespace {
+
+bool has_reordering_control(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    });
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString text = QString::fromUtf8(fuzz::bytes(data, size));
     const QString decoded = decode_html_references(text);
     // Decoding only ever shortens: the longest reference yields two code points.
     FUZZ_CHECK(decoded.size() <= text.size() + 2);
-    (void)safe_plain_text(text);
-    (void)safe_plain_text(QJsonValue(text));
+    for (const QString& shown :
+         {safe_plain_text(text), safe_plain_text(QJsonValue(text)), display_text(decoded)}) {
+        if (shown.isEmpty()) {
+            continue;
+        }
+        // One isolate around the whole, and no control of the server's inside.
+        FUZZ_CHECK(shown.front() == QChar(0x2068) && shown.back() == QChar(0x2069));
+        FUZZ_CHECK(!has_reordering_control(shown.mid(1, shown.size() - 2)));
+    }
+    FUZZ_CHECK(!has_reordering_control(plain_text_content(text)));
     return 0;
 }
