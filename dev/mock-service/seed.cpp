@@ -250,6 +250,19 @@ void seed_workspace(Store& store) {
         if (i % 11 == 4) {
             v.name.clear(); // an anonymous guest
         }
+        // Two visitors who typed a whole line into the name field.
+        if (i == 1) {
+            v.name +=
+                QStringLiteral(" از واحد خرید سازمانی فروشگاه "
+                               "زنجیره‌ای لوازم خانگی و دیجیتال، "
+                               "شعبهٔ مرکزی تهران، خیابان ولیعصر، "
+                               "بالاتر از میدان ونک، ساختمان "
+                               "شمارهٔ ۱۲، طبقهٔ سوم، اتاق ۳۱۲");
+        } else if (i == 5) {
+            v.name += QStringLiteral(" (Procurement, Northwind Logistics International Holdings "
+                                     "Ltd., EMEA Region, Building 4, Second Floor, Desk 12, "
+                                     "ask for the duty manager)");
+        }
         if (i % 4 == 1) {
             v.avatar = QStringLiteral("avatars/visitor-%1.png").arg(v.id);
         }

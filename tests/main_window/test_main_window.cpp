@@ -567,13 +567,16 @@ private Q_SLOTS:
         QCOMPARE(f.count("badge"), 2);
         QCOMPARE(f.count("conversations"), 0);
 
+        // Shown, the inbox loads once by itself; the waiting refresh is one more.
         f.show();
-        f.window->badge_timer()->setInterval(40);
         QTRY_COMPARE(f.count("conversations"), 1);
+        QTRY_VERIFY(f.conversations_page()->findChild<QLabel*>("emptyText")->isVisible());
+        f.window->badge_timer()->setInterval(40);
+        QTRY_COMPARE(f.count("conversations"), 2);
         QVERIFY(f.count("badge") >= 3);
         f.window->badge_timer()->stop();
         f.wait_for_badges(f.count("badge"));
-        QCOMPARE(f.count("conversations"), 1);
+        QCOMPARE(f.count("conversations"), 2);
     }
 
     // The dashboard reads the unread total too: its figure reaches the badge

@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QUrl>
+#include <csignal>
+#include <httplib.h>
+#include <sys/prctl.h>
 
 DevServer::~DevServer() {
     if (process_.state() != QProcess::NotRunning) {
@@ -16,6 +21,8 @@ DevServer::~DevServer() {
 bool DevServer::start(const QStringList& extra_args) {
     const QString program = QDir(QStringLiteral(VARZANO_BINARY_DIR)).filePath("mock-service");
     process_.setProcessChannelMode(QProcess::SeparateChannels);
+    // A test that dies must not leave the server running.
+    process_.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     process_.start(program, QStringList{"--port", "0", "--quiet"} + extra_args);
     if (!process_.waitForStarted(10000)) {
         error_ = program + QStringLiteral(" did not start: ") + process_.errorString();
@@ -41,4 +48,16 @@ bool DevServer::start(const QStringList& extra_args) {
         }
     }
     return !api_url_.isEmpty();
+}
+
+QJsonObject DevServer::control(const QJsonObject& body) const {
+    const QUrl base(api_url_);
+    httplib::Client client(base.host().toStdString(), base.port());
+    client.set_read_timeout(10, 0);
+    const auto reply =
+        client.Post("/__control", QJsonDocument(body).toJson().toStdString(), "application/json");
+    if (!reply || reply->status != 200) {
+        return {};
+    }
+    return QJsonDocument::fromJson(QByteArray::fromStdString(reply->body)).object();
 }

@@ -4,6 +4,7 @@
 // process on a free port, for widget tests that want a realistic workspace:
 // dozens of conversations and visitors, members, and the status actions.
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,10 @@ public:
     QString api_url() const { return api_url_; }
     QString site_url() const { return site_url_; }
     QString error() const { return error_; }
+
+    // POST to the control endpoint (faults, expired tokens); the reply
+    // object, empty on failure.
+    QJsonObject control(const QJsonObject& body) const;
 
     // The account the server is seeded with.
     static QString email() { return QStringLiteral("sara@varzano.test"); }

@@ -1,8 +1,12 @@
 #include "support/screenshots.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <QVBoxLayout>
 #include <QWidget>
 
 QString screenshot_path(const QString& name) {
@@ -17,4 +21,28 @@ QString screenshot_path(const QString& name) {
 QString save_screenshot(QWidget& widget, const QString& name) {
     const QString path = screenshot_path(name);
     return widget.grab().save(path) ? path : QString();
+}
+
+void hold_page(QWidget& root, QWidget* page, QSize size) {
+    root.setObjectName(QStringLiteral("appRoot"));
+    root.resize(size);
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+}
+
+QByteArray portrait_png(QColor colour) {
+    QImage image(96, 96, QImage::Format_ARGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.setBrush(colour.lighter(150));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(28, 14, 40, 40));
+    painter.drawEllipse(QRect(14, 58, 68, 60));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }

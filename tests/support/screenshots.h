@@ -3,6 +3,9 @@
 // Offscreen renders of windows and pages, kept under build/screenshots so
 // anyone can look at them after a test run.
 
+#include <QByteArray>
+#include <QColor>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -13,3 +16,11 @@ QString screenshot_path(const QString& name);
 // Renders the widget as it is laid out now and saves it; returns the path,
 // or an empty text when the image could not be written.
 QString save_screenshot(QWidget& widget, const QString& name);
+
+// Makes `root` stand for the main window's page area (object name appRoot,
+// the page filling it), as pages are shown and rendered in tests.
+void hold_page(QWidget& root, QWidget* page, QSize size = QSize(1320, 1000));
+
+// A PNG of a visitor's portrait in `colour` (a head over shoulders), for
+// rows and avatars that show pictures.
+QByteArray portrait_png(QColor colour);

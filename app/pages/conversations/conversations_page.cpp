@@ -1,27 +1,293 @@
 #include "app/pages/conversations/conversations_page.h"
 
 #include "app/api/mobile_api_client.h"
-#include "app/pages/placeholder_layout.h"
+#include "app/data/demo/demo_data.h"
+#include "app/models/conversation_list_model.h"
+#include "app/pages/conversations/conversation_list_view.h"
+#include "app/pages/conversations/conversation_tabs.h"
+#include "app/pages/conversations/conversation_texts.h"
+#include "app/pages/conversations/notification_button.h"
+#include "app/readers/json_values.h"
+#include "app/state/app_state.h"
+#include "app/utils/diag.h"
+#include "app/utils/text_direction.h"
+#include "app/widgets/common/avatar.h"
+#include "app/widgets/common/avatar_loader.h"
+#include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/label.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace texts = conversation_texts;
+
+namespace {
+
+constexpr int HEADER_HEIGHT = 72;
+constexpr int OPERATOR_AVATAR_SIZE = 40;
+constexpr int DEMO_DELAY_MS = 100;
+constexpr int PAGE_SIZE = 50;
+// The demo operator is member 2 of the sample workspace.
+constexpr qint64 DEMO_OPERATOR_ID = 2;
+
+const QString BANNER_STYLE = QStringLiteral(
+    "background: #FFF5F5; border: 1px solid #FECACA; border-radius: 8px; padding: 9px; "
+    "color: #EF4444;");
+
+// The sample conversations a tab and a search would bring from a server.
+QJsonObject demo_reply(const QString& tab, const QString& search) {
+    const QString needle = search.trimmed().toLower();
+    QJsonArray kept;
+    for (const QJsonValue& value : DEMO_CONVERSATIONS()) {
+        const QJsonObject row = value.toObject();
+        const qint64 assignee = safe_int(row.value(QStringLiteral("assigned_user_id")));
+        bool keep = true;
+        if (tab == QLatin1String("me")) {
+            keep = assignee == DEMO_OPERATOR_ID;
+        } else if (tab == QLatin1String("none")) {
+            keep = assignee == 0;
+        } else if (tab == QLatin1String("unanswered")) {
+            keep = text_or(row.value(QStringLiteral("last_sender"))) == QLatin1String("visitor");
+        } else if (tab == QLatin1String("unread")) {
+            keep = safe_int(row.value(QStringLiteral("unread"))) > 0;
+        }
+        if (keep && !needle.isEmpty()) {
+            const QString haystack =
+                QStringList{text_or(row.value(QStringLiteral("visitor_name"))),
+                            text_or(row.value(QStringLiteral("visitor_phone"))),
+                            text_or(row.value(QStringLiteral("last_body")))}
+                    .join(QLatin1Char(' '))
+                    .toLower();
+            keep = haystack.contains(needle);
+        }
+        if (keep) {
+            kept.append(row);
+        }
+    }
+    return QJsonObject{{QStringLiteral("conversations"), kept}};
+}
+
+QString first_record_text(const QJsonArray& rows) {
+    if (rows.isEmpty()) {
+        return QStringLiteral("EMPTY");
+    }
+    const QJsonValue first = rows.first();
+    if (first.isObject()) {
+        return QString::fromUtf8(QJsonDocument(first.toObject()).toJson(QJsonDocument::Compact));
+    }
+    if (first.isArray()) {
+        return QString::fromUtf8(QJsonDocument(first.toArray()).toJson(QJsonDocument::Compact));
+    }
+    return first.isNull() ? QStringLiteral("null") : value_text(first);
+}
+
+} // namespace
 
 ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWidget* parent)
     : QWidget(parent)
     , api_(api)
     , state_(state)
+    , config_(api.config())
     , load_(this, FailureRoute{QStringLiteral("Conversations"),
                                [this](const QString& text) { Q_EMIT auth_failed(text); },
-                               {}}) {
-    add_placeholder_title(this, QStringLiteral("گفتگوها"));
+                               [this](const QString& text) { show_banner(text); }}) {
+    setObjectName(QStringLiteral("conversationsPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 10, 24, 20);
+    layout->setSpacing(0);
+
+    layout->addWidget(build_header());
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("conversationSearch"));
+    search_->setPlaceholderText(texts::SEARCH_PLACEHOLDER);
+    search_->setClearButtonEnabled(true);
+    apply_text_direction(search_, texts::SEARCH_PLACEHOLDER);
+    search_->hide();
+    connect(search_, &QLineEdit::textChanged, this, &ConversationsPage::search_edited);
+    connect(search_, &QLineEdit::returnPressed, this, &ConversationsPage::refresh);
+    layout->addWidget(search_);
+
+    tabs_ = new ConversationTabs(this);
+    connect(tabs_, &ConversationTabs::changed, this, [this](const QString& key) {
+        current_filter_ = key;
+        refresh();
+    });
+    layout->addWidget(tabs_);
+
+    banner_ = label(QString(), QStringLiteral("danger"), this, true);
+    banner_->setObjectName(QStringLiteral("errorBanner"));
+    banner_->setStyleSheet(BANNER_STYLE);
+    banner_->hide();
+    layout->addWidget(banner_);
+
+    model_ = new ConversationListModel(config_, this);
+    list_ = new ConversationListView(this);
+    list_->setModel(model_);
+    connect(list_, &ConversationListView::row_clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid() && index.row() < model_->rowCount()) {
+            Q_EMIT open_conversation(model_->record(index.row()));
+        }
+    });
+    layout->addWidget(list_, 1);
+    if (AvatarPictures* pictures = avatar_pictures()) {
+        connect(pictures, &AvatarPictures::picture_ready, model_,
+                &ConversationListModel::picture_ready);
+    }
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(config_.conversation_poll_ms);
+    connect(timer_, &QTimer::timeout, this, &ConversationsPage::refresh);
+
+    connect(&state_, &AppState::unread_changed, bell_, &NotificationButton::set_count);
+    connect(&state_, &AppState::session_changed, this, &ConversationsPage::refresh_operator);
+}
+
+QWidget* ConversationsPage::build_header() {
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("conversationsHeader"));
+    header->setFixedHeight(HEADER_HEIGHT);
+    // Search at the far left, the operator at the far right, whatever the
+    // application's direction.
+    header->setLayoutDirection(Qt::LeftToRight);
+    auto* row = new QHBoxLayout(header);
+    row->setDirection(QBoxLayout::LeftToRight);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+
+    auto* search = new IconButton(QStringLiteral("search"), texts::SEARCH_TOOLTIP, false, header);
+    search->setObjectName(QStringLiteral("searchButton"));
+    connect(search, &IconButton::clicked, this, &ConversationsPage::toggle_search);
+    row->addWidget(search);
+    row->addStretch();
+
+    bell_ = new NotificationButton(QStringLiteral("bell"), texts::BELL_TOOLTIP, header);
+    bell_->set_count(state_.total_unread());
+    connect(bell_, &NotificationButton::clicked, this, &ConversationsPage::notification_clicked);
+    row->addWidget(bell_);
+
+    QLabel* title = label(texts::PAGE_TITLE, QStringLiteral("pageTitle"), header);
+    title->setObjectName(QStringLiteral("pageTitle"));
+    row->addWidget(title);
+
+    operator_avatar_ =
+        new Avatar(texts::OPERATOR, OPERATOR_AVATAR_SIZE, false, std::nullopt, header, config_);
+    operator_avatar_->setObjectName(QStringLiteral("operatorAvatar"));
+    row->addWidget(operator_avatar_);
+    refresh_operator();
+    return header;
+}
+
+void ConversationsPage::refresh_operator() {
+    const User& user = state_.user();
+    operator_avatar_->set_name(user.name.isEmpty() ? texts::OPERATOR : user.name);
+    operator_avatar_->set_online(user.status == QLatin1String("online"));
+    std::optional<QString> picture;
+    if (user.avatar.isString() && !user.avatar.toString().isEmpty()) {
+        picture = user.avatar.toString();
+    }
+    operator_avatar_->set_image_url(picture);
+}
+
+void ConversationsPage::toggle_search() {
+    if (search_->isHidden()) {
+        search_->show();
+        search_->setFocus(Qt::OtherFocusReason);
+    } else {
+        search_->hide();
+        search_->clear();
+    }
+}
+
+void ConversationsPage::search_edited(const QString& text) {
+    apply_text_direction(search_, text.isEmpty() ? texts::SEARCH_PLACEHOLDER : text);
+    // Only emptying the field reloads; typed text waits for Return or the next tick.
+    if (text.isEmpty()) {
+        refresh();
+    }
+}
+
+void ConversationsPage::show_banner(const QString& text) {
+    banner_->setText(text);
+    apply_text_direction(banner_, text);
+    banner_->show();
+}
+
+void ConversationsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    timer_->start();
+    refresh();
+}
+
+void ConversationsPage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    timer_->stop();
 }
 
 void ConversationsPage::refresh() {
-    if (api_.config().demo_mode) {
+    if (load_.busy() || !isVisible()) {
+        return;
+    }
+    const QMap<QString, bool>& permissions = state_.permissions();
+    const auto allowed = permissions.constFind(QStringLiteral("conversations"));
+    if (allowed != permissions.cend() && !allowed.value()) {
+        show_banner(texts::NO_PERMISSION);
+        return;
+    }
+    const ConversationTabs::Tab& tab = ConversationTabs::tab(current_filter_);
+    const QString search = search_->text().trimmed();
+    auto apply = [this](const QJsonObject& reply) { apply_conversations(reply); };
+    if (config_.demo_mode) {
+        const QString key = tab.key;
+        load_.start_demo(
+            DEMO_DELAY_MS, [key, search] { return demo_reply(key, search); }, apply);
         return;
     }
     MobileApiClient* api = &api_;
+    const QString assigned = tab.assigned;
+    const QString filter = tab.filter;
+    const std::optional<QString> q =
+        search.isEmpty() ? std::nullopt : std::optional<QString>(search);
     load_.start(
-        [api] {
-            return api->conversations(QStringLiteral("all"), QStringLiteral("all"),
-                                      QStringLiteral("all"), std::nullopt, std::nullopt, 1, 50);
+        [api, assigned, filter, q] {
+            return api->conversations(QStringLiteral("all"), assigned, filter, std::nullopt, q, 1,
+                                      PAGE_SIZE);
         },
-        [](const QJsonObject&) {});
+        apply);
+}
+
+void ConversationsPage::apply_conversations(const QJsonObject& reply) {
+    // A list that is missing or empty is an empty inbox; anything else that
+    // is not a list is a broken reply, which must not wipe the rows.
+    const QJsonValue conversations = reply.value(QStringLiteral("conversations"));
+    if (truthy(conversations) && !conversations.isArray()) {
+        show_banner(texts::INVALID_REPLY);
+        return;
+    }
+    const QJsonArray rows = conversations.toArray();
+    print_line(QStringLiteral("FIRST CONVERSATION FROM API:"));
+    print_line(first_record_text(rows));
+
+    QScrollBar* scroll = list_->verticalScrollBar();
+    const int scrolled = scroll->value();
+    const QStringList pictures = model_->apply(rows, text_or(reply.value(QStringLiteral("now"))));
+    for (const QString& address : pictures) {
+        fetch_avatar_picture(address);
+    }
+    list_->set_empty_text(rows.isEmpty() ? texts::EMPTY_LIST : QString());
+    if (scroll->value() != scrolled) {
+        list_->doItemsLayout();
+        scroll->setValue(std::min(scrolled, scroll->maximum()));
+    }
+    banner_->hide();
+    if (config_.demo_mode) {
+        state_.set_unread(demo_unread_total());
+    }
 }

@@ -1,31 +1,73 @@
 #pragma once
 
-// The operator's inbox. For now only its title and its reload against the
-// server; the list itself comes with the page's own work.
+// The operator's inbox: a header (search, the unread bell, the title, the
+// operator's avatar), the hidden search field, five filter tabs, an error
+// banner and the list of conversations. While shown it reloads the whole
+// list every `conversation_poll_ms`, and whenever the main window asks
+// after a live update; one load runs at a time and calls that meet it are
+// dropped. The list is a model that keeps the rows a reload leaves as they
+// were, so a poll that changes nothing costs next to nothing on screen.
 
 #include "app/pages/common/page_request.h"
 
 #include <QJsonObject>
+#include <QString>
 #include <QWidget>
 
 class AppState;
+class Avatar;
+class ConversationListModel;
+class ConversationListView;
+class ConversationTabs;
 class MobileApiClient;
+class NotificationButton;
+class QLabel;
+class QLineEdit;
+class QTimer;
+struct AppConfig;
 
 class ConversationsPage : public QWidget {
     Q_OBJECT
 public:
     ConversationsPage(MobileApiClient& api, AppState& state, QWidget* parent = nullptr);
 
-    // One reload of the list; a reload already running swallows the call.
+    // One reload of the list; a reload already running swallows the call,
+    // and a hidden page does nothing.
     void refresh();
 
+    // What a load does with its reply (demo replies too); the old rows stay
+    // when the reply is unusable.
+    void apply_conversations(const QJsonObject& reply);
+
 Q_SIGNALS:
+    // The clicked row's record, with `server_now` when the reply had `now`.
     void open_conversation(const QJsonObject& conversation);
     void auth_failed(const QString& message);
     void notification_clicked();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    QWidget* build_header();
+    void toggle_search();
+    void search_edited(const QString& text);
+    void show_banner(const QString& text);
+    void refresh_operator();
+
     MobileApiClient& api_;
     AppState& state_;
+    const AppConfig& config_;
     PageRequest load_;
+    QString current_filter_ = QStringLiteral("all");
+
+    QTimer* timer_ = nullptr;
+    NotificationButton* bell_ = nullptr;
+    Avatar* operator_avatar_ = nullptr;
+    QLineEdit* search_ = nullptr;
+    ConversationTabs* tabs_ = nullptr;
+    QLabel* banner_ = nullptr;
+    ConversationListModel* model_ = nullptr;
+    ConversationListView* list_ = nullptr;
 };

@@ -100,46 +100,54 @@ void Avatar::mouseReleaseEvent(QMouseEvent* event) {
 
 void Avatar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint(painter, rect(), name_, size_, online_, picture_, font());
+}
+
+void Avatar::paint(QPainter& painter, const QRect& rect, const QString& name, int size, bool online,
+                   const QPixmap& picture, const QFont& font) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int w = width();
-    const int h = height();
-    const int dot_room = online_ ? 3 : 0;
-    const QRectF circle(1, 1, w - 2 - dot_room, h - 2 - dot_room);
-    const ColourPair& pair = PAIRS[color_index(name_)];
+    const int w = rect.width();
+    const int h = rect.height();
+    const int dot_room = online ? 3 : 0;
+    const QRectF circle(rect.x() + 1, rect.y() + 1, w - 2 - dot_room, h - 2 - dot_room);
+    const ColourPair& pair = PAIRS[color_index(name)];
     const QPen ring(QColor("#FFFFFF"), 1);
 
     painter.setPen(ring);
     painter.setBrush(QColor(pair.background));
     painter.drawEllipse(circle);
 
-    if (!picture_.isNull()) {
+    if (!picture.isNull()) {
         QPainterPath clip;
         clip.addEllipse(circle);
-        painter.setClipPath(clip);
+        painter.save();
+        painter.setClipPath(clip, Qt::IntersectClip);
         const QPixmap scaled =
-            picture_.scaled(int(circle.width()), int(circle.height()),
-                            Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+            picture.scaled(int(circle.width()), int(circle.height()),
+                           Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
         const int x = int(circle.left() + (circle.width() - scaled.width()) / 2);
         const int y = int(circle.top() + (circle.height() - scaled.height()) / 2);
         painter.drawPixmap(x, y, scaled);
-        painter.setClipping(false);
+        painter.restore();
         painter.setPen(ring);
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle);
     } else {
-        QFont font = this->font();
-        font.setPointSize(std::max(9, int(size_ * 0.31)));
-        font.setWeight(QFont::DemiBold);
-        painter.setFont(font);
+        QFont initials_font = font;
+        initials_font.setPointSize(std::max(9, int(size * 0.31)));
+        initials_font.setWeight(QFont::DemiBold);
+        painter.setFont(initials_font);
         painter.setPen(QColor(pair.text));
-        painter.drawText(circle, Qt::AlignCenter, initials(name_));
+        painter.drawText(circle, Qt::AlignCenter, initials(name));
     }
 
-    if (online_) {
-        const int d = std::max(9, int(size_ * 0.24));
+    if (online) {
+        const int d = std::max(9, int(size * 0.24));
         painter.setPen(QPen(QColor("#FFFFFF"), 2));
         painter.setBrush(QColor(SUCCESS));
-        painter.drawEllipse(QRect(w - d - 1, h - d - 1, d, d));
+        painter.drawEllipse(QRect(rect.x() + w - d - 1, rect.y() + h - d - 1, d, d));
     }
+    painter.restore();
 }

@@ -2,10 +2,14 @@
 
 #include "app/config.h"
 
+#include <QFont>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 #include <optional>
+
+class QPainter;
 
 // A person's round picture: coloured initials at once, the downloaded
 // picture once the shared loader has it, and an optional presence dot.
@@ -31,6 +35,11 @@ public:
     void set_picture(const QPixmap& picture);
 
     static QString initials(const QString& name);
+    // Paints an avatar into `rect` (its top-left and width × height) the way
+    // the widget paints itself; painted lists use it for their rows.
+    // `font` is copied and resized for the initials.
+    static void paint(QPainter& painter, const QRect& rect, const QString& name, int size,
+                      bool online, const QPixmap& picture, const QFont& font);
     // Index into the five colour pairs: the sum of the name's code points mod 5.
     static int color_index(const QString& name);
 

@@ -18,8 +18,10 @@ namespace {
 struct LoaderState {
     QHash<QString, QPixmap> cache;
     std::deque<QString> insertion_order;
+    // One entry per download on its way; painted lists wait without a widget.
     QHash<QString, QList<QPointer<Avatar>>> waiting;
     QPointer<QNetworkAccessManager> manager;
+    QPointer<AvatarPictures> pictures;
 };
 
 LoaderState& state() {
@@ -62,24 +64,16 @@ void finish(const QString& address, QNetworkReply* reply) {
                 avatar->set_picture(picture);
             }
         }
+        if (AvatarPictures* pictures = state().pictures) {
+            Q_EMIT pictures->picture_ready(address);
+        }
     }
     reply->deleteLater();
 }
 
-} // namespace
-
-void request_avatar_picture(const QString& address, Avatar* avatar) {
+// Starts the download for an address whose waiting entry was just made.
+void download(const QString& address) {
     LoaderState& s = state();
-    const auto hit = s.cache.constFind(address);
-    if (hit != s.cache.cend() && !hit->isNull()) {
-        avatar->set_picture(*hit);
-        return;
-    }
-    QList<QPointer<Avatar>>& list = s.waiting[address];
-    list.append(QPointer<Avatar>(avatar));
-    if (list.size() > 1) {
-        return; // its download is already running
-    }
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || !fetchable(address)) {
         s.waiting.remove(address);
@@ -93,6 +87,43 @@ void request_avatar_picture(const QString& address, Avatar* avatar) {
     QNetworkReply* reply = s.manager->get(request);
     QObject::connect(reply, &QNetworkReply::finished, s.manager,
                      [address, reply] { finish(address, reply); });
+}
+
+} // namespace
+
+void request_avatar_picture(const QString& address, Avatar* avatar) {
+    LoaderState& s = state();
+    const auto hit = s.cache.constFind(address);
+    if (hit != s.cache.cend() && !hit->isNull()) {
+        avatar->set_picture(*hit);
+        return;
+    }
+    const bool running = s.waiting.contains(address);
+    s.waiting[address].append(QPointer<Avatar>(avatar));
+    if (!running) {
+        download(address);
+    }
+}
+
+QPixmap cached_avatar_picture(const QString& address) {
+    return state().cache.value(address);
+}
+
+void fetch_avatar_picture(const QString& address) {
+    LoaderState& s = state();
+    if (address.isEmpty() || s.cache.contains(address) || s.waiting.contains(address)) {
+        return;
+    }
+    s.waiting.insert(address, {});
+    download(address);
+}
+
+AvatarPictures* avatar_pictures() {
+    LoaderState& s = state();
+    if (!s.pictures && QCoreApplication::instance() != nullptr) {
+        s.pictures = new AvatarPictures(QCoreApplication::instance());
+    }
+    return s.pictures;
 }
 
 int avatar_cache_size() {

@@ -234,6 +234,33 @@ private Q_SLOTS:
         QTRY_VERIFY(avatar_cache_contains(url(QStringLiteral("/pics/gone.png"))));
     }
 
+    // Painted lists ask without a widget and hear when a picture is in.
+    void pictures_for_painted_lists() {
+        server_->serve_path(QStringLiteral("/pics/painted.png"), picture(Qt::cyan, 150));
+        server_->serve_path(QStringLiteral("/pics/painted-404.png"),
+                            ScriptedReply::json("{}", 404));
+        const QString address = url(QStringLiteral("/pics/painted.png"));
+        const QString missing = url(QStringLiteral("/pics/painted-404.png"));
+        QSignalSpy ready(avatar_pictures(), &AvatarPictures::picture_ready);
+        QVERIFY(cached_avatar_picture(address).isNull());
+        QCOMPARE(requests_for(QStringLiteral("/pics/painted.png")), 0); // a look-up asks nothing
+        fetch_avatar_picture(address);
+        fetch_avatar_picture(address);
+        Avatar widget(QStringLiteral("x"), 42, false, address, nullptr, config_);
+        fetch_avatar_picture(missing);
+        QTRY_COMPARE(ready.size(), 1);
+        QCOMPARE(ready.first().at(0).toString(), address);
+        QCOMPARE(cached_avatar_picture(address).toImage().pixelColor(0, 0), QColor(Qt::cyan));
+        QVERIFY(widget.has_picture());
+        QCOMPARE(requests_for(QStringLiteral("/pics/painted.png")), 1);
+        fetch_avatar_picture(address); // cached: nothing to fetch
+        QTRY_COMPARE(requests_for(QStringLiteral("/pics/painted-404.png")), 1);
+        QTRY_VERIFY(!avatar_network_manager()->findChildren<QNetworkReply*>().size());
+        QCOMPARE(ready.size(), 1);
+        QVERIFY(cached_avatar_picture(missing).isNull());
+        QCOMPARE(requests_for(QStringLiteral("/pics/painted.png")), 1);
+    }
+
     // Last: it fills the cache.
     void the_257th_picture_evicts_the_first() {
         server_->set_handler([](const RecordedRequest& r) -> std::optional<ScriptedReply> {
