@@ -3,6 +3,35 @@
 #include <QImage>
 #include <algorithm>
 
+namespace {
+
+// The first and last rows of `area` that hold ink.
+std::pair<int, int> ink_rows(const QImage& image, const QRect& area) {
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        if (!ink_span(image, QRect(area.left(), y, area.width(), 1)).empty()) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    return {top, bottom};
+}
+
+} // namespace
+
+bool ends_in_a_dot(const QImage& image, bool at_left, int dot_width) {
+    const InkSpan ink = ink_span(image);
+    if (ink.empty()) {
+        return false;
+    }
+    const int left = at_left ? ink.left : ink.right - dot_width;
+    const auto [top, bottom] = ink_rows(image, QRect(left, 0, dot_width + 1, image.height()));
+    const auto [line_top, line_bottom] =
+        ink_rows(image, QRect(ink.left, 0, ink.right - ink.left + 1, image.height()));
+    return top >= 0 && bottom - top <= 3 && top > (line_top + line_bottom) / 2;
+}
+
 InkSpan ink_span(const QImage& image, const QRect& area, int threshold) {
     const QRect box = (area.isEmpty() ? image.rect() : area).intersected(image.rect());
     InkSpan span{box.right() + 1, -1};

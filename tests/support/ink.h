@@ -16,3 +16,8 @@ struct InkSpan {
 // The columns of `area` (the whole image when empty) that hold a pixel
 // darker than `threshold` (grey level 0-255).
 InkSpan ink_span(const QImage& image, const QRect& area = QRect(), int threshold = 128);
+
+// Whether a line of text ends, at its left or right, in a dot low on the
+// line, as a cut text ending in "…" does, rather than in a letter cut
+// through. `dot_width` is about the width of one of the ellipsis's dots.
+bool ends_in_a_dot(const QImage& image, bool at_left, int dot_width);

@@ -14,3 +14,9 @@ QLabel* label(const DisplayValue& text, const QString& role, QWidget* parent, bo
     apply_text_direction(result, result->text());
     return result;
 }
+
+PlainTextLabel* elided_label(const DisplayValue& text, const QString& role, QWidget* parent) {
+    auto* result = static_cast<PlainTextLabel*>(label(text, role, parent));
+    result->set_elided(true);
+    return result;
+}

@@ -11,3 +11,11 @@
 // apply_text_direction themselves.
 QLabel* label(const DisplayValue& text = DisplayValue(), const QString& role = QString(),
               QWidget* parent = nullptr, bool word_wrap = false);
+
+class PlainTextLabel;
+
+// A one-line label as above whose text is cut at its end with "…" when the
+// label is narrower: for names and previews that a column or a fixed width
+// cuts off.
+PlainTextLabel* elided_label(const DisplayValue& text = DisplayValue(),
+                             const QString& role = QString(), QWidget* parent = nullptr);

@@ -1,9 +1,15 @@
 #include "app/widgets/common/plain_text_label.h"
 
+#include "app/widgets/common/plain_tooltip.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
+#include <QHelpEvent>
+#include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
+#include <QToolTip>
 
 namespace {
 
@@ -47,6 +53,15 @@ QSize text_box(const QFontMetrics& metrics, const QFont& font, int width, int fl
 PlainTextLabel::PlainTextLabel(QWidget* parent)
     : QLabel(parent) {}
 
+void PlainTextLabel::set_elided(bool elided) {
+    if (elided_ == elided) {
+        return;
+    }
+    elided_ = elided;
+    updateGeometry();
+    update();
+}
+
 bool PlainTextLabel::measures_itself() const {
     // An empty label has no text layout of its own in QLabel (cleared, or
     // showing a picture or a movie), and the others need its text control.
@@ -60,10 +75,89 @@ QSize PlainTextLabel::sizeHint() const {
 }
 
 QSize PlainTextLabel::minimumSizeHint() const {
-    return measures_itself() ? measured_size() : QLabel::minimumSizeHint();
+    if (!measures_itself()) {
+        return QLabel::minimumSizeHint();
+    }
+    const QSize whole = measured_size();
+    if (!elided_) {
+        return whole;
+    }
+    // Room for the ellipsis alone; the rest is the layout's to give.
+    const int outside = whole.width() - text_box_width_;
+    return QSize(outside + fontMetrics().horizontalAdvance(QChar(0x2026)), whole.height())
+        .expandedTo(minimumSize())
+        .boundedTo(whole);
+}
+
+QRect PlainTextLabel::text_area() const {
+    // The rectangle QLabel gives its text: contents, margin, then the indent
+    // on the side the text is aligned to.
+    QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    int extra = indent();
+    if (extra < 0 && frameWidth() != 0) {
+        extra = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
+    }
+    if (extra > 0) {
+        const Qt::LayoutDirection direction =
+            text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        const Qt::Alignment visual = QStyle::visualAlignment(direction, alignment());
+        if (visual & Qt::AlignLeft) {
+            area.setLeft(area.left() + extra);
+        }
+        if (visual & Qt::AlignRight) {
+            area.setRight(area.right() - extra);
+        }
+        if (visual & Qt::AlignTop) {
+            area.setTop(area.top() + extra);
+        }
+        if (visual & Qt::AlignBottom) {
+            area.setBottom(area.bottom() - extra);
+        }
+    }
+    return area;
+}
+
+QString PlainTextLabel::shown_text() const {
+    const QString whole = text();
+    if (!elided_ || !measures_itself() || whole.contains(u'\n')) {
+        return whole;
+    }
+    const int width = text_area().width();
+    const QFontMetrics metrics = fontMetrics();
+    if (metrics.horizontalAdvance(whole) <= width) {
+        return whole;
+    }
+    // Qt cuts the logical end, so a Persian text loses its left end and a
+    // Latin one its right end; the ellipsis stays inside the text's isolate.
+    return metrics.elidedText(whole, Qt::ElideRight, width);
+}
+
+void PlainTextLabel::paintEvent(QPaintEvent* event) {
+    const QString shown = shown_text();
+    if (shown == text()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // As QLabel paints one line of plain text, with the cut text.
+    QPainter painter(this);
+    drawFrame(&painter);
+    QStyleOption option;
+    option.initFrom(this);
+    const Qt::LayoutDirection direction =
+        text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int flags =
+        int(QStyle::visualAlignment(direction, alignment())) |
+        (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
+    style()->drawItemText(&painter, text_area(), flags, option.palette, isEnabled(), shown,
+                          foregroundRole());
 }
 
 bool PlainTextLabel::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && shown_text() != text()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plain_tooltip(text()),
+                           this);
+        return true;
+    }
     switch (event->type()) {
     case QEvent::FontChange:
     case QEvent::StyleChange:
@@ -115,6 +209,7 @@ QSize PlainTextLabel::measured_size() const {
     const int available = minimumWidth() > 0 ? minimumWidth() : 2000;
     const int width = available - horizontal - contents.left() - contents.right();
     const QSize box = text_box(metrics, current_font, width, flags, current);
+    text_box_width_ = box.width();
     const QSize size = QSize(box.width() + horizontal + contents.left() + contents.right(),
                              box.height() + vertical + contents.top() + contents.bottom())
                            .expandedTo(minimumSize());

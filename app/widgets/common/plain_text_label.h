@@ -14,20 +14,33 @@
 // showing the same text in the same font, so a rebuilt list does not lay its
 // texts out again. Rich text, word wrap, buddies, selectable text and
 // pictures are left to QLabel.
+//
+// An elided label (one line of plain text) may be narrower than its text:
+// the text is then cut at its end, in its own direction, with "…", and its
+// whole shows as the tooltip when the label has none of its own.
 class PlainTextLabel : public QLabel {
     Q_OBJECT
 public:
     explicit PlainTextLabel(QWidget* parent = nullptr);
+
+    void set_elided(bool elided);
+    bool elided() const { return elided_; }
+    // What the label draws at its current width: its text, or the cut one.
+    QString shown_text() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool measures_itself() const;
     QSize measured_size() const;
+    QRect text_area() const;
+
+    bool elided_ = false;
 
     struct Measure {
         QString text;
@@ -40,6 +53,7 @@ private:
         QSize minimum;
         QSize size;
     };
+    mutable int text_box_width_ = 0;
     mutable bool measured_ = false;
     mutable Measure measure_;
 };

@@ -6,6 +6,7 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
+#include "app/widgets/common/plain_text_label.h"
 #include "app/widgets/navigation/focus_ring.h"
 
 #include <QHBoxLayout>
@@ -48,8 +49,9 @@ AccountFooter::AccountFooter(QWidget* parent)
 
     auto* column = new QVBoxLayout();
     column->setSpacing(0);
-    name_label_ = label(placeholder, QStringLiteral("cardTitle"), this);
-    role_label_ = label(PLACEHOLDER_ROLE, QStringLiteral("caption"), this);
+    // The column has the sidebar's width: long names and roles are cut.
+    name_label_ = elided_label(placeholder, QStringLiteral("cardTitle"), this);
+    role_label_ = elided_label(PLACEHOLDER_ROLE, QStringLiteral("caption"), this);
     align_right_to_left(name_label_);
     align_right_to_left(role_label_);
     column->addWidget(name_label_);

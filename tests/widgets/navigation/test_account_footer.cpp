@@ -1,6 +1,9 @@
 #include "app/widgets/common/avatar.h"
+#include "app/widgets/common/plain_text_label.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
+#include "support/ink.h"
+#include "support/screenshots.h"
 #include "support/shown_text.h"
 
 #include <QAction>
@@ -111,6 +114,49 @@ private Q_SLOTS:
         QVERIFY(right >= 0);
         QVERIFY2(image.width() - 1 - right < left,
                  qPrintable(QString("%1..%2 of %3").arg(left).arg(right).arg(image.width())));
+    }
+
+    // A name or role wider than the sidebar is cut at its own end with "…",
+    // its start kept, beside the avatar and the chevron.
+    void long_texts_are_cut_at_their_end_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ends_left");
+        QTest::newRow("latin") << "Alexandria Montgomery-Smith Consulting" << false;
+        QTest::newRow("persian")
+            << "سیده فاطمه حسینی‌نژاد اصفهانی تهرانی" << true;
+    }
+    void long_texts_are_cut_at_their_end() {
+        QFETCH(QString, name);
+        QFETCH(bool, ends_left);
+        NavigationSidebar sidebar;
+        sidebar.set_user(name, "senior_support_agent_for_enterprise_accounts", "online");
+        sidebar.resize(240, 700);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        AccountFooter* footer = sidebar.account_footer();
+        for (QLabel* l : {footer->name_label(), footer->role_label()}) {
+            auto* text = qobject_cast<PlainTextLabel*>(l);
+            QVERIFY(text);
+            QString shown = text->shown_text();
+            shown.remove(QChar(0x2068));
+            shown.remove(QChar(0x2069));
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(!l->geometry().intersects(footer->chevron()->geometry()));
+            QVERIFY(!l->geometry().intersects(footer->avatar()->geometry()));
+            QVERIFY(footer->contentsRect().contains(l->geometry()));
+        }
+        QString kept = qobject_cast<PlainTextLabel*>(footer->name_label())->shown_text();
+        kept.remove(QChar(0x2068));
+        kept.remove(QChar(0x2069));
+        kept.remove(QChar(0x200D));
+        kept.chop(1);
+        QVERIFY2(name.startsWith(kept) && kept.size() > 3, qPrintable(kept));
+        const QImage image = footer->name_label()->grab().toImage();
+        QVERIFY(ends_in_a_dot(image, ends_left,
+                              footer->name_label()->fontMetrics().horizontalAdvance(QChar(0x2026)) /
+                                  4));
+        save_screenshot(*footer, QStringLiteral("navigation/footer_long_name_") +
+                                     QString::fromLatin1(QTest::currentDataTag()));
     }
 
     void status_data() {
