@@ -9,6 +9,7 @@
 #include "app/styles/right_to_left_popups.h"
 #include "app/styles/theme.h"
 #include "app/utils/diag.h"
+#include "app/utils/probe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -159,6 +160,7 @@ int run_application(int argc, char** argv,
     QObject::connect(&app, &QCoreApplication::aboutToQuit, guard.get(),
                      &SingleInstanceGuard::close);
 
+    start_probe(app);
     ApplicationController controller(app);
     controller.start();
     return app.exec();

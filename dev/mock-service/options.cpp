@@ -32,6 +32,10 @@ QString usage() {
         "  --token-lifetime SECONDS   lifetime of issued tokens (default 2592000)\n"
         "  --state FILE               keep the workspace in FILE between runs\n"
         "  --simulate-visitors SECONDS  visitors type and write every SECONDS\n"
+        "  --visitor-rate MSGS_PER_SEC  visitors write that many messages a second across\n"
+        "                             the conversations, each announced on standard output\n"
+        "  --conversations N          seed N conversations instead of 66\n"
+        "  --hostile                  hostile texts, JSON kinds and addresses in replies\n"
         "  --max-wait SECONDS         longest sync wait (default 30)\n"
         "  --latency ACTION=MS        delay replies of ACTION (* for all)\n"
         "  --fail ACTION=STATUS       answer ACTION with that HTTP status\n"
@@ -173,6 +177,28 @@ std::optional<CommandLine> parse_command_line(const QStringList& args, QString& 
                 return std::nullopt;
             }
             cl.service.simulate_visitors_seconds = seconds;
+        } else if (arg == QLatin1String("--visitor-rate")) {
+            const auto v = value();
+            bool ok = false;
+            const double rate = v ? v->toDouble(&ok) : 0;
+            if (!v || !ok || rate < 0.01 || rate > 1000) {
+                error = QStringLiteral("--visitor-rate needs messages per second between 0.01 "
+                                       "and 1000");
+                return std::nullopt;
+            }
+            cl.service.visitor_rate = rate;
+        } else if (arg == QLatin1String("--conversations")) {
+            const auto n = number(100000);
+            if (!n) {
+                return std::nullopt;
+            }
+            if (*n < 1) {
+                error = QStringLiteral("--conversations needs at least 1");
+                return std::nullopt;
+            }
+            cl.service.conversations = int(*n);
+        } else if (arg == QLatin1String("--hostile")) {
+            cl.service.hostile = true;
         } else if (arg == QLatin1String("--max-wait")) {
             const auto n = number(300);
             if (!n) {

@@ -174,7 +174,7 @@ void attach_accounts(Store& store, const std::vector<Account>& accounts) {
     }
 }
 
-void seed_workspace(Store& store) {
+void seed_workspace(Store& store, int conversation_count) {
     std::mt19937 rng(20251215);
     auto roll = [&rng](int n) { return int(rng() % unsigned(n)); };
     const qint64 now = now_seconds();
@@ -225,7 +225,6 @@ void seed_workspace(Store& store) {
     const Blobs blobs;
     std::vector<Planned> plan;
     std::map<qint64, std::pair<QString, qint64>> planned_state;
-    const int conversation_count = 66;
     for (int i = 0; i < conversation_count; ++i) {
         const bool persian = i % 3 != 2;
         Visitor v;
@@ -269,7 +268,9 @@ void seed_workspace(Store& store) {
 
         Conversation c;
         c.id = store.next_conversation_id++;
-        c.ticket_id = (i % 17 == 5) ? QString() : QStringLiteral("#C-%1").arg(10300 - i);
+        // Numbers count down from 10300 for the usual workspace, up past it for big ones.
+        c.ticket_id = (i % 17 == 5) ? QString()
+                                    : QStringLiteral("#C-%1").arg(i < 300 ? 10300 - i : 20000 + i);
         c.channel = v.channel;
         c.visitor_id = v.id;
         c.inbox_id = inbox_for(v.channel, persian);

@@ -13,10 +13,11 @@ class Store;
 Account default_account();
 
 // Fills an empty store with a workspace that looks lived in: operators,
-// 66 conversations over every channel, status and priority, Persian and
-// English visitors, several hundred messages of every sender kind and
-// attachments of every kind. Deterministic, with times relative to now.
-void seed_workspace(Store& store);
+// conversations (66 unless told) over every channel, status and priority,
+// Persian and English visitors, several hundred messages of every sender kind
+// and attachments of every kind. Deterministic, with times relative to now.
+inline constexpr int SEED_CONVERSATIONS = 66;
+void seed_workspace(Store& store, int conversation_count = SEED_CONVERSATIONS);
 
 // Makes sure every account has an operator record (matched by e-mail).
 void attach_accounts(Store& store, const std::vector<Account>& accounts);

@@ -3,11 +3,13 @@
 #include "actions.h"
 #include "crypto.h"
 #include "faults.h"
+#include "hostile.h"
 #include "media.h"
 #include "seed.h"
 #include "simulator.h"
 #include "store.h"
 #include "tls.h"
+#include "visitor_stream.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -104,6 +106,7 @@ struct MockService::Impl {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
     std::unique_ptr<VisitorSimulator> simulator;
+    std::unique_ptr<VisitorStream> stream;
     std::optional<SelfSigned> cert;
     int port = 0;
     bool started = false;
@@ -141,7 +144,12 @@ struct MockService::Impl {
             loaded = true;
         }
         if (!loaded) {
-            seed_workspace(store);
+            const int count = options.conversations ? options.conversations : SEED_CONVERSATIONS;
+            if (options.hostile) {
+                seed_hostile_workspace(store, count);
+            } else {
+                seed_workspace(store, count);
+            }
         }
         attach_accounts(store, options.accounts);
         return loaded;
@@ -178,8 +186,10 @@ struct MockService::Impl {
         if (!options.log_requests) {
             return;
         }
+        // Other paths as they came, still percent-encoded: one line each,
+        // whatever they hold.
         std::printf("[mock] %s %s %d\n", req.method.c_str(),
-                    action.isEmpty() ? req.path.c_str() : qPrintable(action), res.status);
+                    action.isEmpty() ? req.target.c_str() : qPrintable(action), res.status);
         std::fflush(stdout);
     }
 
@@ -224,7 +234,9 @@ struct MockService::Impl {
                           : QJsonObject{{"ok", true}});
         } else {
             const ApiReply reply = api->handle(r);
-            send_json(res, reply.status, reply.body);
+            send_json(res, reply.status,
+                      options.hostile && reply.status == 200 ? hostile_reply(action, reply.body)
+                                                             : reply.body);
         }
         log(req, res, action);
     }
@@ -451,7 +463,16 @@ void MockService::start() {
     if (d->options.simulate_visitors_seconds > 0) {
         d->simulator =
             std::make_unique<VisitorSimulator>(d->store, d->options.simulate_visitors_seconds);
+        if (d->options.hostile) {
+            d->simulator->set_lines(hostile_line);
+        }
         d->simulator->start();
+    }
+    if (d->options.visitor_rate > 0) {
+        d->stream = std::make_unique<VisitorStream>(
+            d->store, d->options.visitor_rate, true,
+            d->options.hostile ? VisitorStream::Lines(hostile_line) : VisitorStream::Lines());
+        d->stream->start();
     }
     d->started = true;
 }
@@ -463,6 +484,9 @@ void MockService::stop() {
     d->started = false;
     if (d->simulator) {
         d->simulator->stop();
+    }
+    if (d->stream) {
+        d->stream->stop();
     }
     d->store.shut_down(); // ends pending long-polls at once
     d->server->stop();

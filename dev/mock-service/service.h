@@ -24,6 +24,9 @@ struct ServiceOptions {
     qint64 token_lifetime_seconds = 30 * 86400;
     QString state_file;                   // empty: memory only
     double simulate_visitors_seconds = 0; // 0: off
+    double visitor_rate = 0;              // visitor messages per second; 0: off
+    int conversations = 0;                // conversations of a fresh seed; 0: the usual 66
+    bool hostile = false;                 // hostile texts, kinds and addresses
     bool control = true;
     int max_wait_seconds = 30;
     QJsonObject faults; // initial faults, in the control endpoint's form

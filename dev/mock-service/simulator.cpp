@@ -14,7 +14,12 @@ namespace mock {
 VisitorSimulator::VisitorSimulator(Store& store, double period_seconds)
     : store_(store)
     , period_(period_seconds)
-    , rng_(std::random_device{}()) {}
+    , rng_(std::random_device{}())
+    , lines_(visitor_line) {}
+
+void VisitorSimulator::set_lines(std::function<QString(bool, int)> lines) {
+    lines_ = std::move(lines);
+}
 
 VisitorSimulator::~VisitorSimulator() {
     stop();
@@ -70,7 +75,7 @@ void VisitorSimulator::tick() {
             a.bytes = make_png(240, 160, rng_() & 0xFFFFFF, rng_() & 0xFFFFFF);
             m.attachment_id = store_.add_attachment(a);
         } else {
-            m.body = visitor_line(persian, line_++);
+            m.body = lines_(persian, line_++);
         }
         if (v != store_.visitors.end()) {
             v->second.online = true;
@@ -100,7 +105,7 @@ void VisitorSimulator::tick() {
         Message m;
         m.conversation_id = c.id;
         m.sender = QStringLiteral("visitor");
-        m.body = visitor_line(persian, 2 + 3 * line_++);
+        m.body = lines_(persian, 2 + 3 * line_++);
         m.delivered = true;
         store_.post_message(m);
     }

@@ -4,8 +4,10 @@
 // a message, another visitor starts typing, now and then a new visitor opens
 // a conversation and someone comes online or leaves.
 
+#include <QString>
 #include <QtGlobal>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -22,6 +24,8 @@ public:
     void stop();
     // One step, also used by tests.
     void tick();
+    // What visitors write; the usual lines unless set.
+    void set_lines(std::function<QString(bool persian, int n)> lines);
 
 private:
     Store& store_;
@@ -33,6 +37,7 @@ private:
     std::mt19937 rng_;
     qint64 typing_conversation_ = 0;
     int line_ = 0;
+    std::function<QString(bool, int)> lines_;
 };
 
 } // namespace mock

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -134,6 +135,22 @@ private Q_SLOTS:
         stop(r);
     }
 
+    void visitor_rate_announces_each_message() {
+        Running r;
+        QVERIFY(start(r, {"--visitor-rate", "20", "--conversations", "300", "--hostile"}));
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (out.count("[mock] posted message=") < 3 && clock.elapsed() < 20000) {
+            r.process.waitForReadyRead(200);
+            out += r.process.readAllStandardOutput();
+        }
+        const QRegularExpression line(
+            "\\[mock\\] posted message=(\\d+) conversation=(\\d+) at_ms=(\\d{13})\n");
+        QVERIFY2(line.match(QString::fromUtf8(out)).hasMatch(), out.constData());
+        stop(r);
+    }
+
     void terminating_writes_the_state() {
         QTemporaryDir dir;
         const QString state = dir.filePath("state.json");
@@ -152,6 +169,10 @@ private Q_SLOTS:
         QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: mock-service";
         QTest::newRow("unknown flag") << QStringList{"--bogus"} << 2 << "unknown option --bogus";
         QTest::newRow("bad fault") << QStringList{"--fail", "ping"} << 2 << "ACTION=NUMBER";
+        QTest::newRow("no conversations")
+            << QStringList{"--conversations", "0"} << 2 << "--conversations needs at least 1";
+        QTest::newRow("no rate") << QStringList{"--visitor-rate", "0"} << 2
+                                 << "--visitor-rate needs messages per second";
         QTest::newRow("broken state")
             << QStringList{"--state", "BROKEN"} << 1 << "not a JSON object";
     }

@@ -1,0 +1,165 @@
+#include "app/utils/probe.h"
+
+#include "app/config.h"
+#include "app/utils/diag.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+QString ms_text(qint64 ns) {
+    return QString::number(double(ns) / 1e6, 'f', 1);
+}
+
+class StallMeter : public QObject {
+public:
+    StallMeter(int window_ms, QObject* parent)
+        : QObject(parent)
+        , window_ns_(qint64(window_ms) * 1000000) {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(PROBE_TICK_MS);
+        connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
+        clock_.start();
+        last_ = window_start_ = clock_.nsecsElapsed();
+        timer_.start();
+    }
+
+private:
+    void tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        lateness_.push_back(std::max<qint64>(0, now - last_ - qint64(PROBE_TICK_MS) * 1000000));
+        last_ = now;
+        if (now - window_start_ >= window_ns_) {
+            report(now);
+        }
+    }
+
+    void report(qint64 now) {
+        std::vector<qint64> sorted = lateness_;
+        const auto p99 = sorted.begin() + qsizetype(sorted.size() * 99 / 100);
+        std::nth_element(sorted.begin(), p99, sorted.end());
+        const qint64 max = *std::max_element(lateness_.begin(), lateness_.end());
+        diag("Probe", "stall", "max_ms=" + ms_text(max), "p99_ms=" + ms_text(*p99),
+             "ticks=" + QString::number(lateness_.size()),
+             "window_s=" + ms_text((now - window_start_) / 1000));
+        lateness_.clear();
+        window_start_ = now;
+    }
+
+    const qint64 window_ns_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 window_start_ = 0;
+    std::vector<qint64> lateness_;
+};
+
+// Prints the messages added to a view at its first paint after them.
+class ShownWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+    void added(QWidget* view, qint64 id) {
+        QWidget* target = view;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(view)) {
+            target = area->viewport();
+        }
+        if (!watched_.contains(target)) {
+            target->installEventFilter(this);
+            watched_.insert(target, {});
+        }
+        watched_[target].push_back(id);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const auto it = watched_.find(watched);
+            if (it != watched_.end() && !it->empty()) {
+                const QString at = QString::number(QDateTime::currentMSecsSinceEpoch());
+                for (const qint64 id : *it) {
+                    diag("Probe", "shown", "message=" + QString::number(id), "at_ms=" + at);
+                }
+                it->clear();
+            }
+        } else if (event->type() == QEvent::Destroy) {
+            watched_.remove(watched);
+        }
+        return false;
+    }
+
+private:
+    QHash<QObject*, std::vector<qint64>> watched_;
+};
+
+QPointer<ShownWatcher>& shown_watcher() {
+    static QPointer<ShownWatcher> watcher;
+    return watcher;
+}
+
+#ifdef Q_OS_UNIX
+int g_term_pipe[2] = {-1, -1};
+
+void on_term(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(g_term_pipe[1], &byte, 1);
+}
+
+void quit_on_term(QApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_term_pipe) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_term_pipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
+        notifier->setEnabled(false);
+        diag("Probe", "terminated");
+        QCoreApplication::quit();
+    });
+    std::signal(SIGTERM, on_term);
+}
+#endif
+
+} // namespace
+
+bool probe_enabled() {
+    return truthy_setting(environment_value(PROBE_VARIABLE));
+}
+
+void start_probe(QApplication& app) {
+    if (!probe_enabled() || shown_watcher()) {
+        return;
+    }
+    const auto window = environment_value(PROBE_WINDOW_VARIABLE);
+    const int window_ms = window ? std::max(100, window->toInt()) : PROBE_WINDOW_MS;
+    new StallMeter(window_ms, &app);
+    shown_watcher() = new ShownWatcher(&app);
+#ifdef Q_OS_UNIX
+    quit_on_term(app);
+#endif
+    diag("Probe", "started", "tick_ms=" + QString::number(PROBE_TICK_MS),
+         "window_ms=" + QString::number(window_ms));
+}
+
+void probe_message_added(QWidget* view, qint64 message_id) {
+    if (!shown_watcher() || view == nullptr) {
+        return;
+    }
+    shown_watcher()->added(view, message_id);
+}

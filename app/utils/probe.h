@@ -1,0 +1,27 @@
+#pragma once
+
+// Measurements for the load and soak benchmarks, off unless the environment
+// sets VARZANO_PROBE to a truthy value. Results are diagnostic lines:
+//   [Probe] stall max_ms=… p99_ms=… ticks=… window_s=…   every window
+//   [Probe] shown message=ID at_ms=EPOCH_MS              a new message painted
+// With the probe on, SIGTERM ends the run as closing the window would, so a
+// leak checker sees a normal exit.
+
+#include <QtGlobal>
+
+class QApplication;
+class QWidget;
+
+inline constexpr char PROBE_VARIABLE[] = "VARZANO_PROBE";
+// The window of a stall line in milliseconds (PROBE_WINDOW_MS unless set).
+inline constexpr char PROBE_WINDOW_VARIABLE[] = "VARZANO_PROBE_WINDOW_MS";
+// The stall meter's timer: its lateness is how long the GUI thread was busy.
+inline constexpr int PROBE_TICK_MS = 5;
+inline constexpr int PROBE_WINDOW_MS = 10000;
+
+bool probe_enabled();
+// Starts the stall meter once; does nothing when the probe is off.
+void start_probe(QApplication& app);
+// A message has gone into the open conversation's timeline `view`; its line
+// is printed when the view next paints. Does nothing when the probe is off.
+void probe_message_added(QWidget* view, qint64 message_id);
