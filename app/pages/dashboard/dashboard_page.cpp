@@ -10,6 +10,7 @@
 #include "app/state/app_state.h"
 #include "app/styles/palette.h"
 #include "app/utils/diag.h"
+#include "app/utils/plain_text.h"
 #include "app/widgets/charts/donut_chart.h"
 #include "app/widgets/charts/grouped_bar_chart.h"
 #include "app/widgets/charts/line_chart.h"
@@ -224,9 +225,10 @@ DashboardPage::DashboardPage(MobileApiClient& api, AppState& state, QWidget* par
     , api_(api)
     , state_(state)
     , demo_mode_(api.config().demo_mode)
-    , request_(this, FailureRoute{QStringLiteral("Dashboard"),
-                                  [this](const QString& message) { Q_EMIT auth_failed(message); },
-                                  [this](const QString& text) { show_banner(text); }}) {
+    , request_(this,
+               FailureRoute{QStringLiteral("Dashboard"),
+                            [this](const QString& message) { Q_EMIT auth_failed(message); },
+                            [this](const QString& text) { show_banner(safe_plain_text(text)); }}) {
     // Box directions below are physical: the page is laid out for a Persian
     // reader whatever the window's direction.
     setLayoutDirection(Qt::LeftToRight);
@@ -447,6 +449,9 @@ QWidget* DashboardPage::build_performance_card() {
 void DashboardPage::add_demo_operator() {
     operator_table_->setRowCount(1);
     auto* who = new QWidget;
+    // Under the right-to-left table a right-to-left row would be mirrored
+    // back; left to right, the avatar stands at the right as in live rows.
+    who->setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(who);
     row->setContentsMargins(8, 4, 8, 4);
     row->setDirection(QBoxLayout::RightToLeft);
@@ -524,8 +529,8 @@ void DashboardPage::loading_changed() {
     loading_bar_->set_loading(request_.busy());
 }
 
-void DashboardPage::show_banner(const QString& text) {
-    set_label_text(error_banner_, text);
+void DashboardPage::show_banner(const QString& shown) {
+    error_banner_->setText(shown);
     error_banner_->show();
 }
 
@@ -595,9 +600,11 @@ void DashboardPage::apply(const QJsonObject& result) {
         error_banner_->hide();
         return;
     }
+    // Each failure holds a server's message: isolated, it cannot reorder
+    // the client's text around it.
     QStringList texts;
     for (const QJsonValue& error : errors) {
-        texts << error.toString();
+        texts << safe_plain_text(error.toString());
     }
     show_banner(PARTLY_FAILED + texts.join(QStringLiteral(" | ")));
 }

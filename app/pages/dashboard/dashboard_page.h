@@ -77,7 +77,8 @@ private:
     void set_resolution_rate(int rate);
     // The figures beside the ring; absent shows "—".
     void show_rate_legends(std::optional<int> rate);
-    void show_banner(const QString& text);
+    // `shown` is display text already.
+    void show_banner(const QString& shown);
     void loading_changed();
 
     MobileApiClient& api_;

@@ -833,6 +833,7 @@ private Q_SLOTS:
         QCOMPARE(bare(who->findChild<QLabel*>()->text()),
                  QString::fromUtf8(DEMO_OPERATOR_PERSIAN_NAME));
         QVERIFY(who->findChild<Avatar*>()->online());
+        QTRY_VERIFY(who->findChild<Avatar*>()->geometry().right() >= who->width() - 8 - 1);
         QCOMPARE(f.cell(0, 1), QStringLiteral("62"));
         QCOMPARE(f.cell(0, 2), QStringLiteral("01h 48m"));
         QCOMPARE(f.cell(0, 3), QStringLiteral("★  4.8"));
