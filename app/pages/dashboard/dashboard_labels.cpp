@@ -33,8 +33,8 @@ void set_label_text(QLabel* label, const DisplayValue& text) {
 void set_elided_text(QLabel* label, const DisplayValue& text, int max_width) {
     // The font comes from the label's role in the style sheet.
     label->ensurePolished();
-    label->setText(
-        label->fontMetrics().elidedText(safe_plain_text(text), Qt::ElideRight, max_width));
+    const QString plain = plain_text_content(text);
+    label->setText(display_text(label->fontMetrics().elidedText(plain, Qt::ElideRight, max_width)));
 }
 
 QWidget* dashboard_section_header(const QString& title, const QString& action) {

@@ -209,8 +209,13 @@ template <typename W> W* swap_widget(QBoxLayout* layout, W* old, W* fresh, Qt::A
     return fresh;
 }
 
-QTableWidgetItem* cell(const QString& text, const QFontMetrics& metrics) {
-    auto* item = new QTableWidgetItem(metrics.elidedText(text, Qt::ElideRight, CELL_TEXT_WIDTH));
+// A right-aligned cell: `text` (a server's or the client's) after a client
+// `prefix`, ending in an ellipsis when too long.
+QTableWidgetItem* cell(const DisplayValue& text, const QFontMetrics& metrics,
+                       const QString& prefix = QString()) {
+    const QString plain = plain_text_content(text);
+    auto* item = new QTableWidgetItem(
+        prefix + display_text(metrics.elidedText(plain, Qt::ElideRight, CELL_TEXT_WIDTH)));
     item->setTextAlignment(RIGHT_EDGE);
     return item;
 }
@@ -463,7 +468,7 @@ void DashboardPage::add_demo_operator() {
     const QFontMetrics metrics(operator_table_->font());
     operator_table_->setItem(0, 1, cell(utf8(DEMO_OPERATOR_RESOLVED), metrics));
     operator_table_->setItem(0, 2, cell(utf8(DEMO_OPERATOR_RESPONSE), metrics));
-    QTableWidgetItem* satisfaction = cell(STAR + utf8(DEMO_OPERATOR_SATISFACTION), metrics);
+    QTableWidgetItem* satisfaction = cell(utf8(DEMO_OPERATOR_SATISFACTION), metrics, STAR);
     satisfaction->setForeground(QColor(SUCCESS));
     operator_table_->setItem(0, 3, satisfaction);
 }
@@ -692,10 +697,9 @@ void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {
 
         operator_table_->setItem(
             i, 1, cell(row.resolved ? QString::number(*row.resolved) : DASH, metrics));
-        operator_table_->setItem(
-            i, 2, cell(row.response_time ? safe_plain_text(*row.response_time) : DASH, metrics));
+        operator_table_->setItem(i, 2, cell(row.response_time.value_or(DASH), metrics));
         QTableWidgetItem* satisfaction =
-            cell(row.satisfaction ? STAR + safe_plain_text(*row.satisfaction) : DASH, metrics);
+            row.satisfaction ? cell(*row.satisfaction, metrics, STAR) : cell(DASH, metrics);
         if (row.satisfaction) {
             satisfaction->setForeground(QColor(SUCCESS));
         }
