@@ -1,6 +1,7 @@
 #include "app/pages/dashboard/dashboard_labels.h"
 
 #include "app/widgets/common/label.h"
+#include "app/widgets/common/plain_text_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,19 +23,12 @@ QLabel* rtl_label(const DisplayValue& text, const QString& role, bool word_wrap)
     return placed(label(text, role, nullptr, word_wrap), Qt::RightToLeft);
 }
 
-QLabel* ltr_label(const DisplayValue& text, const QString& role) {
-    return placed(label(text, role), Qt::LeftToRight);
+QLabel* ltr_label(const DisplayValue& text, const QString& role, bool elided) {
+    return placed(elided ? elided_label(text, role) : label(text, role), Qt::LeftToRight);
 }
 
 void set_label_text(QLabel* label, const DisplayValue& text) {
     label->setText(safe_plain_text(text));
-}
-
-void set_elided_text(QLabel* label, const DisplayValue& text, int max_width) {
-    // The font comes from the label's role in the style sheet.
-    label->ensurePolished();
-    const QString plain = plain_text_content(text);
-    label->setText(display_text(label->fontMetrics().elidedText(plain, Qt::ElideRight, max_width)));
 }
 
 QWidget* dashboard_section_header(const QString& title, const QString& action) {

@@ -15,15 +15,12 @@ class QWidget;
 QLabel* rtl_label(const DisplayValue& text, const QString& role = QString(),
                   bool word_wrap = false);
 
-// Left-to-right (numbers, durations) at the right edge.
-QLabel* ltr_label(const DisplayValue& text, const QString& role = QString());
+// Left-to-right (numbers, durations) at the right edge. An elided one cuts a
+// long text with "…" rather than widen its card.
+QLabel* ltr_label(const DisplayValue& text, const QString& role = QString(), bool elided = false);
 
 // Sets the text of a label made by ltr_label or rtl_label; its direction stays.
 void set_label_text(QLabel* label, const DisplayValue& text);
-
-// Like set_label_text for server text of any length: past `max_width` in the
-// label's font it ends in an ellipsis.
-void set_elided_text(QLabel* label, const DisplayValue& text, int max_width);
 
 // A card's title at the right and a text button at the left. The button
 // opens nothing yet.

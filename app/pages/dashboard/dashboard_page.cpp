@@ -20,6 +20,7 @@
 #include "app/widgets/common/dot.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/loading_bar.h"
+#include "app/widgets/common/plain_text_label.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -89,11 +90,8 @@ constexpr int TABLE_MIN_HEIGHT = 108;
 constexpr int TABLE_HEADER_HEIGHT = 44;
 constexpr int TABLE_ROW_HEIGHT = 46;
 constexpr int AVATAR_SIZE = 34;
-// Server texts end in an ellipsis past these widths: in the table's narrow
-// columns, operators' names, and the response time when it comes as text.
+// Server texts in the table's narrow columns end in an ellipsis past this.
 constexpr int CELL_TEXT_WIDTH = 220;
-constexpr int NAME_TEXT_WIDTH = 360;
-constexpr int RESPONSE_TEXT_WIDTH = 320;
 
 constexpr Qt::Alignment RIGHT_EDGE = Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute;
 
@@ -373,7 +371,7 @@ QWidget* DashboardPage::build_analytics_row() {
     response_layout_ = response->content_layout();
     response_layout_->addWidget(rtl_label(RESPONSE_TITLE, QStringLiteral("sectionTitle")));
     response_value_ =
-        ltr_label(demo_mode_ ? utf8(DEMO_RESPONSE) : DASH, QStringLiteral("kpiValue"));
+        ltr_label(demo_mode_ ? utf8(DEMO_RESPONSE) : DASH, QStringLiteral("kpiValue"), true);
     response_value_->setObjectName(QStringLiteral("response_value"));
     response_trend_ =
         ltr_label(demo_mode_ ? utf8(DEMO_RESPONSE_TREND) : DASH, QStringLiteral("success"));
@@ -619,7 +617,7 @@ void DashboardPage::apply_summary(const reports::Summary& summary) {
         resolved_kpi_->set_value(*summary.resolved);
     }
     if (summary.response_time && !summary.response_time->isEmpty()) {
-        set_elided_text(response_value_, *summary.response_time, RESPONSE_TEXT_WIDTH);
+        set_label_text(response_value_, *summary.response_time);
     }
     if (summary.rate) {
         set_resolution_rate(*summary.rate);
@@ -681,11 +679,9 @@ void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {
         line->setSpacing(8);
         line->setDirection(QBoxLayout::LeftToRight);
         line->addStretch();
-        QLabel* name_label = label(name, QStringLiteral("cardTitle"));
-        set_elided_text(name_label, name, NAME_TEXT_WIDTH);
+        // A long name gives way to the other columns, cut with "…".
+        QLabel* name_label = elided_label(name, QStringLiteral("cardTitle"));
         name_label->setAlignment(RIGHT_EDGE);
-        // A name gives way to the other columns rather than widen the table.
-        name_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         line->addWidget(name_label, 1, RIGHT_EDGE);
         std::optional<QString> picture;
         if (row.avatar && !row.avatar->isEmpty()) {

@@ -8,6 +8,7 @@
 #include "app/widgets/charts/line_chart.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/loading_bar.h"
+#include "app/widgets/common/plain_text_label.h"
 #include "app/workers.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
@@ -546,9 +547,12 @@ private Q_SLOTS:
         QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
         QVERIFY(f.table()->horizontalHeader()->length() <= f.table()->viewport()->width());
         QVERIFY(f.table()->columnWidth(0) > 100);
-        QLabel* response = f.find<QLabel>("response_value");
-        QVERIFY(bare(response->text()).endsWith(QChar(0x2026)));
-        QVERIFY(response->width() <= 330);
+        auto* response = f.find<PlainTextLabel>("response_value");
+        QVERIFY(bare(response->shown_text()).endsWith(QChar(0x2026)));
+        auto* name =
+            qobject_cast<PlainTextLabel*>(f.table()->cellWidget(0, 0)->findChild<QLabel*>());
+        QVERIFY(bare(name->shown_text()).endsWith(QChar(0x2026)));
+        QVERIFY(name->width() < f.table()->columnWidth(0));
         QCOMPARE(bare(f.table()->cellWidget(1, 0)->findChild<QLabel*>()->text()),
                  QStringLiteral("<img src=x onerror=alert(1)>"));
     }

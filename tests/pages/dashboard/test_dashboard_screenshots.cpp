@@ -11,6 +11,7 @@
 #include "app/widgets/charts/donut_chart.h"
 #include "app/widgets/charts/grouped_bar_chart.h"
 #include "app/widgets/charts/line_chart.h"
+#include "app/widgets/common/plain_text_label.h"
 #include "app/workers.h"
 #include "support/application_look.h"
 #include "support/dev_server.h"
@@ -103,12 +104,15 @@ struct Fixture {
         menu->close();
     }
 
-    // Every shown label has the room its text asks for, except those that
-    // end long server texts in an ellipsis.
+    // Every shown label has the room its text asks for; those that may cut
+    // a long server text show it whole here.
     void nothing_is_cut() const {
         for (QLabel* text : page->findChildren<QLabel*>()) {
-            if (!text->isVisible() || text->text().isEmpty() ||
-                text->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored) {
+            if (!text->isVisible() || text->text().isEmpty()) {
+                continue;
+            }
+            if (auto* plain = qobject_cast<PlainTextLabel*>(text); plain && plain->elided()) {
+                QCOMPARE(plain->shown_text(), plain->text());
                 continue;
             }
             const QSize needed = text->minimumSizeHint();
