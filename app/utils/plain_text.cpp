@@ -210,3 +210,9 @@ QString display_text(const QString& plain) {
 QString safe_plain_text(const DisplayValue& value) {
     return display_text(decode_html_references(value.raw()));
 }
+
+QString menu_text(const DisplayValue& value) {
+    QString text = safe_plain_text(value);
+    text.replace(u'&', QStringLiteral("&&"));
+    return text;
+}

@@ -44,6 +44,10 @@ QString safe_plain_text(const DisplayValue& value);
 // safe_plain_text wraps. Decoding twice would turn a shown "&amp;" into "&".
 QString display_text(const QString& plain);
 
+// safe_plain_text for a menu entry or a button, which read a single '&' as
+// the mark of a shortcut key: every '&' is doubled, so "R&D" shows as it is.
+QString menu_text(const DisplayValue& value);
+
 // safe_plain_text without the wrapping isolate: for text that goes into an
 // editor, a search or back to the server rather than onto the screen.
 QString plain_text_content(const DisplayValue& value);

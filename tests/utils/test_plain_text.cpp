@@ -100,6 +100,13 @@ private Q_SLOTS:
         QCOMPARE(safe_plain_text(input), shown(content));
     }
 
+    // Menus and buttons read one '&' as a shortcut mark; their texts keep it.
+    void menu_texts_keep_ampersands() {
+        QCOMPARE(menu_text(QStringLiteral("R&amp;D & Co")), shown(QStringLiteral("R&&D && Co")));
+        QCOMPARE(menu_text(QStringLiteral("\u202Eسارا")), shown(QStringLiteral("سارا")));
+        QCOMPARE(menu_text(QString()), QString());
+    }
+
     // Showing a shown text again does not nest isolates; a text that is plain
     // already is not decoded a second time.
     void display_form_is_stable() {

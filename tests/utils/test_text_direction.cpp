@@ -1,3 +1,4 @@
+#include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 
 #include <QLabel>
@@ -27,6 +28,10 @@ private Q_SLOTS:
         QTest::newRow("zero-width non-joiner only") << QStringLiteral("a\u200Cb") << false;
         QTest::newRow("after arabic extended") << QStringLiteral("\u0900") << false;
         QTest::newRow("before hebrew") << QStringLiteral("\u058F") << false;
+        // The isolate a shown text comes in decides nothing.
+        QTest::newRow("isolated persian") << QStringLiteral("\u2068سلام\u2069") << true;
+        QTest::newRow("isolated latin") << QStringLiteral("\u2068Sara\u2069") << false;
+        QTest::newRow("isolate marks only") << QStringLiteral("\u2068\u2069") << false;
     }
     void contains_rtl() {
         QFETCH(QString, text);
@@ -86,6 +91,13 @@ private Q_SLOTS:
             QTest::addRow("%s latin then persian", kind)
                 << QString::fromLatin1(kind) << QStringLiteral("Order سفارش") << true;
         }
+        // Labels get server text in its isolate: it lands on the same side.
+        QTest::newRow("label isolated persian")
+            << "label" << safe_plain_text(QStringLiteral("سلام")) << true;
+        QTest::newRow("label isolated latin")
+            << "label" << safe_plain_text(QStringLiteral("hello")) << false;
+        QTest::newRow("label isolated latin then persian")
+            << "label" << safe_plain_text(QStringLiteral("Order سفارش")) << true;
     }
     void rendered_side() {
         QFETCH(QString, kind);

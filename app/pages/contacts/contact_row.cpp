@@ -8,6 +8,7 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/channel_badge.h"
 #include "app/widgets/common/label.h"
+#include "app/widgets/common/plain_tooltip.h"
 #include "app/widgets/common/tag_chip.h"
 
 #include <QAbstractItemView>
@@ -217,7 +218,6 @@ bool ContactRow::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         QToolTip::hideText();
         return true;
     }
-    // As rich text of the escaped words, so nothing in them is markup.
-    QToolTip::showText(event->globalPos(), Qt::convertFromPlainText(tip), view->viewport());
+    QToolTip::showText(event->globalPos(), plain_tooltip(tip), view->viewport());
     return true;
 }

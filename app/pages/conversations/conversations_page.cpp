@@ -10,6 +10,7 @@
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
 #include "app/utils/diag.h"
+#include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/avatar_loader.h"
@@ -215,8 +216,9 @@ void ConversationsPage::search_edited(const QString& text) {
 }
 
 void ConversationsPage::show_banner(const QString& text) {
-    banner_->setText(text);
-    apply_text_direction(banner_, text);
+    // Often the server's own error text.
+    banner_->setText(safe_plain_text(text));
+    apply_text_direction(banner_, banner_->text());
     banner_->show();
 }
 

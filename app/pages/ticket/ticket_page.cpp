@@ -493,7 +493,7 @@ void TicketPage::open_assign_menu() {
     for (const QJsonValue& item : members_) {
         const QJsonObject member = item.toObject();
         const QString name = text_or(member.value(QStringLiteral("name")));
-        QAction* action = menu->addAction(safe_plain_text(name.isEmpty() ? texts::OPERATOR : name));
+        QAction* action = menu->addAction(menu_text(name.isEmpty() ? texts::OPERATOR : name));
         const qint64 user_id = safe_int(member.value(QStringLiteral("id")));
         const QString shown = name.isEmpty() ? texts::UNASSIGNED : name;
         connect(action, &QAction::triggered, this,

@@ -1,6 +1,7 @@
 #include "app/widgets/common/avatar.h"
 
 #include "app/styles/palette.h"
+#include "app/utils/plain_text.h"
 #include "app/utils/site_url.h"
 #include "app/widgets/common/avatar_loader.h"
 
@@ -44,7 +45,8 @@ Avatar::Avatar(const QString& name, int size, bool online, const std::optional<Q
 
 QString Avatar::initials(const QString& name) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+    // A name as shown (in its isolate) or as it came gives the same letters.
+    const QStringList words = plain_text_content(name).trimmed().split(blanks, Qt::SkipEmptyParts);
     if (words.isEmpty()) {
         return QStringLiteral("?");
     }
@@ -56,7 +58,7 @@ QString Avatar::initials(const QString& name) {
 
 int Avatar::color_index(const QString& name) {
     qint64 sum = 0;
-    for (const char32_t cp : name.toUcs4()) {
+    for (const char32_t cp : plain_text_content(name).toUcs4()) {
         sum += cp;
     }
     return int(sum % 5);

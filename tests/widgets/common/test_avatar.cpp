@@ -79,6 +79,11 @@ private Q_SLOTS:
                                            << "عر";
         QTest::newRow("outside the basic plane") << "\U0001D49C x"
                                                  << "\U0001D49CX";
+        // Names as labels show them, or with the server's controls.
+        QTest::newRow("isolated") << "\u2068سارا Karimi\u2069"
+                                  << "سK";
+        QTest::newRow("override first") << "\u202Ejohn smith"
+                                        << "JS";
     }
     void initials() {
         QFETCH(QString, name);
@@ -91,6 +96,7 @@ private Q_SLOTS:
         QCOMPARE(Avatar::color_index(QStringLiteral("a")), 97 % 5);
         QCOMPARE(Avatar::color_index(QStringLiteral("ab")), (97 + 98) % 5);
         QCOMPARE(Avatar::color_index(QStringLiteral("\U0001F600")), int(0x1F600 % 5));
+        QCOMPARE(Avatar::color_index(QStringLiteral("\u2068ab\u2069")), (97 + 98) % 5);
     }
 
     void construction() {
