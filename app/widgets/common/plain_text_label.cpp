@@ -48,6 +48,19 @@ QSize text_box(const QFontMetrics& metrics, const QFont& font, int width, int fl
     return box;
 }
 
+// An elided label holds one line: a name's line breaks become blanks rather
+// than rows the label was not given.
+QString one_line(const QString& text) {
+    QString line = text;
+    for (QChar& c : line) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029) {
+            c = u' ';
+        }
+    }
+    return line;
+}
+
 } // namespace
 
 PlainTextLabel::PlainTextLabel(QWidget* parent)
@@ -58,6 +71,7 @@ void PlainTextLabel::set_elided(bool elided) {
         return;
     }
     elided_ = elided;
+    measured_ = false;
     updateGeometry();
     update();
 }
@@ -118,10 +132,10 @@ QRect PlainTextLabel::text_area() const {
 }
 
 QString PlainTextLabel::shown_text() const {
-    const QString whole = text();
-    if (!elided_ || !measures_itself() || whole.contains(u'\n')) {
-        return whole;
+    if (!elided_ || !measures_itself()) {
+        return text();
     }
+    const QString whole = one_line(text());
     const int width = text_area().width();
     const QFontMetrics metrics = fontMetrics();
     if (metrics.horizontalAdvance(whole) <= width) {
@@ -173,7 +187,7 @@ bool PlainTextLabel::event(QEvent* event) {
 
 QSize PlainTextLabel::measured_size() const {
     ensurePolished();
-    const QString current = text();
+    const QString current = elided_ ? one_line(text()) : text();
     const QFont current_font = font();
     const int frame = frameWidth();
     const QMargins contents = contentsMargins();

@@ -15,9 +15,10 @@
 // texts out again. Rich text, word wrap, buddies, selectable text and
 // pictures are left to QLabel.
 //
-// An elided label (one line of plain text) may be narrower than its text:
-// the text is then cut at its end, in its own direction, with "…", and its
-// whole shows as the tooltip when the label has none of its own.
+// An elided label shows one line of plain text (line breaks read as blanks)
+// and may be narrower than its text: the text is then cut at its end, in its
+// own direction, with "…", and its whole shows as the tooltip when the label
+// has none of its own.
 class PlainTextLabel : public QLabel {
     Q_OBJECT
 public:

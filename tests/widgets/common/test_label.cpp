@@ -214,16 +214,26 @@ private Q_SLOTS:
         std::unique_ptr<PlainTextLabel> fits(elided_label(QStringLiteral("Sara"), "cardTitle"));
         fits->resize(200, 24);
         QCOMPARE(fits->shown_text(), fits->text());
-        // Two lines, word wrap and an unelided label are drawn whole, as QLabel draws them.
-        std::unique_ptr<PlainTextLabel> lines(
-            elided_label(QStringLiteral("first line that is long\nsecond"), "body"));
-        lines->resize(40, 40);
-        QCOMPARE(lines->shown_text(), lines->text());
+        // An unelided label is drawn whole, as QLabel draws it.
         std::unique_ptr<QLabel> whole(label(QStringLiteral("Alexandria Montgomery-Smith")));
         auto* plain = qobject_cast<PlainTextLabel*>(whole.get());
         QVERIFY(plain && !plain->elided());
         plain->resize(40, 24);
         QCOMPARE(plain->shown_text(), plain->text());
+    }
+
+    // A name's line breaks do not make an elided label taller: it holds one
+    // line, cut as any other.
+    void line_breaks_read_as_blanks() {
+        std::unique_ptr<PlainTextLabel> cut(
+            elided_label(QStringLiteral("Sara\nKarimi\r\nMontgomery\u2028Smith"), "cardTitle"));
+        std::unique_ptr<QLabel> one(label(QStringLiteral("Sara"), "cardTitle"));
+        QCOMPARE(cut->sizeHint().height(), one->sizeHint().height());
+        cut->resize(cut->sizeHint().width() + 10, cut->sizeHint().height());
+        QCOMPARE(cut->shown_text(), shown(QStringLiteral("Sara Karimi  Montgomery Smith")));
+        cut->resize(80, cut->sizeHint().height());
+        QVERIFY(cut->shown_text().endsWith(QStringLiteral("\u2026\u2069")));
+        QVERIFY(!cut->shown_text().contains(u'\n'));
     }
 
     // An elided label asks for its whole text but can be given less.

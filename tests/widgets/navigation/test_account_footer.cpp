@@ -159,6 +159,38 @@ private Q_SLOTS:
                                      QString::fromLatin1(QTest::currentDataTag()));
     }
 
+    // Whatever the server calls the operator, the footer keeps its shape and
+    // the name its place: markup, controls, line breaks, 30 000 characters.
+    void hostile_names_keep_the_footer_shape_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("markup") << "<b>Nima</b> <span style='color:#ff00ff'>███</span>";
+        QTest::newRow("controls") << "\u202Dforced \u202Bembedding \u2067isolate \u2068سلام";
+        QTest::newRow("line breaks") << "line one\nline two\r\n\tthree\u2028four";
+        QTest::newRow("long words") << QString("پیام long <b>x</b> ").repeated(1600);
+        QTest::newRow("long run") << QString(30000, u'W');
+    }
+    void hostile_names_keep_the_footer_shape() {
+        QFETCH(QString, name);
+        NavigationSidebar reference;
+        reference.set_user("Nima", "agent", "online");
+        NavigationSidebar sidebar;
+        sidebar.set_user(name, name, "online");
+        for (NavigationSidebar* s : {&reference, &sidebar}) {
+            s->resize(240, 700);
+            s->show();
+            QVERIFY(QTest::qWaitForWindowExposed(s));
+        }
+        AccountFooter* footer = sidebar.account_footer();
+        QCOMPARE(footer->geometry(), reference.account_footer()->geometry());
+        for (QLabel* l : {footer->name_label(), footer->role_label()}) {
+            QVERIFY(footer->contentsRect().contains(l->geometry()));
+            QVERIFY(!l->geometry().intersects(footer->chevron()->geometry()));
+            QCOMPARE(l->textFormat(), Qt::PlainText);
+        }
+        QCOMPARE(footer->name_label()->height(),
+                 reference.account_footer()->name_label()->height());
+    }
+
     void status_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("online");
