@@ -25,9 +25,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPaintEvent>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -204,6 +206,13 @@ Figures measure(Page& page, int runs, const std::function<QJsonObject(int)>& rep
     return figures;
 }
 
+// Sleeps in the event loop as the client does between events.
+void run_event_loop(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 int idle_polling(int seconds) {
     DevServer server;
     if (!server.start()) {
@@ -218,18 +227,10 @@ int idle_polling(int seconds) {
     page.state.apply_login(login);
     QuietStdout quiet;
     page.root.show();
-    QElapsedTimer warm;
-    warm.start();
-    while (warm.elapsed() < 8000) { // first load and its pictures
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
+    run_event_loop(8000); // the first load and its pictures
     const int rows = page.rows();
     const double cpu = process_cpu_ms();
-    QElapsedTimer idle;
-    idle.start();
-    while (idle.elapsed() < seconds * 1000) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
+    run_event_loop(seconds * 1000);
     const double spent = process_cpu_ms() - cpu;
     std::fprintf(stderr,
                  "idle polling against the development server: %d rows, %d s, process cpu %.1f ms "
@@ -237,7 +238,7 @@ int idle_polling(int seconds) {
                  rows, seconds, spent, spent / (seconds / 3.0), spent / (seconds * 10.0));
     page.root.hide();
     while (active_worker_count() > 0) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        run_event_loop(50);
     }
     return 0;
 }

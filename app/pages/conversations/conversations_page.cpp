@@ -138,6 +138,11 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
         }
     });
     layout->addWidget(list_, 1);
+    const auto moved = [this] { rows_moved_ = true; };
+    connect(model_, &QAbstractItemModel::modelReset, this, moved);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, moved);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, moved);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, moved);
     if (AvatarPictures* pictures = avatar_pictures()) {
         connect(pictures, &AvatarPictures::picture_ready, model_,
                 &ConversationListModel::picture_ready);
@@ -279,12 +284,15 @@ void ConversationsPage::apply_conversations(const QJsonObject& reply) {
 
     QScrollBar* scroll = list_->verticalScrollBar();
     const int scrolled = scroll->value();
+    rows_moved_ = false;
     const QStringList pictures = model_->apply(rows, text_or(reply.value(QStringLiteral("now"))));
     for (const QString& address : pictures) {
         fetch_avatar_picture(address);
     }
     list_->set_empty_text(rows.isEmpty() ? texts::EMPTY_LIST : QString());
-    if (scroll->value() != scrolled) {
+    // Rows that came, went or moved are laid out now rather than later, so
+    // the list keeps its scroll position as far as the new rows reach.
+    if (rows_moved_) {
         list_->doItemsLayout();
         scroll->setValue(std::min(scrolled, scroll->maximum()));
     }

@@ -61,6 +61,7 @@ private:
     const AppConfig& config_;
     PageRequest load_;
     QString current_filter_ = QStringLiteral("all");
+    bool rows_moved_ = false;
 
     QTimer* timer_ = nullptr;
     NotificationButton* bell_ = nullptr;

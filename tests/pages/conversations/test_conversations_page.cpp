@@ -347,7 +347,7 @@ private Q_SLOTS:
     }
 
     void searching() {
-        Fixture f({.poll_ms = 300});
+        Fixture f;
         f.server.script("conversations", reply(records(1)));
         f.show();
         f.wait_for_loads(1);
@@ -378,13 +378,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.load_count(), before + 1);
         QVERIFY(f.loads().back().query_value("q").isNull());
 
-        // The next tick takes what has been typed so far.
-        QTRY_VERIFY(active_worker_count() == 0);
         QTest::keyClicks(field, "0912");
-        before = f.load_count();
-        QTRY_COMPARE(f.load_count(), before + 1);
-        QCOMPARE(f.loads().back().query_value("q"), "0912");
-
+        QTRY_VERIFY(active_worker_count() == 0);
         // Hiding the field empties it, and that reloads.
         QTRY_VERIFY(active_worker_count() == 0);
         before = f.load_count();
@@ -393,6 +388,20 @@ private Q_SLOTS:
         QCOMPARE(field->text(), QString());
         QTRY_COMPARE(f.load_count(), before + 1);
         QVERIFY(f.loads().back().query_value("q").isNull());
+    }
+
+    // Typed text waits for no Return: the next tick sends it.
+    void the_next_tick_uses_the_typed_text() {
+        Fixture f({.poll_ms = 200});
+        f.server.script("conversations", reply(records(1)));
+        f.show();
+        QTRY_VERIFY(f.load_count() >= 1);
+        QTest::mouseClick(f.page->findChild<IconButton*>("searchButton"), Qt::LeftButton);
+        QTest::keyClicks(f.search(), "0912");
+        QTRY_COMPARE(f.loads().back().query_value("q"), "0912");
+        // Hidden again, the field is empty and so are the next ticks' searches.
+        QTest::mouseClick(f.page->findChild<IconButton*>("searchButton"), Qt::LeftButton);
+        QTRY_VERIFY(f.loads().back().query_value("q").isNull());
     }
 
     void failures_show_in_the_banner_and_the_rows_stay_data() {
@@ -517,6 +526,24 @@ private Q_SLOTS:
         QVERIFY(second.priority_dot.isEmpty());
         QCOMPARE(f.colour_at(image, 1, first.priority_dot.center()), QColor(SURFACE));
         QCOMPARE(f.colour_at(image, 1, first.online.center()), QColor(SURFACE));
+        // Under the pointer a card takes its hover colours.
+        const QPoint inside(f.card(1).width() / 2, 3);
+        QCOMPARE(f.colour_at(image, 1, inside), QColor(SURFACE));
+        QTest::mouseMove(f.list()->viewport(), f.card(1).topLeft() + inside);
+        QTRY_COMPARE(f.colour_at(f.rendered(), 1, inside), QColor("#FBFDFF"));
+        QCOMPARE(f.colour_at(f.rendered(), 1, QPoint(inside.x(), 0)), QColor("#C9D8F4"));
+        QCOMPARE(f.colour_at(f.rendered(), 0, inside), QColor(SURFACE));
+        // Reached with the keyboard, the current card shows a focus frame.
+        QCOMPARE(f.colour_at(f.rendered(), 0, QPoint(inside.x(), 0)), QColor(BORDER));
+        f.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        for (int i = 0; i < 12 && !f.list()->hasFocus(); ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : f.page.get(), Qt::Key_Tab);
+        }
+        QVERIFY(f.list()->hasFocus());
+        QTRY_COMPARE(f.list()->currentIndex().row(), 0);
+        QTRY_COMPARE(f.colour_at(f.rendered(), 0, QPoint(inside.x(), 0)), QColor(PRIMARY));
         QCOMPARE(f.card(0).height(), ConversationRow::ROW_HEIGHT);
         QCOMPARE(f.card(0).top(), 12);
         QCOMPARE(f.card(1).top() - f.card(0).bottom() - 1, 9);
