@@ -1,7 +1,6 @@
 #include "app/models/conversation_list_model.h"
 
 #include "app/readers/json_values.h"
-#include "app/utils/plain_text.h"
 #include "app/utils/time_labels.h"
 
 #include <QHash>
@@ -182,7 +181,7 @@ QStringList ConversationListModel::apply(const QJsonArray& records, const QStrin
             }
             changed = row.content != before;
         } else if (times_may_change) {
-            QString time = safe_plain_text(conversation_row_time(row.record, server_now_));
+            QString time = read_conversation_row(row.record, server_now_, config_).time;
             changed = time != row.content.time;
             row.content.time = std::move(time);
         }

@@ -13,10 +13,25 @@ namespace texts = conversation_texts;
 
 namespace {
 
+// A row's texts are one line each: a line break in a server text is a blank.
+QString one_line(QString text) {
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == 0x0085 || u == 0x2028 || u == 0x2029) {
+            c = u' ';
+        }
+    }
+    return text;
+}
+
+QString shown(const QString& text) {
+    return one_line(safe_plain_text(text));
+}
+
 // A server text as it is shown, or `fallback` when it is missing, null or empty.
 QString shown_or(const QJsonValue& value, const QString& fallback) {
     const QString text = text_or(value);
-    return safe_plain_text(text.isEmpty() ? fallback : text);
+    return shown(text.isEmpty() ? fallback : text);
 }
 
 } // namespace
@@ -75,8 +90,8 @@ ConversationRowContent read_conversation_row(const QJsonObject& record, const QS
         absolute_site_url(truthy_text(record.value(QStringLiteral("visitor_avatar"))), config)
             .value_or(QString());
     row.phone = shown_or(record.value(QStringLiteral("visitor_phone")), texts::NO_VALUE);
-    row.preview = safe_plain_text(text_or(record.value(QStringLiteral("last_body"))));
-    row.bot_text = safe_plain_text(bot_badge_text(record));
+    row.preview = shown(text_or(record.value(QStringLiteral("last_body"))));
+    row.bot_text = shown(bot_badge_text(record));
     row.bot_soft_blue = safe_int(record.value(QStringLiteral("bot_active"))) == 1;
     row.assignee = texts::ASSIGNEE_CAPTION +
                    shown_or(record.value(QStringLiteral("assigned_name")), texts::UNASSIGNED);
@@ -87,12 +102,12 @@ ConversationRowContent read_conversation_row(const QJsonObject& record, const QS
     row.priority_text = priority.text;
     row.priority_colour = priority.colour;
     row.priority_dot = priority.dot;
-    row.time = safe_plain_text(conversation_row_time(record, server_now));
+    row.time = shown(conversation_row_time(record, server_now));
     row.unread = safe_int(record.value(QStringLiteral("unread")));
     const QString ticket = text_or(record.value(QStringLiteral("ticket_id")));
-    row.reference = safe_plain_text(
-        ticket.isEmpty() ? QStringLiteral("#C-") + value_text(record.value(QStringLiteral("id")))
-                         : ticket);
+    row.reference = shown(ticket.isEmpty() ? QStringLiteral("#C-") +
+                                                 value_text(record.value(QStringLiteral("id")))
+                                           : ticket);
     return row;
 }
 

@@ -238,6 +238,11 @@ private Q_SLOTS:
             << ""
             << "title"
             << "<b>Sara</b> & co";
+        QTest::newRow("line breaks read as blanks")
+            << R"({"visitor_name": "line one\nline two\r\nthree\u2028four"})"
+            << ""
+            << "title"
+            << "line one line two  three four";
         QTest::newRow("picture path on the site") << R"({"visitor_avatar": "/avatars/v.png"})"
                                                   << ""
                                                   << "avatar_url"

@@ -555,13 +555,15 @@ private Q_SLOTS:
     // stay text, cut to their box, and the tooltip holds the whole name.
     void hostile_server_text_stays_in_its_box() {
         Fixture f;
-        const QString name = "<img src=x> &lt;b&gt; \u202Egnol " + QString("ش").repeated(5000);
+        const QString name =
+            "<img src=x> &lt;b&gt;\n\u202Egnol " + QString("ش").repeated(5000) + "\r\nend";
         QJsonObject row = record(1, name);
         row.insert("last_body", QString("<a href='x'>click</a> ").repeated(400));
         f.server.script("conversations", reply(QJsonArray{row, record(2)}));
         f.show();
         f.wait_for_loads(1);
-        QCOMPARE(f.model()->content(0).title, safe_plain_text(name));
+        QCOMPARE(f.model()->content(0).title,
+                 safe_plain_text(QString(name).replace("\r\n", "  ").replace('\n', ' ')));
         QVERIFY(!f.model()->content(0).title.contains(QChar(0x202E)));
         QCOMPARE(f.list()->visualRect(f.model()->index(1)).height(), 9 + 112 + 4);
 
