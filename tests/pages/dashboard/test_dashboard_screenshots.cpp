@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
 #include <cmath>
@@ -257,6 +258,36 @@ private Q_SLOTS:
         f.charts_at_their_points(render);
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/live_%1_days").arg(days))
                      .isEmpty());
+    }
+
+    // A careless or malicious server's reports: markup, long texts, wrong
+    // kinds. The page keeps its width and its table's rule, and shows text
+    // as text.
+    void against_a_hostile_server() {
+        DevServer dev;
+        if (!dev.start({QStringLiteral("--hostile")})) {
+            QSKIP(qPrintable(dev.error()));
+        }
+        Fixture f(false, dev.api_url(), dev.site_url());
+        f.api->set_token(
+            f.api->login(DevServer::email(), DevServer::password()).value("token").toString());
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        f.choose_period(3);
+        QTRY_COMPARE_WITH_TIMEOUT(f.find<QTableWidget>("operator_table")->rowCount() > 0, true,
+                                  10000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        spin_event_loop(300);
+        auto* scroll = f.page->findChild<QScrollArea*>("dashboard_scroll");
+        QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());
+        auto* table = f.find<QTableWidget>("operator_table");
+        QVERIFY(table->rowCount() <= 5);
+        QCOMPARE(table->height(), std::max(108, 44 + 46 * table->rowCount()));
+        for (QLabel* text : f.page->findChildren<QLabel*>()) {
+            QCOMPARE(text->textFormat(), Qt::PlainText);
+        }
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/live_hostile")).isEmpty());
     }
 };
 
