@@ -17,8 +17,11 @@ void use_application_look() {
 
 QString shown_text(const QString& text) {
     QString out = text;
-    out.remove(QChar(0x2068));
-    out.remove(QChar(0x2069));
+    // U+2066 to U+2069: left-to-right, right-to-left and first-strong
+    // isolates and their end.
+    for (char16_t c = 0x2066; c <= 0x2069; ++c) {
+        out.remove(QChar(c));
+    }
     return out;
 }
 

@@ -9,7 +9,8 @@ class QString;
 // Fusion with the application font, icon font and style sheet, as at start.
 void use_application_look();
 
-// A label's text without the isolates that wrap server values.
+// A label's text without its isolates: those that wrap server values and
+// those that keep a figure left to right inside a Persian text.
 QString shown_text(const QString& text);
 
 // True once every visible one-line label of `page` has the width its text

@@ -54,7 +54,6 @@ const QString OPEN_LEGEND = QStringLiteral("باز ");
 const QString OPERATORS_TITLE = QStringLiteral("عملکرد اپراتورها (۵ نفر برتر)");
 const QStringList OPERATOR_COLUMNS{QStringLiteral("اپراتور"), QStringLiteral("حل‌شده"),
                                    QStringLiteral("زمان پاسخ"), QStringLiteral("رضایت")};
-const QString INVALID_RESULT = QStringLiteral("پاسخ داشبورد نامعتبر است.");
 const QString PARTLY_FAILED = QStringLiteral("بخشی از اطلاعات داشبورد دریافت نشد: ");
 const QString STAR = QStringLiteral("★  ");
 const QString CURRENT_MARK = QStringLiteral("●  ");

@@ -11,6 +11,7 @@
 #include "app/widgets/common/plain_text_label.h"
 #include "app/workers.h"
 #include "support/isolation.h"
+#include "support/page_look.h"
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
 
@@ -72,16 +73,6 @@ QJsonArray operators(int n) {
                                 {"satisfaction", 4.5}});
     }
     return rows;
-}
-
-// A label's text without its isolates.
-QString bare(const QString& text) {
-    QString out = text;
-    // The isolates around server text and around figures in Persian text.
-    for (const char16_t isolate : {u'\u2066', u'\u2068', u'\u2069'}) {
-        out.remove(QChar(isolate));
-    }
-    return out;
 }
 
 // A dashboard against the scripted server, signed in with 3 unread.
@@ -148,12 +139,12 @@ struct Fixture {
         }
         return found;
     }
-    QString text(const QString& name) const { return bare(find<QLabel>(name)->text()); }
+    QString text(const QString& name) const { return shown_text(find<QLabel>(name)->text()); }
     QString kpi(const QString& name) const {
-        return bare(find<KpiCard>(name)->findChild<QLabel*>("value_label")->text());
+        return shown_text(find<KpiCard>(name)->findChild<QLabel*>("value_label")->text());
     }
     QString trend(const QString& name) const {
-        return bare(find<KpiCard>(name)->findChild<QLabel*>("trend_label")->text());
+        return shown_text(find<KpiCard>(name)->findChild<QLabel*>("trend_label")->text());
     }
     LoadingBar* loading() const { return find<LoadingBar>("loading_bar"); }
     QLabel* banner() const { return find<QLabel>("error_banner"); }
@@ -161,7 +152,9 @@ struct Fixture {
     LineChart* line() const { return find<LineChart>("response_chart"); }
     DonutChart* ring() const { return find<DonutChart>("resolution_chart"); }
     QTableWidget* table() const { return find<QTableWidget>("operator_table"); }
-    QString cell(int row, int column) const { return bare(table()->item(row, column)->text()); }
+    QString cell(int row, int column) const {
+        return shown_text(table()->item(row, column)->text());
+    }
 
     // The figures that a reply may leave as they were, in one list.
     QStringList figures() const {
@@ -212,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(f.bars()->labels().isEmpty());
         QCOMPARE(f.table()->rowCount(), 0);
         QCOMPARE(f.table()->height(), 108);
-        QCOMPARE(bare(f.find<QPushButton>("period_button")->text()),
+        QCOMPARE(shown_text(f.find<QPushButton>("period_button")->text()),
                  QStringLiteral("\u202B۷ روز اخیر\u202C"));
         QCOMPARE(f.text("period_label"), QStringLiteral("گزارش ۷ روز اخیر"));
         QCOMPARE(f.find<QTimer>("refresh_timer")->interval(), 120000);
@@ -413,7 +406,7 @@ private Q_SLOTS:
         for (int r = 0; r < rows; ++r) {
             QCOMPARE(table->rowHeight(r), 46);
             QWidget* who = table->cellWidget(r, 0);
-            QCOMPARE(bare(who->findChild<QLabel*>()->text()),
+            QCOMPARE(shown_text(who->findChild<QLabel*>()->text()),
                      QStringLiteral("Operator %1").arg(r + 1));
             auto* avatar = who->findChild<Avatar*>();
             QCOMPARE(avatar->avatar_size(), 34);
@@ -471,7 +464,7 @@ private Q_SLOTS:
         QWidget* who = f.table()->cellWidget(0, 0);
         auto* name = who->findChild<QLabel*>();
         QCOMPARE(name->textFormat(), Qt::PlainText);
-        QTEST(bare(name->text()), "name");
+        QTEST(shown_text(name->text()), "name");
         QTEST(who->findChild<Avatar*>()->online(), "online");
         QTEST(f.cell(0, 1), "resolved");
         QTEST(f.cell(0, 2), "response");
@@ -548,12 +541,12 @@ private Q_SLOTS:
         QVERIFY(f.table()->horizontalHeader()->length() <= f.table()->viewport()->width());
         QVERIFY(f.table()->columnWidth(0) > 100);
         auto* response = f.find<PlainTextLabel>("response_value");
-        QVERIFY(bare(response->shown_text()).endsWith(QChar(0x2026)));
+        QVERIFY(shown_text(response->shown_text()).endsWith(QChar(0x2026)));
         auto* name =
             qobject_cast<PlainTextLabel*>(f.table()->cellWidget(0, 0)->findChild<QLabel*>());
-        QVERIFY(bare(name->shown_text()).endsWith(QChar(0x2026)));
+        QVERIFY(shown_text(name->shown_text()).endsWith(QChar(0x2026)));
         QVERIFY(name->width() < f.table()->columnWidth(0));
-        QCOMPARE(bare(f.table()->cellWidget(1, 0)->findChild<QLabel*>()->text()),
+        QCOMPARE(shown_text(f.table()->cellWidget(1, 0)->findChild<QLabel*>()->text()),
                  QStringLiteral("<img src=x onerror=alert(1)>"));
     }
 
@@ -580,7 +573,7 @@ private Q_SLOTS:
         StdoutCapture out;
         f.show_and_load();
         QVERIFY(f.banner()->isVisible());
-        const QString shown = bare(f.banner()->text());
+        const QString shown = shown_text(f.banner()->text());
         const QString prefix = QStringLiteral("بخشی از اطلاعات داشبورد دریافت نشد: ") + key + ": ";
         QVERIFY2(shown.startsWith(prefix), qPrintable(shown));
         QVERIFY(!shown.contains(" | "));
@@ -603,7 +596,7 @@ private Q_SLOTS:
         f.server.script("badge", ScriptedReply::json(R"({"ok":false,"error":"boom"})", 503));
         f.server.script("conversations", ScriptedReply::json(ASSIGNED));
         f.show_and_load();
-        QCOMPARE(bare(f.banner()->text()),
+        QCOMPARE(shown_text(f.banner()->text()),
                  QStringLiteral("بخشی از اطلاعات داشبورد دریافت نشد: reports: گزارش <b>نیست</b> | "
                                 "badge: boom"));
         QCOMPARE(f.banner()->textFormat(), Qt::PlainText);
@@ -834,7 +827,7 @@ private Q_SLOTS:
         QCOMPARE(f.line()->values().at(5), 1.8);
         QCOMPARE(f.table()->rowCount(), 1);
         QWidget* who = f.table()->cellWidget(0, 0);
-        QCOMPARE(bare(who->findChild<QLabel*>()->text()),
+        QCOMPARE(shown_text(who->findChild<QLabel*>()->text()),
                  QString::fromUtf8(DEMO_OPERATOR_PERSIAN_NAME));
         QVERIFY(who->findChild<Avatar*>()->online());
         QTRY_VERIFY(who->findChild<Avatar*>()->geometry().right() >= who->width() - 8 - 1);
@@ -855,7 +848,7 @@ private Q_SLOTS:
         const auto left_of = [&](QWidget* w) { return w->mapTo(f.page.get(), QPoint()).x(); };
         QLabel* title = nullptr;
         for (QLabel* l : f.page->findChildren<QLabel*>()) {
-            if (bare(l->text()) == QStringLiteral("داشبورد")) {
+            if (shown_text(l->text()) == QStringLiteral("داشبورد")) {
                 title = l;
             }
         }

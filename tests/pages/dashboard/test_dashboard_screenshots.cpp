@@ -17,6 +17,7 @@
 #include "support/dev_server.h"
 #include "support/ink.h"
 #include "support/isolation.h"
+#include "support/page_look.h"
 #include "support/screenshots.h"
 
 #include <QApplication>
@@ -63,13 +64,6 @@ struct Render {
     }
 };
 
-QString bare(QString text) {
-    for (const char16_t isolate : {u'\u2066', u'\u2068', u'\u2069'}) {
-        text.remove(QChar(isolate));
-    }
-    return text;
-}
-
 struct Fixture {
     IsolatedEnvironment env;
     AppConfig config;
@@ -97,6 +91,16 @@ struct Fixture {
 
     template <typename T> T* find(const QString& name) const { return page->findChild<T*>(name); }
 
+    // Signs in with the development server's account, shows the page and
+    // waits for its first refresh.
+    void show_signed_in() {
+        api->set_token(
+            api->login(DevServer::email(), DevServer::password()).value("token").toString());
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+    }
+
     void choose_period(int index) {
         find<QPushButton>("period_button")->click();
         QMenu* menu = nullptr;
@@ -118,9 +122,9 @@ struct Fixture {
             }
             const QSize needed = text->minimumSizeHint();
             QVERIFY2(text->width() >= needed.width() && text->height() >= needed.height(),
-                     qPrintable(bare(text->text())));
+                     qPrintable(shown_text(text->text())));
             QVERIFY2(text->mapTo(page.get(), QPoint(text->width(), 0)).x() <= page->width(),
-                     qPrintable(bare(text->text())));
+                     qPrintable(shown_text(text->text())));
         }
         auto* table = find<QTableWidget>("operator_table");
         QCOMPARE(table->viewport()->height(), table->height() - 44);
@@ -130,7 +134,7 @@ struct Fixture {
     void laid_out_for_a_persian_reader(const Render& render) const {
         QLabel* title = nullptr;
         for (QLabel* l : page->findChildren<QLabel*>()) {
-            if (bare(l->text()) == QStringLiteral("داشبورد")) {
+            if (shown_text(l->text()) == QStringLiteral("داشبورد")) {
                 title = l;
             }
         }
@@ -230,11 +234,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(dev.error()));
         }
         Fixture f(false, dev.api_url(), dev.site_url());
-        f.api->set_token(
-            f.api->login(DevServer::email(), DevServer::password()).value("token").toString());
-        f.page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        f.show_signed_in();
         if (days != 7) {
             f.choose_period(menu_entry);
             QTRY_COMPARE_WITH_TIMEOUT(f.find<GroupedBarChart>("messages_chart")->labels().size(),
@@ -248,10 +248,10 @@ private Q_SLOTS:
         QCOMPARE(f.find<QTableWidget>("operator_table")->rowCount(), 5);
         QCOMPARE(f.find<QTableWidget>("operator_table")->height(), 274);
         for (const char* name : {"open_kpi", "unread_kpi", "assigned_kpi", "resolved_kpi"}) {
-            const QString value = bare(f.find<KpiCard>(name)->value_label()->text());
+            const QString value = shown_text(f.find<KpiCard>(name)->value_label()->text());
             QVERIFY2(value.toInt() > 0 || value == "0", name);
         }
-        QVERIFY(bare(f.find<QLabel>("resolution_value")->text()).endsWith('%'));
+        QVERIFY(shown_text(f.find<QLabel>("resolution_value")->text()).endsWith('%'));
         const Render render(f.page.get());
         f.nothing_is_cut();
         f.laid_out_for_a_persian_reader(render);
@@ -269,11 +269,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(dev.error()));
         }
         Fixture f(false, dev.api_url(), dev.site_url());
-        f.api->set_token(
-            f.api->login(DevServer::email(), DevServer::password()).value("token").toString());
-        f.page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        f.show_signed_in();
         f.choose_period(3);
         QTRY_COMPARE_WITH_TIMEOUT(f.find<QTableWidget>("operator_table")->rowCount() > 0, true,
                                   10000);
