@@ -575,6 +575,8 @@ private Q_SLOTS:
         QTRY_COMPARE(f.count("conversations"), 2);
         QVERIFY(f.count("badge") >= 3);
         f.window->badge_timer()->stop();
+        // A tick just before the stop may still be on its way to the server.
+        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 5000);
         f.wait_for_badges(f.count("badge"));
         QCOMPARE(f.count("conversations"), 2);
     }
