@@ -103,7 +103,7 @@ ConversationRowContent read_conversation_row(const QJsonObject& record, const QS
     row.priority_colour = priority.colour;
     row.priority_dot = priority.dot;
     row.time = shown(conversation_row_time(record, server_now));
-    row.unread = safe_int(record.value(QStringLiteral("unread")));
+    row.unread = count_value(record.value(QStringLiteral("unread")));
     const QString ticket = text_or(record.value(QStringLiteral("ticket_id")));
     row.reference = shown(ticket.isEmpty() ? QStringLiteral("#C-") +
                                                  value_text(record.value(QStringLiteral("id")))

@@ -198,6 +198,10 @@ private Q_SLOTS:
                                         << ""
                                         << "unread"
                                         << "4";
+        QTest::newRow("unread in Persian digits") << R"({"unread": "۱۲"})"
+                                                  << ""
+                                                  << "unread"
+                                                  << "12";
         QTest::newRow("unread negative") << R"({"unread": -3})"
                                          << ""
                                          << "unread"

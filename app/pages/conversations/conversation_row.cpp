@@ -60,12 +60,17 @@ void draw_text(QPainter& painter, const QRect& box, const QString& text, const Q
     if (text.isEmpty() || box.width() <= 0) {
         return;
     }
+    painter.save();
+    // Marks stacked on a letter reach far above its line; a label would cut
+    // them at its edges, and so does the row.
+    painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour);
     painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
     painter.drawText(box, int(side | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine,
                      shown);
+    painter.restore();
 }
 
 void draw_badge(QPainter& painter, const QRect& box, int radius, const QColor& background,
@@ -78,11 +83,14 @@ void draw_badge(QPainter& painter, const QRect& box, int radius, const QColor& b
     if (text.isEmpty() || inner.width() <= 0) {
         return;
     }
+    painter.save();
+    painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour);
     painter.setLayoutDirection(contains_rtl(text) ? Qt::RightToLeft : Qt::LeftToRight);
     const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, inner.width());
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, shown);
+    painter.restore();
 }
 
 void draw_dot(QPainter& painter, const QRect& box, const QColor& colour) {
