@@ -130,6 +130,7 @@ void SyncService::start(const QString& scope_key, std::optional<qint64> last_mes
         ready_key_ = QStringLiteral("sync/ready/") + scope;
     }
 
+    largest_bootstrap_batch_ = 0;
     if (last_message_id) {
         cursor_ = std::max<qint64>(0, *last_message_id);
         bootstrapping_ = false;
@@ -281,7 +282,12 @@ void SyncService::handle_success(const QJsonObject& payload) {
     const qint64 elapsed = request_started_.elapsed();
 
     if (bootstrapping_) {
-        if (!messages.isEmpty()) {
+        // While visitors keep writing no batch is ever empty: a batch far
+        // short of the backlog's full pages shows the backlog is behind us.
+        largest_bootstrap_batch_ = std::max(largest_bootstrap_batch_, messages.size());
+        const bool drained = largest_bootstrap_batch_ >= BOOTSTRAP_FULL_BATCH &&
+                             messages.size() * 2 < largest_bootstrap_batch_;
+        if (!messages.isEmpty() && !drained) {
             schedule_next(BOOTSTRAP_BATCH_DELAY_MS);
             Q_EMIT diagnostic(
                 QStringLiteral("silent bootstrap advanced to cursor=%1").arg(cursor_));

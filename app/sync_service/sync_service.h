@@ -31,6 +31,8 @@ public:
     static constexpr std::array<double, 4> DEFAULT_BACKOFF_SECONDS{2.0, 5.0, 10.0, 30.0};
     static constexpr int BOOTSTRAP_WAIT_SECONDS = 1;
     static constexpr int BOOTSTRAP_BATCH_DELAY_MS = 250;
+    // A bootstrap batch this large is taken for a page of the backlog.
+    static constexpr int BOOTSTRAP_FULL_BATCH = 20;
     static constexpr int DEFAULT_WAIT_SECONDS = 25;
 
     // `wait_seconds` is clamped to 1..25; an empty `backoff_seconds` gives the
@@ -95,4 +97,5 @@ private:
     QString cursor_key_;
     QString ready_key_;
     bool bootstrapping_ = false;
+    qsizetype largest_bootstrap_batch_ = 0;
 };

@@ -234,6 +234,33 @@ private Q_SLOTS:
         QCOMPARE(rig.connected->at(0).at(0).toBool(), true);
     }
 
+    // Visitors keep writing while the backlog is walked, so no batch comes
+    // back empty; a batch far short of the backlog's pages ends the walk.
+    void bootstrap_ends_when_the_backlog_is_drained() {
+        const auto batch = [](int first, int last) {
+            QJsonArray list;
+            for (int id = first; id <= last; ++id) {
+                list.append(QJsonObject{{"id", id}});
+            }
+            return sync_json(QByteArray(R"({"ok":true,"messages":)") + compact(list) + "}");
+        };
+        Rig rig;
+        rig.server.script(QStringLiteral("sync"),
+                          std::vector{batch(1, 40), batch(41, 80), batch(81, 83),
+                                      sync_json(R"({"ok":true,"messages":[{"id":84}]})", 200)});
+        rig.service->start(SCOPE);
+        QTRY_COMPARE(rig.bootstrap->size(), 1);
+        QCOMPARE(rig.bootstrap->at(0).at(0).toLongLong(), qint64(83));
+        QCOMPARE(rig.diagnostic_texts(), (QStringList{"silent bootstrap advanced to cursor=40",
+                                                      "silent bootstrap advanced to cursor=80",
+                                                      "silent bootstrap completed at cursor=83"}));
+        QCOMPARE(stored(QStringLiteral("sync/ready/")).toString(), QStringLiteral("true"));
+        // What comes after is announced by normal polls.
+        QTRY_COMPARE(rig.messages->size(), 1);
+        QCOMPARE(compact(rig.messages->at(0).at(0).toJsonArray()), QByteArray(R"([{"id":84}])"));
+        QCOMPARE(rig.syncs().back().query_value(QStringLiteral("wait")), QStringLiteral("3"));
+    }
+
     void stored_ready_flag_decides_the_bootstrap_data() {
         QTest::addColumn<QVariant>("ready");
         QTest::addColumn<bool>("bootstraps");
