@@ -30,9 +30,13 @@ LoaderState& state() {
 }
 
 bool fetchable(const QString& address) {
-    const QString scheme = QUrl(address).scheme().toLower();
+    const QUrl url(address);
+    const QString scheme = url.scheme().toLower();
+    // A data address is a picture only when it says so; text/html and the
+    // like are not even decoded.
     return scheme == QStringLiteral("http") || scheme == QStringLiteral("https") ||
-           scheme == QStringLiteral("data");
+           (scheme == QStringLiteral("data") &&
+            url.path().trimmed().startsWith(QStringLiteral("image/"), Qt::CaseInsensitive));
 }
 
 void store(const QString& address, const QPixmap& picture) {

@@ -218,9 +218,12 @@ private Q_SLOTS:
                     config_);
         Avatar ftp(QStringLiteral("x"), 42, false, QStringLiteral("ftp://127.0.0.1/a.png"), nullptr,
                    config_);
+        Avatar html(QStringLiteral("x"), 42, false,
+                    QStringLiteral("data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg=="),
+                    nullptr, config_);
         QCOMPARE(file.image_url(), std::optional<QString>(QStringLiteral("file:///etc/hostname")));
         QCOMPARE(replies(), before);
-        QVERIFY(!file.has_picture() && !ftp.has_picture());
+        QVERIFY(!file.has_picture() && !ftp.has_picture() && !html.has_picture());
         QCOMPARE(server_->request_count(), 0);
     }
 
