@@ -18,11 +18,36 @@
 #ifdef Q_OS_UNIX
 #include <QSocketNotifier>
 #include <csignal>
+#include <ctime>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #endif
 
 namespace {
+
+// CPU time of the calling thread in nanoseconds; 0 where it is not known.
+qint64 thread_cpu_ns() {
+#ifdef Q_OS_UNIX
+    timespec t{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) {
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+#endif
+    return 0;
+}
+
+// How often the calling thread was taken off its CPU against its will; 0
+// where it is not known.
+qint64 thread_preemptions() {
+#ifdef Q_OS_LINUX
+    rusage usage{};
+    if (::getrusage(RUSAGE_THREAD, &usage) == 0) {
+        return usage.ru_nivcsw;
+    }
+#endif
+    return 0;
+}
 
 QString ms_text(qint64 ns) {
     return QString::number(double(ns) / 1e6, 'f', 1);
@@ -38,14 +63,29 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
         clock_.start();
         last_ = window_start_ = clock_.nsecsElapsed();
+        last_cpu_ = thread_cpu_ns();
+        last_preemptions_ = thread_preemptions();
         timer_.start();
     }
 
 private:
     void tick() {
         const qint64 now = clock_.nsecsElapsed();
-        lateness_.push_back(std::max<qint64>(0, now - last_ - qint64(PROBE_TICK_MS) * 1000000));
+        const qint64 cpu = thread_cpu_ns();
+        const qint64 preemptions = thread_preemptions();
+        const qint64 late = std::max<qint64>(0, now - last_ - qint64(PROBE_TICK_MS) * 1000000);
+        lateness_.push_back(late);
+        // Work done on this thread since the last tick: a late tick with
+        // little of it, taken off its CPU meanwhile, was the machine's doing.
+        busy_max_ = std::max(busy_max_, cpu - last_cpu_);
+        if (late >= worst_late_) {
+            worst_late_ = late;
+            worst_busy_ = cpu - last_cpu_;
+            worst_preempted_ = preemptions - last_preemptions_;
+        }
         last_ = now;
+        last_cpu_ = cpu;
+        last_preemptions_ = preemptions;
         if (now - window_start_ >= window_ns_) {
             report(now);
         }
@@ -57,9 +97,12 @@ private:
         std::nth_element(sorted.begin(), p99, sorted.end());
         const qint64 max = *std::max_element(lateness_.begin(), lateness_.end());
         diag("Probe", "stall", "max_ms=" + ms_text(max), "p99_ms=" + ms_text(*p99),
-             "ticks=" + QString::number(lateness_.size()),
-             "window_s=" + ms_text((now - window_start_) / 1000));
+             "busy_max_ms=" + ms_text(busy_max_), "ticks=" + QString::number(lateness_.size()),
+             "window_s=" + ms_text((now - window_start_) / 1000),
+             "worst_busy_ms=" + ms_text(worst_busy_),
+             "worst_preempted=" + QString::number(worst_preempted_));
         lateness_.clear();
+        busy_max_ = worst_late_ = worst_busy_ = worst_preempted_ = 0;
         window_start_ = now;
     }
 
@@ -68,6 +111,13 @@ private:
     QElapsedTimer clock_;
     qint64 last_ = 0;
     qint64 window_start_ = 0;
+    qint64 last_cpu_ = 0;
+    qint64 last_preemptions_ = 0;
+    qint64 busy_max_ = 0;
+    // The latest tick of the window: its CPU time and involuntary switches.
+    qint64 worst_late_ = 0;
+    qint64 worst_busy_ = 0;
+    qint64 worst_preempted_ = 0;
     std::vector<qint64> lateness_;
 };
 

@@ -2,7 +2,12 @@
 
 // Measurements for the load and soak benchmarks, off unless the environment
 // sets VARZANO_PROBE to a truthy value. Results are diagnostic lines:
-//   [Probe] stall max_ms=… p99_ms=… ticks=… window_s=…   every window
+//   [Probe] stall max_ms=… p99_ms=… busy_max_ms=… ticks=… window_s=…
+//               worst_busy_ms=… worst_preempted=…
+//       every window: the timer's lateness (largest, 99th percentile), the
+//       most CPU time the GUI thread spent between two ticks, and for the
+//       latest tick its CPU time and how often the system took the thread
+//       off its CPU meanwhile (a loaded machine, not the client)
 //   [Probe] shown message=ID at_ms=EPOCH_MS              a new message painted
 // With the probe on, SIGTERM ends the run as closing the window would, so a
 // leak checker sees a normal exit.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 #include <unistd.h>
 
@@ -45,6 +46,26 @@ private:
     int saved_ = -1;
 };
 
+struct Window {
+    double max_ms;
+    double busy_ms;
+};
+
+// The stall meter's windows in `text` whose largest lateness reached `ms`.
+QList<Window> windows_with_stall(const QString& text, double ms) {
+    static const QRegularExpression line(
+        "\\[Probe\\] stall max_ms=(\\d+\\.\\d) p99_ms=\\d+\\.\\d busy_max_ms=(\\d+\\.\\d) "
+        "ticks=\\d+ window_s=0\\.\\d worst_busy_ms=\\d+\\.\\d worst_preempted=\\d+\n");
+    QList<Window> out;
+    for (auto it = line.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).toDouble() >= ms) {
+            out.append({m.captured(1).toDouble(), m.captured(2).toDouble()});
+        }
+    }
+    return out;
+}
+
 QApplication& application() {
     return *static_cast<QApplication*>(QCoreApplication::instance());
 }
@@ -74,16 +95,27 @@ private Q_SLOTS:
         CapturedOutput out;
         start_probe(application());
         QTRY_VERIFY(out.text().contains("[Probe] started tick_ms=5 window_ms=300"));
-        // The GUI thread is held for 150 ms inside one event.
+
+        // Held for 150 ms without working: late ticks, little CPU.
         QTimer::singleShot(20, this,
                            [] { std::this_thread::sleep_for(std::chrono::milliseconds(150)); });
-        const QRegularExpression stall("\\[Probe\\] stall max_ms=(\\d+\\.\\d) p99_ms=(\\d+\\.\\d) "
-                                       "ticks=(\\d+) window_s=0\\.\\d");
+        QTRY_VERIFY_WITH_TIMEOUT(!windows_with_stall(out.text(), 140).isEmpty(), 5000);
+        QVERIFY(windows_with_stall(out.text(), 140).first().busy_ms < 100);
+
+        // Held for 150 ms of work.
+        const qsizetype mark = out.text().size();
+        QTimer::singleShot(20, this, [] {
+            timespec start{}, now{};
+            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+            do {
+                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+            } while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 <
+                     150);
+        });
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                auto it = stall.globalMatch(out.text());
-                while (it.hasNext()) {
-                    if (it.next().captured(1).toDouble() >= 140) {
+                for (const Window& w : windows_with_stall(out.text().mid(mark), 140)) {
+                    if (w.busy_ms >= 140) {
                         return true;
                     }
                 }
