@@ -1,5 +1,6 @@
 # Sourced by the memory soaks: samples VmRSS of PID once a minute for MINUTES
-# and prints the figure after the run and the growth over its second half.
+# and prints the figure after the run and the growth over its second half,
+# which it also leaves in RSS_GROWTH_KB.
 sample_rss() {
   local pid=$1 minutes=$2 m kb
   local -a samples=()
@@ -10,8 +11,9 @@ sample_rss() {
       return 1
     fi
     samples+=("$kb")
-    echo "minute $m: $(( kb / 1024 )) MB"
+    echo "minute $m: $(( kb / 1024 )) MB ($kb kB)"
   done
   local half=$(( minutes / 2 ))
+  RSS_GROWTH_KB=$(( samples[-1] - samples[half] ))
   echo "rss after ${minutes} min: $(( samples[-1] / 1024 )) MB; growth over the last ${half} min: $(( samples[-1] - samples[half] )) kB"
 }
