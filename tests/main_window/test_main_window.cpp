@@ -513,15 +513,20 @@ private Q_SLOTS:
         QFETCH(bool, polls);
         Fixture f({.signin_total = 0, .sync_enabled = true});
         f.server.script(QStringLiteral("badge"), badge_reply(0));
+        f.server.script(QStringLiteral("messages"),
+                        ScriptedReply::json(R"({"ok":true,"messages":[]})"));
         Q_EMIT f.conversations_page()->open_conversation(QJsonObject{{"id", 12}});
         f.show();
         f.wait_for_badges(1);
+        // The opening's own first load is not a refresh.
+        auto* chat = qobject_cast<ChatPage*>(f.window->page(QStringLiteral("chat")));
+        QTRY_VERIFY(f.count("messages") == 1 && !chat->loading_messages());
         f.window->handle_sync_messages(batch);
         f.wait_for_badges(2);
         spin_event_loop(100);
-        QCOMPARE(f.count("messages"), polls ? 1 : 0);
+        QCOMPARE(f.count("messages"), polls ? 2 : 1);
         if (polls) {
-            QCOMPARE(f.server.requests_for("messages").front().query_value("conversation_id"),
+            QCOMPARE(f.server.requests_for("messages").back().query_value("conversation_id"),
                      QStringLiteral("12"));
         }
     }
@@ -529,9 +534,14 @@ private Q_SLOTS:
     void minimised_window_drops_the_refresh() {
         Fixture f({.signin_total = 1, .sync_enabled = true});
         f.server.script(QStringLiteral("badge"), std::vector{badge_reply(1), badge_reply(3)});
+        f.server.script(QStringLiteral("messages"),
+                        ScriptedReply::json(R"({"ok":true,"messages":[]})"));
         Q_EMIT f.conversations_page()->open_conversation(QJsonObject{{"id", 12}});
         f.show();
         f.wait_for_badges(1);
+        // The opening's own first load is not a refresh.
+        auto* chat = qobject_cast<ChatPage*>(f.window->page(QStringLiteral("chat")));
+        QTRY_VERIFY(f.count("messages") == 1 && !chat->loading_messages());
         f.window->showMinimized();
         QTRY_VERIFY(f.window->isMinimized());
 
@@ -540,14 +550,14 @@ private Q_SLOTS:
         spin_event_loop(100);
         QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(2, 3).value()});
         QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("3"));
-        QCOMPARE(f.count("messages"), 0);
+        QCOMPARE(f.count("messages"), 1);
 
         // The batch was dropped: after the restore no conversation id is left
         // to compare, so the chat polls (it would not for conversation 7).
         f.window->showNormal();
         QTRY_VERIFY(!f.window->isMinimized());
         f.window->refresh_after_restore();
-        QTRY_COMPARE(f.count("messages"), 1);
+        QTRY_COMPARE(f.count("messages"), 2);
         f.wait_for_badges(3);
     }
 

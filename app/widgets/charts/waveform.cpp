@@ -8,14 +8,21 @@ Waveform::Waveform(QWidget* parent)
     setFixedHeight(34);
 }
 
-void Waveform::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void Waveform::paint_bars(QPainter& painter, const QRectF& area) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor("#BFD1FF"), 2, Qt::SolidLine, Qt::RoundCap));
-    const double step = width() / 18.0;
+    const double step = area.width() / 18.0;
     for (int i = 0; i < 18; ++i) {
-        const double x = step * (i + 0.5);
+        const double x = area.left() + step * (i + 0.5);
         const double h = BAR_HEIGHTS[i];
-        painter.drawLine(QPointF(x, (height() - h) / 2), QPointF(x, (height() + h) / 2));
+        painter.drawLine(QPointF(x, area.top() + (area.height() - h) / 2),
+                         QPointF(x, area.top() + (area.height() + h) / 2));
     }
+    painter.restore();
+}
+
+void Waveform::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paint_bars(painter, QRectF(rect()));
 }

@@ -1,0 +1,165 @@
+#include "app/pages/chat/chat_header.h"
+
+#include "app/pages/chat/chat_texts.h"
+#include "app/pages/chat/conversation_record.h"
+#include "app/readers/json_values.h"
+#include "app/styles/palette.h"
+#include "app/utils/plain_text.h"
+#include "app/utils/text_direction.h"
+#include "app/widgets/common/action_button.h"
+#include "app/widgets/common/avatar.h"
+#include "app/widgets/common/badge.h"
+#include "app/widgets/common/channel_badge.h"
+#include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/label.h"
+
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QVBoxLayout>
+
+using namespace chat_texts;
+
+namespace {
+
+// A property the style sheet selects on, changed after the widget was shown.
+void restyle(QWidget* widget, const char* name, const QString& value) {
+    if (widget->property(name).toString() == value) {
+        return;
+    }
+    widget->setProperty(name, value);
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+void set_button(ActionButton* button, const QString& text, const QString& variant) {
+    button->setText(text);
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+    restyle(button, "variant", variant);
+}
+
+QString priority_text(const QString& priority) {
+    if (priority == QLatin1String("low")) {
+        return PRIORITY_LOW;
+    }
+    if (priority == QLatin1String("medium")) {
+        return PRIORITY_MEDIUM;
+    }
+    if (priority == QLatin1String("high")) {
+        return PRIORITY_HIGH;
+    }
+    return PRIORITY_NONE;
+}
+
+} // namespace
+
+ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("conversationHeader"));
+    setStyleSheet(QStringLiteral("QFrame#conversationHeader { background: white; border: 1px solid "
+                                 "%1; border-top: 3px solid %2; border-radius: 10px; }")
+                      .arg(QLatin1String(BORDER), QLatin1String(PRIMARY)));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+    row->setDirection(QBoxLayout::LeftToRight);
+
+    more_ = new IconButton(QStringLiteral("more"), MORE, false, this);
+    more_->setObjectName(QStringLiteral("moreButton"));
+    status_button_ = new ActionButton(CLOSE, std::nullopt, QStringLiteral("dangerOutline"), this);
+    status_button_->setObjectName(QStringLiteral("statusButton"));
+    assign_ = new ActionButton(ASSIGN, QStringLiteral("assign"), QStringLiteral("secondary"), this);
+    assign_->setObjectName(QStringLiteral("assignButton"));
+    priority_ =
+        new ActionButton(PRIORITY + PRIORITY_NONE, std::nullopt, QStringLiteral("secondary"), this);
+    priority_->setObjectName(QStringLiteral("priorityButton"));
+    row->addWidget(more_);
+    row->addWidget(status_button_);
+    row->addWidget(assign_);
+    row->addWidget(priority_);
+    row->addStretch();
+
+    auto* identity = new QVBoxLayout;
+    identity->setSpacing(1);
+    auto* name_row = new QHBoxLayout;
+    name_row->setDirection(QBoxLayout::RightToLeft);
+    name_ = label(VISITOR, QStringLiteral("cardTitle"), this);
+    name_->setObjectName(QStringLiteral("visitorName"));
+    online_ = new Badge(OFFLINE, QStringLiteral("gray"), this);
+    online_->setObjectName(QStringLiteral("onlineBadge"));
+    name_row->addWidget(name_);
+    name_row->addWidget(online_);
+    name_row->addStretch();
+    state_row_ = new QHBoxLayout;
+    state_row_->setDirection(QBoxLayout::RightToLeft);
+    channel_ = new ChannelBadge(QStringLiteral("whatsapp"), true, this);
+    channel_->setObjectName(QStringLiteral("channelBadge"));
+    reference_ = new Badge(QStringLiteral("#C-0"), QStringLiteral("softBlue"), this);
+    reference_->setObjectName(QStringLiteral("referenceBadge"));
+    status_ = new Badge(OPEN, QStringLiteral("green"), this);
+    status_->setObjectName(QStringLiteral("statusBadge"));
+    assignee_ = label(ASSIGNEE + UNASSIGNED, QStringLiteral("caption"), this);
+    assignee_->setObjectName(QStringLiteral("assigneeLabel"));
+    state_row_->addWidget(channel_);
+    state_row_->addWidget(reference_);
+    state_row_->addWidget(status_);
+    state_row_->addWidget(assignee_);
+    state_row_->addStretch();
+    identity->addLayout(name_row);
+    identity->addLayout(state_row_);
+    row->addLayout(identity, 1);
+
+    avatar_ = new Avatar(VISITOR, 42, false, std::nullopt, this, config);
+    avatar_->setObjectName(QStringLiteral("visitorAvatar"));
+    row->addWidget(avatar_);
+    back_ = new IconButton(QStringLiteral("back"), BACK, false, this);
+    back_->setObjectName(QStringLiteral("backButton"));
+    row->addWidget(back_);
+
+    connect(back_, &QToolButton::clicked, this, &ChatHeader::back_clicked);
+    connect(avatar_, &Avatar::clicked, this, &ChatHeader::avatar_clicked);
+}
+
+void ChatHeader::redraw(const QJsonObject& conversation, qint64 conversation_id) {
+    const QString name = text_or(conversation.value(QLatin1String("visitor_name")), VISITOR);
+    const bool online = is_json_true(conversation.value(QLatin1String("visitor_online")));
+    name_->setText(safe_plain_text(name));
+    apply_text_direction(name_, name_->text());
+    avatar_->set_name(safe_plain_text(name));
+    avatar_->set_online(online);
+    avatar_->set_image_url(visitor_avatar(conversation));
+
+    online_->setText(online ? ONLINE : OFFLINE);
+    restyle(online_, "badge", online ? QStringLiteral("green") : QStringLiteral("gray"));
+
+    const QString channel =
+        text_or(conversation.value(QLatin1String("channel")), QStringLiteral("whatsapp"));
+    auto* channel_badge = new ChannelBadge(channel, true, this);
+    channel_badge->setObjectName(QStringLiteral("channelBadge"));
+    delete state_row_->replaceWidget(channel_, channel_badge);
+    channel_->deleteLater();
+    channel_ = channel_badge;
+
+    reference_->setText(
+        safe_plain_text(text_or(conversation.value(QLatin1String("ticket_id")),
+                                QStringLiteral("#C-") + QString::number(conversation_id))));
+
+    const bool closed = conversation_status(conversation) == QLatin1String("closed");
+    status_->setText(closed ? CLOSED : OPEN);
+    restyle(status_, "badge", closed ? QStringLiteral("gray") : QStringLiteral("green"));
+    if (closed) {
+        set_button(status_button_, REOPEN, QStringLiteral("secondary"));
+    } else {
+        set_button(status_button_, CLOSE, QStringLiteral("dangerOutline"));
+    }
+
+    const QString assignee = text_or(conversation.value(QLatin1String("assigned_name")));
+    assignee_->setText(ASSIGNEE + (assignee.isEmpty() ? UNASSIGNED : safe_plain_text(assignee)));
+    apply_text_direction(assignee_, assignee_->text());
+
+    const QString priority = conversation_priority(conversation);
+    set_button(priority_, PRIORITY + priority_text(priority),
+               priority == QLatin1String("high") ? QStringLiteral("dangerOutline")
+                                                 : QStringLiteral("secondary"));
+}

@@ -1,0 +1,72 @@
+#include "app/pages/chat/composer_text_edit.h"
+
+#include "app/utils/text_direction.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextDocumentFragment>
+#include <algorithm>
+#include <cmath>
+
+ComposerTextEdit::ComposerTextEdit(QWidget* parent)
+    : QTextEdit(parent) {
+    setAcceptRichText(false);
+    setMinimumHeight(MIN_HEIGHT);
+    setMaximumHeight(MAX_HEIGHT);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this] { updateGeometry(); });
+}
+
+void ComposerTextEdit::set_placeholder(const QString& text) {
+    placeholder_ = text;
+    viewport()->update();
+}
+
+void ComposerTextEdit::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    if (placeholder_.isEmpty() || !document()->isEmpty()) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().placeholderText().color());
+    const int margin = int(document()->documentMargin());
+    const Qt::Alignment side =
+        (contains_rtl(placeholder_) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     int(side | Qt::AlignTop | Qt::TextWordWrap), placeholder_);
+}
+
+QSize ComposerTextEdit::sizeHint() const {
+    const int frame = 2 * frameWidth() + contentsMargins().top() + contentsMargins().bottom();
+    const int text = int(std::ceil(document()->size().height()));
+    return QSize(QTextEdit::sizeHint().width(), std::clamp(text + frame, MIN_HEIGHT, MAX_HEIGHT));
+}
+
+QSize ComposerTextEdit::minimumSizeHint() const {
+    return QSize(QTextEdit::minimumSizeHint().width(), MIN_HEIGHT);
+}
+
+void ComposerTextEdit::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        Q_EMIT send_requested();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void ComposerTextEdit::insertFromMimeData(const QMimeData* source) {
+    // Only the text: markup, pictures and formatting of what was copied stay out.
+    if (source == nullptr) {
+        return;
+    }
+    if (source->hasText()) {
+        insertPlainText(source->text());
+    } else if (source->hasHtml()) {
+        insertPlainText(QTextDocumentFragment::fromHtml(source->html()).toPlainText());
+    }
+}

@@ -1,0 +1,162 @@
+#include "app/pages/chat/conversation_record.h"
+
+#include "app/data/demo/demo_data.h"
+#include "app/pages/chat/chat_texts.h"
+#include "app/readers/json_values.h"
+
+#include <QJsonArray>
+
+namespace {
+
+QString trimmed_lower(const QJsonValue& value) {
+    return text_or(value).trimmed().toLower();
+}
+
+bool absent_or_null(const QJsonObject& reply, const char* key) {
+    const QJsonValue value = reply.value(QLatin1String(key));
+    return value.isUndefined() || value.isNull();
+}
+
+} // namespace
+
+QList<QJsonObject> object_entries(const QJsonValue& value) {
+    QList<QJsonObject> out;
+    const QJsonArray list = value.toArray();
+    out.reserve(list.size());
+    for (const QJsonValue& entry : list) {
+        if (entry.isObject()) {
+            out << entry.toObject();
+        }
+    }
+    return out;
+}
+
+QString conversation_status(const QJsonObject& conversation) {
+    return trimmed_lower(conversation.value(QLatin1String("status"))) == QLatin1String("closed")
+               ? QStringLiteral("closed")
+               : QStringLiteral("open");
+}
+
+bool is_priority_word(const QString& word) {
+    return word == QLatin1String("none") || word == QLatin1String("low") ||
+           word == QLatin1String("medium") || word == QLatin1String("high");
+}
+
+QString conversation_priority(const QJsonObject& conversation) {
+    const QString word = trimmed_lower(conversation.value(QLatin1String("priority")));
+    return is_priority_word(word) ? word : QStringLiteral("none");
+}
+
+qint64 assigned_user_id(const QJsonObject& conversation) {
+    return safe_int(conversation.value(QLatin1String("assigned_user_id")));
+}
+
+std::optional<QString> visitor_avatar(const QJsonObject& conversation) {
+    for (const char* key : {"visitor_avatar", "avatar"}) {
+        const QString value = text_or(conversation.value(QLatin1String(key)));
+        if (!value.isEmpty()) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+QJsonObject profile_visitor(const QJsonObject& conversation) {
+    QJsonObject visitor = DEMO_VISITOR();
+    visitor.insert(
+        QStringLiteral("name"),
+        text_or(conversation.value(QLatin1String("visitor_name")), chat_texts::CUSTOMER));
+    const QString phone = text_or(conversation.value(QLatin1String("visitor_phone")));
+    if (!phone.isEmpty()) {
+        visitor.insert(QStringLiteral("phone"), phone);
+    }
+    const QString channel = text_or(conversation.value(QLatin1String("channel")));
+    if (!channel.isEmpty()) {
+        visitor.insert(QStringLiteral("channel"), channel);
+    }
+    const QJsonValue online = conversation.value(QLatin1String("visitor_online"));
+    visitor.insert(QStringLiteral("online"), online.isUndefined() ? QJsonValue(false) : online);
+    return visitor;
+}
+
+void take_reply_visitor(QJsonObject& conversation, const QJsonObject& visitor) {
+    const QString name = text_or(visitor.value(QLatin1String("name"))).trimmed();
+    if (text_or(conversation.value(QLatin1String("visitor_name"))).isEmpty() && !name.isEmpty()) {
+        conversation.insert(QStringLiteral("visitor_name"), name);
+    }
+    conversation.insert(QStringLiteral("visitor_online"),
+                        is_json_true(visitor.value(QLatin1String("online"))));
+    const QString channel = text_or(visitor.value(QLatin1String("channel")));
+    if (!channel.isEmpty()) {
+        conversation.insert(QStringLiteral("channel"), channel);
+    }
+    const QString avatar = text_or(visitor.value(QLatin1String("avatar")));
+    if (!avatar.isEmpty()) {
+        conversation.insert(QStringLiteral("visitor_avatar"), avatar);
+    }
+}
+
+void take_reply_state(QJsonObject& conversation, const QJsonObject& state) {
+    const QString priority = trimmed_lower(state.value(QLatin1String("priority")));
+    if (is_priority_word(priority)) {
+        conversation.insert(QStringLiteral("priority"), priority);
+    }
+    const QString status = text_or(state.value(QLatin1String("status")));
+    if (!status.isEmpty()) {
+        conversation.insert(QStringLiteral("status"), status);
+    }
+    if (state.contains(QLatin1String("assigned_user_id"))) {
+        const qint64 assignee = assigned_user_id(state);
+        if (assignee != assigned_user_id(conversation)) {
+            conversation.remove(QStringLiteral("assigned_name"));
+        }
+        conversation.insert(QStringLiteral("assigned_user_id"), assignee);
+    }
+    const QString name = text_or(state.value(QLatin1String("assigned_name"))).trimmed();
+    if (!name.isEmpty()) {
+        conversation.insert(QStringLiteral("assigned_name"), name);
+    }
+}
+
+void resolve_assignee(QJsonObject& conversation, const QList<QJsonObject>& members) {
+    const qint64 assignee = assigned_user_id(conversation);
+    if (assignee == 0) {
+        conversation.remove(QStringLiteral("assigned_name"));
+        return;
+    }
+    for (const QJsonObject& member : members) {
+        if (member_id(member) != assignee) {
+            continue;
+        }
+        const QString name = text_or(member.value(QLatin1String("name"))).trimmed();
+        if (!name.isEmpty()) {
+            conversation.insert(QStringLiteral("assigned_name"), name);
+        }
+        return;
+    }
+}
+
+qint64 member_id(const QJsonObject& member) {
+    const qint64 id = safe_int(member.value(QLatin1String("id")));
+    return id != 0 ? id : safe_int(member.value(QLatin1String("user_id")));
+}
+
+QList<QJsonObject> member_entries(const QJsonObject& reply) {
+    if (!absent_or_null(reply, "members")) {
+        return object_entries(reply.value(QLatin1String("members")));
+    }
+    if (!absent_or_null(reply, "data")) {
+        return object_entries(reply.value(QLatin1String("data")));
+    }
+    return object_entries(reply.value(QLatin1String("items")));
+}
+
+QList<QJsonObject> canned_entries(const QJsonObject& reply) {
+    for (const char* key : {"canned", "data", "items"}) {
+        const QList<QJsonObject> entries = object_entries(reply.value(QLatin1String(key)));
+        if (!entries.isEmpty()) {
+            return entries;
+        }
+    }
+    return {};
+}

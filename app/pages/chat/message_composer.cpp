@@ -1,0 +1,209 @@
+#include "app/pages/chat/message_composer.h"
+
+#include "app/pages/chat/chat_texts.h"
+#include "app/pages/chat/composer_text_edit.h"
+#include "app/styles/icon_fonts.h"
+#include "app/styles/palette.h"
+#include "app/utils/text_direction.h"
+#include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/label.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace chat_texts;
+
+namespace {
+
+const QString NOTE = QStringLiteral("note");
+const QString REPLY = QStringLiteral("reply");
+
+QString two_digits(int value) {
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+MessageComposer::MessageComposer(QWidget* parent)
+    : QFrame(parent) {
+    setObjectName(QStringLiteral("messageComposer"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 7, 8, 7);
+    column->setSpacing(5);
+
+    note_bar_ = new QFrame(this);
+    note_bar_->setObjectName(QStringLiteral("noteBar"));
+    auto* note_row = new QHBoxLayout(note_bar_);
+    note_row->setContentsMargins(9, 5, 7, 5);
+    QLabel* note_label = label(GLYPHS[QStringLiteral("lock")] + QStringLiteral("  ") + NOTE_BAR,
+                               QStringLiteral("warning"), note_bar_);
+    note_label->setObjectName(QStringLiteral("noteLabel"));
+    cancel_ = new QPushButton(CANCEL, note_bar_);
+    cancel_->setObjectName(QStringLiteral("noteCancel"));
+    cancel_->setProperty("variant", QStringLiteral("text"));
+    cancel_->setCursor(Qt::PointingHandCursor);
+    note_row->addWidget(note_label);
+    note_row->addStretch();
+    note_row->addWidget(cancel_);
+    note_bar_->hide();
+    column->addWidget(note_bar_);
+
+    recording_bar_ = new QFrame(this);
+    recording_bar_->setObjectName(QStringLiteral("recordingBar"));
+    auto* record_row = new QHBoxLayout(recording_bar_);
+    record_row->setContentsMargins(10, 6, 10, 6);
+    record_row->addWidget(label(RECORDING, QStringLiteral("danger"), recording_bar_));
+    record_row->addStretch();
+    record_time_ = label(QStringLiteral("00:00"), QStringLiteral("caption"), recording_bar_);
+    record_time_->setObjectName(QStringLiteral("recordTime"));
+    record_row->addWidget(record_time_);
+    recording_bar_->hide();
+    column->addWidget(recording_bar_);
+
+    auto* input_row = new QHBoxLayout;
+    input_row->setSpacing(4);
+    input_row->setDirection(QBoxLayout::LeftToRight);
+    attach_ = new IconButton(QStringLiteral("attach"), ATTACH, false, this);
+    attach_->setObjectName(QStringLiteral("attachButton"));
+    emoji_ = new IconButton(QStringLiteral("emoji"), EMOJI, false, this);
+    emoji_->setObjectName(QStringLiteral("emojiButton"));
+    edit_ = new ComposerTextEdit(this);
+    edit_->setObjectName(QStringLiteral("messageInput"));
+    edit_->set_placeholder(REPLY_PLACEHOLDER);
+    edit_->setAccessibleName(MESSAGE_TEXT);
+    mic_ = new IconButton(QStringLiteral("mic"), RECORD, false, this);
+    mic_->setObjectName(QStringLiteral("micButton"));
+    send_ = new QToolButton(this);
+    send_->setObjectName(QStringLiteral("sendButton"));
+    send_->setText(GLYPHS[QStringLiteral("send")]);
+    send_->setToolTip(SEND_TOOLTIP);
+    send_->setAccessibleName(SEND_NAME);
+    send_->setCursor(Qt::PointingHandCursor);
+    send_->setFixedSize(42, 42);
+    input_row->addWidget(attach_);
+    input_row->addWidget(emoji_);
+    input_row->addWidget(edit_, 1);
+    input_row->addWidget(mic_);
+    input_row->addWidget(send_);
+    column->addLayout(input_row);
+
+    record_timer_ = new QTimer(this);
+    record_timer_->setInterval(1000);
+
+    connect(cancel_, &QPushButton::clicked, this, [this] { set_message_type(REPLY); });
+    connect(attach_, &QToolButton::clicked, this, &MessageComposer::attachment_requested);
+    connect(emoji_, &QToolButton::clicked, this, [this] { edit_->insertPlainText(EMOJI_TEXT); });
+    connect(mic_, &QToolButton::clicked, this, &MessageComposer::audio_requested);
+    connect(send_, &QToolButton::clicked, this, &MessageComposer::send_clicked);
+    connect(edit_, &ComposerTextEdit::send_requested, this, &MessageComposer::submit);
+    connect(edit_, &QTextEdit::textChanged, this,
+            [this] { apply_text_direction(edit_, edit_->toPlainText()); });
+    connect(record_timer_, &QTimer::timeout, this, &MessageComposer::tick);
+    apply_style();
+}
+
+void MessageComposer::apply_style() {
+    const bool note = message_type_ == NOTE;
+    setStyleSheet(
+        QStringLiteral(
+            "QFrame#messageComposer { background: %1; border: 1px solid %2; border-radius: 11px; }"
+            "QTextEdit#messageInput, QTextEdit#messageInput:focus { border: none; background: "
+            "transparent; padding: 4px; }"
+            "QFrame#noteBar { background: #FFF8E7; border: 1px solid #F7C65A; border-radius: 7px; }"
+            "QLabel#noteLabel { font-family: %3; }"
+            "QFrame#recordingBar { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: "
+            "8px; }"
+            "QToolButton#sendButton { background: %4; color: white; border: none; border-radius: "
+            "12px; font-family: %5; font-size: 17px; padding: 0; }"
+            "QToolButton#sendButton:hover { background: #0756E7; }"
+            "QToolButton#sendButton:pressed { background: #064BCB; }"
+            "QToolButton#sendButton:disabled { background: #9BBCFB; }")
+            .arg(note ? QStringLiteral("#FFFDF7") : QStringLiteral("white"),
+                 note ? QStringLiteral("#F7C65A") : QString::fromLatin1(BORDER),
+                 text_and_glyph_font_family_css(), QString::fromLatin1(PRIMARY),
+                 icon_font_family_css(u'\'')));
+}
+
+void MessageComposer::set_message_type(const QString& value) {
+    message_type_ = value == NOTE ? NOTE : REPLY;
+    const bool note = message_type_ == NOTE;
+    note_bar_->setVisible(note);
+    apply_style();
+    edit_->set_placeholder(note ? NOTE_PLACEHOLDER : REPLY_PLACEHOLDER);
+    edit_->setFocus();
+}
+
+void MessageComposer::set_text(const QString& value) {
+    edit_->setPlainText(value);
+    edit_->setFocus();
+    edit_->moveCursor(QTextCursor::End);
+}
+
+QString MessageComposer::text() const {
+    return edit_->toPlainText();
+}
+
+void MessageComposer::set_busy(bool busy) {
+    send_->setEnabled(!busy);
+    edit_->setEnabled(!busy);
+    attach_->setEnabled(!busy);
+    if (!recording_) {
+        mic_->setEnabled(!busy);
+    }
+}
+
+void MessageComposer::clear_after_send() {
+    edit_->clear();
+    if (message_type_ == NOTE) {
+        set_message_type(REPLY);
+    }
+}
+
+void MessageComposer::submit() {
+    const QString trimmed = edit_->toPlainText().trimmed();
+    if (!trimmed.isEmpty()) {
+        Q_EMIT send_requested(trimmed, message_type_);
+    }
+}
+
+void MessageComposer::send_clicked() {
+    if (recording_) {
+        Q_EMIT audio_requested();
+        return;
+    }
+    submit();
+}
+
+void MessageComposer::start_recording() {
+    if (recording_) {
+        return;
+    }
+    recording_ = true;
+    record_seconds_ = 0;
+    record_time_->setText(QStringLiteral("00:00"));
+    record_timer_->start();
+    recording_bar_->show();
+    mic_->setEnabled(true);
+    send_->setToolTip(SEND_VOICE_TOOLTIP);
+}
+
+void MessageComposer::stop_recording() {
+    if (!recording_) {
+        return;
+    }
+    send_->setToolTip(SEND_TOOLTIP);
+    recording_ = false;
+    record_timer_->stop();
+    recording_bar_->hide();
+    mic_->setToolTip(RECORD);
+}
+
+void MessageComposer::tick() {
+    ++record_seconds_;
+    record_time_->setText(two_digits(record_seconds_ / 60) + QLatin1Char(':') +
+                          two_digits(record_seconds_ % 60));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The file block inside a bubble, by kind: a drawn picture with the name for
+// images, a play button and a wave for voice, a type tile with name and size
+// for everything else. It lays itself out once and paints with a painter;
+// the timeline view places it and routes clicks to `open_attachment`.
+
+#include "app/config.h"
+#include "app/widgets/messages/text_block.h"
+
+#include <QJsonObject>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+class QPainter;
+struct MessageFonts;
+
+class AttachmentWidget {
+public:
+    enum class Part { None, Frame, Play };
+
+    // `on_operator`: inside an operator bubble (white on blue).
+    AttachmentWidget(const QJsonObject& message, bool on_operator, int max_width,
+                     const MessageFonts& fonts, const AppConfig& config = CONFIG);
+
+    const QString& kind() const { return kind_; }
+    const QString& name() const { return name_.text(); }
+    // Absolute address to open, or absent.
+    const std::optional<QString>& address() const { return address_; }
+
+    // The width the block asks for, and its height.
+    int natural_width() const { return natural_width_; }
+    int height() const { return height_; }
+    // The block takes the bubble's width (never less than it asks for).
+    void set_width(int width);
+    int width() const { return width_; }
+
+    void paint(QPainter& painter, const QPoint& top_left) const;
+    Part hit(const QPoint& local) const;
+    QString tooltip(Part part) const;
+
+    // Hands the address to the desktop when it may open it; see open_address.
+    bool open_attachment() const { return open_address(address_); }
+
+    // Opens http and https addresses, and file addresses that
+    // local_file_address made; refuses every other scheme with one
+    // diagnostic line, since the desktop would run or read what they name.
+    static bool open_address(const std::optional<QString>& address);
+    // The file address of a file the client attaches itself (a demo upload),
+    // from then on allowed to open.
+    static QString local_file_address(const QString& path);
+
+private:
+    QRect play_rect() const;
+
+    QString kind_;
+    bool on_operator_;
+    std::optional<QString> address_;
+    TextBlock name_;
+    TextBlock meta_;
+    TextBlock tile_;
+    TextBlock glyph_;
+    int natural_width_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};

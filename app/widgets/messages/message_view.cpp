@@ -1,0 +1,616 @@
+#include "app/widgets/messages/message_view.h"
+
+#include "app/models/message_model.h"
+#include "app/widgets/messages/date_pill.h"
+#include "app/widgets/messages/message_accessible.h"
+#include "app/widgets/messages/message_item.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QToolTip>
+#include <algorithm>
+
+namespace {
+
+const QString COPY_TEXT = QStringLiteral("کپی متن");
+
+// Items kept laid out for painting; the rest keep only their height.
+constexpr int PAINT_CACHE = 256;
+constexpr int FOCUS_RING = 2;
+
+} // namespace
+
+MessageView::MessageView(const AppConfig& config, QWidget* parent)
+    : QAbstractScrollArea(parent)
+    , config_(config)
+    , items_(PAINT_CACHE) {
+    install_message_view_accessibility();
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setMouseTracking(true);
+    viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(24);
+    refresh_fonts();
+}
+
+MessageView::~MessageView() = default;
+
+void MessageView::set_model(MessageModel* model) {
+    if (model_ == model) {
+        return;
+    }
+    if (model_) {
+        disconnect(model_, nullptr, this, nullptr);
+    }
+    model_ = model;
+    if (model_) {
+        connect(model_, &QAbstractItemModel::rowsAboutToBeInserted, this,
+                [this](const QModelIndex&, int first, int last) {
+                    rows_about_to_be_inserted(first, last);
+                });
+        connect(model_, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int first, int last) { rows_inserted(first, last); });
+        connect(model_, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex&, int first, int last) { rows_removed(first, last); });
+        connect(model_, &QAbstractItemModel::modelReset, this, &MessageView::model_reset);
+        connect(model_, &QAbstractItemModel::layoutChanged, this, &MessageView::model_reset);
+        connect(model_, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& from, const QModelIndex& to) {
+                    data_changed(from.row(), to.row());
+                });
+    }
+    model_reset();
+}
+
+void MessageView::set_fixed_date(const std::optional<QString>& text) {
+    if (fixed_date_ == text) {
+        return;
+    }
+    const Anchor kept = anchor();
+    fixed_date_ = text;
+    update_pills();
+    update_geometry();
+    restore(kept);
+}
+
+// Model changes
+
+void MessageView::rows_about_to_be_inserted(int first, int) {
+    pending_anchor_ = anchor();
+    // Older messages above: what the operator reads stays where it is.
+    if (first == 0 && !rows_.empty()) {
+        pending_anchor_.bottom = false;
+    }
+}
+
+void MessageView::rows_inserted(int first, int last) {
+    std::vector<Row> added;
+    added.reserve(size_t(last - first + 1));
+    for (int i = first; i <= last; ++i) {
+        added.push_back(make_row(i));
+    }
+    rows_.insert(rows_.begin() + first, added.begin(), added.end());
+    if (current_ >= first) {
+        current_ += last - first + 1;
+    }
+    update_pills();
+    update_geometry();
+    restore(pending_anchor_);
+    viewport()->update();
+}
+
+void MessageView::rows_removed(int first, int last) {
+    const Anchor kept = anchor();
+    for (int i = first; i <= last; ++i) {
+        items_.remove(rows_[size_t(i)].uid);
+    }
+    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    if (current_ > last) {
+        current_ -= last - first + 1;
+    } else if (current_ >= first) {
+        current_ = -1;
+    }
+    update_pills();
+    update_geometry();
+    restore(kept);
+    viewport()->update();
+}
+
+void MessageView::model_reset() {
+    rows_.clear();
+    items_.clear();
+    current_ = -1;
+    pressed_row_ = -1;
+    const int count = model_ ? model_->rowCount() : 0;
+    rows_.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        rows_.push_back(make_row(i));
+    }
+    update_pills();
+    update_geometry();
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
+void MessageView::data_changed(int first, int last) {
+    const Anchor kept = anchor();
+    for (int i = std::max(0, first); i <= last && i < int(rows_.size()); ++i) {
+        items_.remove(rows_[size_t(i)].uid);
+        rows_[size_t(i)].day = message_day(model_->record(i));
+        measure(rows_[size_t(i)], i);
+    }
+    update_pills();
+    update_geometry();
+    restore(kept);
+    viewport()->update();
+}
+
+// Layout
+
+int MessageView::row_width() const {
+    return std::max(1, viewport()->width() - 2 * MARGIN_X);
+}
+
+int MessageView::layout_width() const {
+    // Boxes never grow past the widest bubble, so a wider view lays nothing out again.
+    return std::min(MessageItem::BUBBLE_MAX_WIDTH, row_width() - 2 * MessageItem::MARGIN_X);
+}
+
+MessageView::Row MessageView::make_row(int index) {
+    Row row;
+    row.uid = next_uid_++;
+    row.day = message_day(model_->record(index));
+    measure(row, index);
+    return row;
+}
+
+void MessageView::measure(Row& row, int index) {
+    measured_width_ = layout_width();
+    auto* laid_out = new MessageItem(model_->record(index), measured_width_, *fonts_, config_);
+    row.height = laid_out->height();
+    items_.insert(row.uid, laid_out);
+}
+
+void MessageView::remeasure_all() {
+    items_.clear();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        measure(rows_[i], int(i));
+    }
+    measured_width_ = layout_width();
+}
+
+void MessageView::update_pills() {
+    if (fixed_date_) {
+        for (size_t i = 0; i < rows_.size(); ++i) {
+            rows_[i].pill = i == 0;
+        }
+        return;
+    }
+    QDate first_known;
+    for (const Row& row : rows_) {
+        if (row.day.isValid()) {
+            first_known = row.day;
+            break;
+        }
+    }
+    // A message without a readable time belongs to the day before it; those
+    // at the very top to the first day the timeline knows.
+    QDate previous;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
+        row.shown_day = row.day.isValid() ? row.day : (previous.isValid() ? previous : first_known);
+        row.pill = row.shown_day.isValid() && (i == 0 || row.shown_day != rows_[i - 1].shown_day);
+        previous = row.shown_day;
+    }
+}
+
+int MessageView::block_height(size_t row) const {
+    const Row& r = rows_[row];
+    return (r.pill ? pill_height_ + SPACING : 0) + r.height;
+}
+
+int MessageView::message_top(size_t row) const {
+    return tops_[row] + (rows_[row].pill ? pill_height_ + SPACING : 0);
+}
+
+void MessageView::update_geometry() {
+    tops_.resize(rows_.size());
+    int y = MARGIN_Y;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        tops_[i] = y;
+        y += block_height(i) + SPACING;
+    }
+    if (!rows_.empty()) {
+        y -= SPACING;
+    } else if (fixed_date_) {
+        y += pill_height_;
+    }
+    content_height_ = y + MARGIN_Y;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(viewport()->height());
+    bar->setRange(0, std::max(0, content_height_ - viewport()->height()));
+}
+
+int MessageView::first_row_below(int y) const {
+    auto it = std::upper_bound(tops_.begin(), tops_.end(), y);
+    size_t i = it == tops_.begin() ? 0 : size_t(it - tops_.begin() - 1);
+    while (i < rows_.size() && tops_[i] + block_height(i) <= y) {
+        ++i;
+    }
+    return int(i);
+}
+
+MessageView::Anchor MessageView::anchor() const {
+    Anchor a;
+    a.bottom = at_bottom();
+    const int value = verticalScrollBar()->value();
+    const int row = first_row_below(value);
+    if (row < int(rows_.size())) {
+        a.uid = rows_[size_t(row)].uid;
+        a.offset = message_top(size_t(row)) - value;
+    }
+    return a;
+}
+
+void MessageView::restore(const Anchor& a) {
+    QScrollBar* bar = verticalScrollBar();
+    if (a.bottom) {
+        bar->setValue(bar->maximum());
+        return;
+    }
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].uid == a.uid) {
+            bar->setValue(message_top(i) - a.offset);
+            return;
+        }
+    }
+}
+
+const MessageItem& MessageView::item(int row) const {
+    const Row& r = rows_[size_t(row)];
+    if (MessageItem* cached = items_.object(r.uid)) {
+        return *cached;
+    }
+    auto* laid_out = new MessageItem(model_->record(row), measured_width_, *fonts_, config_);
+    items_.insert(r.uid, laid_out);
+    return *laid_out;
+}
+
+// Scrolling and rows
+
+bool MessageView::at_bottom() const {
+    return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+}
+
+void MessageView::scroll_to_bottom() {
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void MessageView::set_current_row(int row) {
+    if (row < -1 || row >= int(rows_.size())) {
+        row = -1;
+    }
+    if (row == current_) {
+        return;
+    }
+    current_ = row;
+    viewport()->update();
+    announce_focus();
+    Q_EMIT current_row_changed(current_);
+}
+
+QRect MessageView::visual_rect(int row) const {
+    if (row < 0 || row >= int(rows_.size())) {
+        return {};
+    }
+    const MessageItem& laid_out = item(row);
+    return QRect(
+        QPoint(MARGIN_X + laid_out.box_left(row_width()),
+               message_top(size_t(row)) + MessageItem::MARGIN_Y - verticalScrollBar()->value()),
+        laid_out.box_size());
+}
+
+int MessageView::row_at(const QPoint& point) const {
+    const int row = first_row_below(point.y() + verticalScrollBar()->value());
+    if (row >= int(rows_.size())) {
+        return -1;
+    }
+    return visual_rect(row).contains(point) ? row : -1;
+}
+
+std::optional<QString> MessageView::date_pill_before(int row) const {
+    if (row < 0 || row >= int(rows_.size()) || !rows_[size_t(row)].pill) {
+        return std::nullopt;
+    }
+    return fixed_date_ ? *fixed_date_ : date_pill_text(rows_[size_t(row)].shown_day);
+}
+
+void MessageView::copy_row(int row) const {
+    if (!model_ || row < 0 || row >= model_->rowCount()) {
+        return;
+    }
+    QGuiApplication::clipboard()->setText(
+        model_->data(model_->index(row), Qt::DisplayRole).toString());
+}
+
+void MessageView::ensure_visible(int row) {
+    if (row < 0 || row >= int(rows_.size())) {
+        return;
+    }
+    QScrollBar* bar = verticalScrollBar();
+    const int top = message_top(size_t(row));
+    const int bottom = tops_[size_t(row)] + block_height(size_t(row));
+    if (top < bar->value()) {
+        bar->setValue(top - MARGIN_Y);
+    } else if (bottom > bar->value() + viewport()->height()) {
+        bar->setValue(bottom + MARGIN_Y - viewport()->height());
+    }
+}
+
+void MessageView::announce_focus() {
+    if (!hasFocus() || current_ < 0 || !QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current_);
+    QAccessible::updateAccessibility(&event);
+}
+
+void MessageView::refresh_fonts() {
+    fonts_ = std::make_unique<MessageFonts>(font());
+    pill_height_ = DatePill(QStringLiteral("Today"), *fonts_).height();
+    if (model_ && !rows_.empty()) {
+        const Anchor kept = anchor();
+        remeasure_all();
+        update_geometry();
+        restore(kept);
+    } else {
+        update_geometry();
+    }
+    viewport()->update();
+}
+
+void MessageView::show_menu(int row, const QPoint& global) {
+    const QPersistentModelIndex index = model_->index(row);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("messageMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setLayoutDirection(Qt::RightToLeft);
+    QAction* copy = menu->addAction(COPY_TEXT);
+    copy->setObjectName(QStringLiteral("copyText"));
+    connect(copy, &QAction::triggered, this, [this, index] {
+        if (index.isValid()) {
+            copy_row(index.row());
+        }
+    });
+    menu->popup(global);
+}
+
+// Events
+
+void MessageView::paintEvent(QPaintEvent*) {
+    QPainter painter(viewport());
+    const int top = verticalScrollBar()->value();
+    const int bottom = top + viewport()->height();
+    const int width = row_width();
+    if (rows_.empty() && fixed_date_) {
+        painter.translate(MARGIN_X, 0);
+        DatePill(*fixed_date_, *fonts_).paint(painter, MARGIN_Y - top, width);
+        return;
+    }
+    for (int i = first_row_below(top); i < int(rows_.size()) && tops_[size_t(i)] < bottom; ++i) {
+        if (rows_[size_t(i)].pill) {
+            painter.save();
+            painter.translate(MARGIN_X, 0);
+            DatePill(*date_pill_before(i), *fonts_).paint(painter, tops_[size_t(i)] - top, width);
+            painter.restore();
+        }
+        const MessageItem& laid_out = item(i);
+        const QPoint box(MARGIN_X + laid_out.box_left(width),
+                         message_top(size_t(i)) + MessageItem::MARGIN_Y - top);
+        laid_out.paint(painter, box);
+        if (i == current_ && hasFocus()) {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(QColor(11, 94, 247, 150), FOCUS_RING));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(QRectF(QRect(box, laid_out.box_size()))
+                                        .adjusted(-FOCUS_RING, -FOCUS_RING, FOCUS_RING, FOCUS_RING),
+                                    13, 13);
+            painter.restore();
+        }
+    }
+}
+
+void MessageView::resizeEvent(QResizeEvent* event) {
+    const Anchor kept = anchor();
+    QAbstractScrollArea::resizeEvent(event);
+    if (layout_width() != measured_width_ && !rows_.empty()) {
+        remeasure_all();
+    }
+    update_geometry();
+    restore(kept);
+}
+
+void MessageView::scrollContentsBy(int, int) {
+    viewport()->update();
+}
+
+void MessageView::mousePressEvent(QMouseEvent* event) {
+    pressed_row_ = -1;
+    if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+        const int row = row_at(event->position().toPoint());
+        if (row >= 0) {
+            set_current_row(row);
+        }
+        if (event->button() == Qt::LeftButton) {
+            pressed_row_ = row;
+        }
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void MessageView::mouseReleaseEvent(QMouseEvent* event) {
+    const int pressed = pressed_row_;
+    pressed_row_ = -1;
+    if (event->button() == Qt::LeftButton && pressed >= 0) {
+        const QPoint point = event->position().toPoint();
+        if (row_at(point) == pressed) {
+            const MessageItem& laid_out = item(pressed);
+            const MessageItem::Part part = laid_out.hit(point - visual_rect(pressed).topLeft());
+            if (part == MessageItem::Part::Attachment || part == MessageItem::Part::Play) {
+                laid_out.attachment()->open_attachment();
+            }
+        }
+    }
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void MessageView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint point = event->position().toPoint();
+    const int row = row_at(point);
+    bool link = false;
+    if (row >= 0) {
+        const MessageItem& laid_out = item(row);
+        const MessageItem::Part part = laid_out.hit(point - visual_rect(row).topLeft());
+        link = (part == MessageItem::Part::Attachment || part == MessageItem::Part::Play) &&
+               laid_out.attachment()->address().has_value();
+    }
+    viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void MessageView::wheelEvent(QWheelEvent* event) {
+    if (event->angleDelta().y() > 0 &&
+        verticalScrollBar()->value() <= verticalScrollBar()->minimum()) {
+        Q_EMIT top_overscrolled();
+    }
+    QAbstractScrollArea::wheelEvent(event);
+}
+
+void MessageView::keyPressEvent(QKeyEvent* event) {
+    const int count = int(rows_.size());
+    if (event->matches(QKeySequence::Copy)) {
+        copy_row(current_);
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (count > 0) {
+            if (current_ <= 0 && verticalScrollBar()->value() <= verticalScrollBar()->minimum()) {
+                Q_EMIT top_overscrolled();
+            }
+            set_current_row(current_ < 0 ? count - 1 : std::max(0, current_ - 1));
+            ensure_visible(current_);
+        }
+        event->accept();
+        return;
+    case Qt::Key_Down:
+        if (count > 0) {
+            set_current_row(current_ < 0 ? count - 1 : std::min(count - 1, current_ + 1));
+            ensure_visible(current_);
+        }
+        event->accept();
+        return;
+    case Qt::Key_Home:
+        if (count > 0) {
+            set_current_row(0);
+        }
+        verticalScrollBar()->setValue(0);
+        event->accept();
+        return;
+    case Qt::Key_End:
+        if (count > 0) {
+            set_current_row(count - 1);
+        }
+        scroll_to_bottom();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current_ >= 0 && item(current_).attachment()) {
+            item(current_).attachment()->open_attachment();
+        }
+        event->accept();
+        return;
+    default:
+        break;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void MessageView::contextMenuEvent(QContextMenuEvent* event) {
+    int row = current_;
+    QPoint global = event->globalPos();
+    if (event->reason() == QContextMenuEvent::Mouse) {
+        row = row_at(viewport()->mapFromGlobal(event->globalPos()));
+    } else if (row >= 0) {
+        global = viewport()->mapToGlobal(visual_rect(row).center());
+    }
+    if (row < 0 || !model_) {
+        return;
+    }
+    set_current_row(row);
+    show_menu(row, global);
+    event->accept();
+}
+
+void MessageView::focusInEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusInEvent(event);
+    if (current_ < 0 && !rows_.empty()) {
+        const int last_visible =
+            first_row_below(verticalScrollBar()->value() + viewport()->height() - 1);
+        set_current_row(std::min(last_visible, int(rows_.size()) - 1));
+    } else {
+        announce_focus();
+    }
+    viewport()->update();
+}
+
+void MessageView::focusOutEvent(QFocusEvent* event) {
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update();
+}
+
+void MessageView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        refresh_fonts();
+    }
+}
+
+bool MessageView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = row_at(help->pos());
+        QString text;
+        if (row >= 0) {
+            text = item(row).tooltip(help->pos() - visual_rect(row).topLeft());
+            if (text.isEmpty()) {
+                text = model_->data(model_->index(row), Qt::ToolTipRole).toString();
+            }
+        }
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text), viewport(),
+                               visual_rect(row));
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+// The conversation's timeline: one painted view over a MessageModel. Each
+// message is laid out once for the view's width (the layout is kept until
+// the width or the font changes), only what is visible is painted, and
+// clicks are hit-tested against the laid-out items (a file block opens its
+// address). Rows can be focused with the keyboard; Ctrl+C and the context
+// menu copy a message's text. Rows inserted above what is in view do not
+// move it, so older pages can be loaded while the operator reads.
+
+#include "app/config.h"
+#include "app/widgets/messages/message_fonts.h"
+
+#include <QAbstractScrollArea>
+#include <QCache>
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MessageItem;
+class MessageModel;
+class QMenu;
+
+class MessageView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    // Between the view's edges and its rows, and between rows.
+    static constexpr int MARGIN_X = 2;
+    static constexpr int MARGIN_Y = 4;
+    static constexpr int SPACING = 2;
+
+    explicit MessageView(const AppConfig& config = CONFIG, QWidget* parent = nullptr);
+    ~MessageView() override;
+
+    void set_model(MessageModel* model);
+    MessageModel* model() const { return model_; }
+
+    // One pill with this text above everything, whatever the messages' dates
+    // (the sample conversation); absent: a pill before the first message of
+    // each calendar day, from the messages' `created_at`.
+    void set_fixed_date(const std::optional<QString>& text);
+
+    void scroll_to_bottom();
+    bool at_bottom() const;
+
+    int current_row() const { return current_; }
+    void set_current_row(int row);
+    // The message's box in viewport coordinates (empty when there is no such row).
+    QRect visual_rect(int row) const;
+    // The row whose message box holds the point, or -1.
+    int row_at(const QPoint& viewport_point) const;
+    // The pill text shown above a row, or absent.
+    std::optional<QString> date_pill_before(int row) const;
+    // Puts the row's text on the clipboard.
+    void copy_row(int row) const;
+
+Q_SIGNALS:
+    void current_row_changed(int row);
+    // The operator scrolled up while already at the top (a timeline too
+    // short to scroll has no other way to ask for older messages).
+    void top_overscrolled();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    struct Row {
+        quint64 uid = 0;
+        QDate day;       // of its own created_at
+        QDate shown_day; // the day whose pill it falls under
+        int height = 0;
+        bool pill = false;
+    };
+    // What stays in place over a change: a row's message at its offset from
+    // the top of the view, or the bottom.
+    struct Anchor {
+        quint64 uid = 0;
+        int offset = 0;
+        bool bottom = false;
+    };
+
+    void rows_about_to_be_inserted(int first, int last);
+    void rows_inserted(int first, int last);
+    void rows_removed(int first, int last);
+    void model_reset();
+    void data_changed(int first, int last);
+
+    Row make_row(int row);
+    void measure(Row& row, int index);
+    void remeasure_all();
+    void update_pills();
+    void update_geometry();
+    Anchor anchor() const;
+    void restore(const Anchor& anchor);
+
+    int row_width() const;
+    int layout_width() const;
+    int block_height(size_t row) const;
+    int message_top(size_t row) const;
+    int first_row_below(int y) const;
+    const MessageItem& item(int row) const;
+    void ensure_visible(int row);
+    void show_menu(int row, const QPoint& global);
+    void announce_focus();
+    void refresh_fonts();
+
+    const AppConfig& config_;
+    QPointer<MessageModel> model_;
+    std::optional<QString> fixed_date_;
+    std::unique_ptr<MessageFonts> fonts_;
+    std::vector<Row> rows_;
+    std::vector<int> tops_;
+    int content_height_ = 0;
+    int pill_height_ = 0;
+    int measured_width_ = -1;
+    quint64 next_uid_ = 1;
+    int current_ = -1;
+    int pressed_row_ = -1;
+    bool follow_bottom_ = true;
+    Anchor pending_anchor_;
+    mutable QCache<quint64, MessageItem> items_;
+};

@@ -1,0 +1,61 @@
+#include "app/widgets/messages/text_block.h"
+
+#include "app/utils/text_direction.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+#include <cmath>
+
+TextBlock::TextBlock(const QString& text, const QFont& font, qreal max_width, Mode mode)
+    : text_(text)
+    , rtl_(contains_rtl(text)) {
+    if (text.isEmpty()) {
+        return;
+    }
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (mode == Mode::Wrap) {
+        // QTextLayout breaks lines only at the Unicode line separator.
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    } else {
+        const QFontMetricsF metrics(font);
+        // A one-line text shows its line breaks as blanks.
+        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        if (metrics.horizontalAdvance(shown) > max_width) {
+            shown = metrics.elidedText(shown, Qt::ElideRight, max_width);
+            elided_ = true;
+        }
+    }
+    layout_ = std::make_shared<QTextLayout>(shown, font);
+    QTextOption option;
+    option.setTextDirection(rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    option.setWrapMode(mode == Mode::Wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
+                                          : QTextOption::NoWrap);
+    layout_->setTextOption(option);
+    layout_->setCacheEnabled(true);
+    qreal y = 0;
+    qreal widest = 0;
+    layout_->beginLayout();
+    for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
+        line.setLineWidth(std::max<qreal>(1, max_width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout_->endLayout();
+    size_ = QSizeF(std::ceil(std::min(widest, std::max<qreal>(1, max_width))), std::ceil(y));
+}
+
+void TextBlock::draw(QPainter& painter, const QPointF& top_left, qreal box_width) const {
+    if (!layout_) {
+        return;
+    }
+    for (int i = 0; i < layout_->lineCount(); ++i) {
+        const QTextLine line = layout_->lineAt(i);
+        const qreal x = rtl_ ? box_width - line.naturalTextWidth() : 0;
+        line.draw(&painter, top_left + QPointF(x, 0));
+    }
+}
