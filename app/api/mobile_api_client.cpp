@@ -177,12 +177,6 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
     return map_reply(reply.status, reply.body);
 }
 
-bool MobileApiClient::is_reply_shape_error(std::exception_ptr error) {
-    const std::optional<ApiError> api_error = api_error_of(error);
-    return api_error && api_error->message() == BAD_REPLY_SHAPE && !api_error->code() &&
-           api_error->payload().isEmpty();
-}
-
 QJsonObject MobileApiClient::ping() {
     return request(Method::Get, QStringLiteral("ping"), false);
 }

@@ -10,7 +10,6 @@
 
 #include <QJsonObject>
 #include <QString>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -70,9 +69,6 @@ public:
     void close();
 
     static QString default_device_name();
-
-    // True for the error a call reports when the reply's JSON is not an object.
-    static bool is_reply_shape_error(std::exception_ptr error);
 
 private:
     struct Field {

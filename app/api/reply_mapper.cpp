@@ -30,6 +30,12 @@ std::optional<QJsonValue> parse_json_value(const QByteArray& body) {
 
 } // namespace
 
+bool is_reply_shape_error(std::exception_ptr error) {
+    const std::optional<ApiError> api_error = api_error_of(error);
+    return api_error && api_error->message() == BAD_REPLY_SHAPE && !api_error->code() &&
+           api_error->payload().isEmpty();
+}
+
 ApiError unreadable_reply(int status) {
     return ApiError(INVALID_REPLY, status);
 }

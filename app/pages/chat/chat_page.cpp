@@ -1,6 +1,7 @@
 #include "app/pages/chat/chat_page.h"
 
 #include "app/api/mobile_api_client.h"
+#include "app/api/reply_mapper.h"
 #include "app/data/demo/demo_data.h"
 #include "app/models/message_model.h"
 #include "app/models/message_record.h"
@@ -40,7 +41,7 @@ QJsonObject fetch_messages(MobileApiClient* api, qint64 conversation_id, qint64 
     try {
         return api->messages(conversation_id, after);
     } catch (const ApiError&) {
-        if (MobileApiClient::is_reply_shape_error(std::current_exception())) {
+        if (is_reply_shape_error(std::current_exception())) {
             throw ApiError(INVALID_MESSAGES);
         }
         throw;
@@ -274,7 +275,7 @@ void ChatPage::load_history() {
             try {
                 return api->history(id, before);
             } catch (const ApiError&) {
-                if (MobileApiClient::is_reply_shape_error(std::current_exception())) {
+                if (is_reply_shape_error(std::current_exception())) {
                     return std::nullopt;
                 }
                 throw;
