@@ -67,6 +67,8 @@ void ComposerTextEdit::insertFromMimeData(const QMimeData* source) {
     if (source->hasText()) {
         insertPlainText(source->text());
     } else if (source->hasHtml()) {
-        insertPlainText(QTextDocumentFragment::fromHtml(source->html()).toPlainText());
+        QString text = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+        text.remove(QChar::ObjectReplacementCharacter); // pictures
+        insertPlainText(text);
     }
 }

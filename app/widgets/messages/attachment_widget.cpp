@@ -205,7 +205,7 @@ QString AttachmentWidget::tooltip(Part part) const {
     case Part::Play:
         return PLAY_TOOLTIP;
     case Part::Frame:
-        return name_.text();
+        return meta_.empty() ? name_.text() : name_.text() + QLatin1Char('\n') + meta_.text();
     case Part::None:
         break;
     }

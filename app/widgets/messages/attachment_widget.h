@@ -27,6 +27,10 @@ public:
 
     const QString& kind() const { return kind_; }
     const QString& name() const { return name_.text(); }
+    // The line under the name (size, type, or a voice message's length) and
+    // the type tile's word ("PDF", "FILE"; empty for pictures and voice).
+    const QString& meta_text() const { return meta_.text(); }
+    const QString& tile_text() const { return tile_.text(); }
     // Absolute address to open, or absent.
     const std::optional<QString>& address() const { return address_; }
 

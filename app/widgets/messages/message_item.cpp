@@ -116,7 +116,8 @@ void MessageItem::lay_out_bubble(const QJsonObject& message, int width, const Me
     }
     body_ = TextBlock(message_body(message), fonts.body, inner_max, TextBlock::Mode::Wrap);
     if (!body_.empty()) {
-        content = std::max(content, int(body_.width()));
+        // Wrapped text fills the bubble, as a word-wrapped label does.
+        content = std::max(content, body_.wrapped() ? inner_max : int(body_.width()));
         height += int(body_.height());
         ++parts;
     }

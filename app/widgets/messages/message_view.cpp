@@ -607,7 +607,8 @@ bool MessageView::viewportEvent(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text), viewport(),
+            QToolTip::showText(help->globalPos(),
+                               Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
                                visual_rect(row));
         }
         return true;

@@ -44,6 +44,10 @@ TextBlock::TextBlock(const QString& text, const QFont& font, qreal max_width, Mo
         line.setPosition(QPointF(0, y));
         y += line.height();
         widest = std::max(widest, line.naturalTextWidth());
+        const int end = line.textStart() + line.textLength();
+        if (end < shown.size() && shown.at(end - 1) != QChar::LineSeparator) {
+            wrapped_ = true;
+        }
     }
     layout_->endLayout();
     size_ = QSizeF(std::ceil(std::min(widest, std::max<qreal>(1, max_width))), std::ceil(y));

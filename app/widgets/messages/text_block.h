@@ -29,6 +29,8 @@ public:
     qreal height() const { return size_.height(); }
     bool right_to_left() const { return rtl_; }
     bool elided() const { return elided_; }
+    // A line was broken because the text was wider than the box.
+    bool wrapped() const { return wrapped_; }
     // The whole text, also when it is drawn shortened.
     const QString& text() const { return text_; }
 
@@ -41,5 +43,6 @@ private:
     QSizeF size_;
     bool rtl_ = false;
     bool elided_ = false;
+    bool wrapped_ = false;
     std::shared_ptr<QTextLayout> layout_;
 };

@@ -1,0 +1,509 @@
+#include "app/pages/chat/chat_header.h"
+#include "app/pages/chat/composer_text_edit.h"
+#include "app/pages/chat/message_composer.h"
+#include "app/widgets/common/action_button.h"
+#include "chat_fixture.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QToolButton>
+
+namespace {
+
+QLabel* label_named(const ChatFixture& f, const char* name) {
+    return f.page->findChild<QLabel*>(name);
+}
+
+QString shown(const ChatFixture& f, const char* name) {
+    return shown_text(label_named(f, name)->text());
+}
+
+bool box_open(const ChatFixture& f) {
+    for (QMessageBox* box : f.page->findChildren<QMessageBox*>("messageBox")) {
+        if (box->isVisible()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// "title: text" of the warning boxes the page has open, closing them.
+QStringList take_boxes(const ChatFixture& f) {
+    QStringList texts;
+    for (QMessageBox* box : f.page->findChildren<QMessageBox*>("messageBox")) {
+        if (box->isVisible()) {
+            texts << box->windowTitle() + QStringLiteral(": ") + box->text();
+            box->close();
+        }
+    }
+    return texts;
+}
+
+QStringList boxes(std::initializer_list<const char*> texts) {
+    QStringList out;
+    for (const char* text : texts) {
+        out << QStringLiteral("ورزانو: ") + QString::fromUtf8(text);
+    }
+    return out;
+}
+
+QJsonObject with(QJsonObject reply, const QString& key, const QJsonValue& value) {
+    reply.insert(key, value);
+    return reply;
+}
+
+QStringList queries(const ChatFixture& f, const QString& action, const QString& field) {
+    QStringList out;
+    for (const RecordedRequest& r : f.server.requests_for(action)) {
+        out << r.query_value(field);
+    }
+    return out;
+}
+
+void type_and_send(ChatFixture& f, const QString& text) {
+    auto* composer = f.page->findChild<MessageComposer*>("messageComposer");
+    composer->set_text(text);
+    QTest::keyClick(composer->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
+                    Qt::ControlModifier);
+}
+
+} // namespace
+
+class ChatPageTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { use_application_look(); }
+
+    void first_load_then_polls_after_the_last_id() {
+        ChatFixture f;
+        f.script_messages(messages_reply({41, 40, 43}, true));
+        f.open();
+        QCOMPARE(f.rows(), 3);
+        QCOMPARE(f.model()->id(0), 41); // reply order, not sorted
+        QCOMPARE(f.page->last_id(), 43);
+        QCOMPARE(f.page->first_id(), 40);
+        QVERIFY(f.page->has_more());
+        QVERIFY(f.timeline()->at_bottom());
+        f.page->poll();
+        QTRY_COMPARE(f.server.requests_for("messages").size(), size_t(2));
+        QCOMPARE(queries(f, "messages", "after"), (QStringList{"0", "43"}));
+        QCOMPARE(queries(f, "messages", "conversation_id"), (QStringList{"7", "7"}));
+    }
+
+    // A poll without messages leaves the timeline and the scroll alone, but
+    // takes has_more, the typing line and the header.
+    void empty_poll_updates_the_rest() {
+        ChatFixture f;
+        QList<qint64> ids;
+        for (qint64 id = 1; id <= 60; ++id) {
+            ids << id;
+        }
+        f.script_messages(messages_reply(ids, true));
+        f.open();
+        QScrollBar* bar = f.timeline()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int scrolled = bar->value();
+        QJsonObject poll = messages_reply({}, false);
+        poll.insert("typing", "Maryam is typing…");
+        poll.insert("conversation", QJsonObject{{"status", "closed"}, {"priority", "high"}});
+        f.script_messages(poll);
+        f.page->poll();
+        QTRY_VERIFY(!f.page->has_more());
+        QCOMPARE(f.rows(), 60);
+        QCOMPARE(bar->value(), scrolled);
+        QVERIFY(label_named(f, "typingLine")->isVisible());
+        QCOMPARE(shown(f, "typingLine"), QStringLiteral("Maryam is typing…"));
+        QCOMPARE(shown(f, "statusBadge"), QStringLiteral("بسته"));
+        QCOMPARE(f.page->findChild<ActionButton*>("priorityButton")->text(),
+                 QStringLiteral("اولویت: زیاد"));
+        // The next poll without typing hides the line again.
+        f.script_messages(messages_reply({}, false));
+        f.page->poll();
+        QTRY_VERIFY(!label_named(f, "typingLine")->isVisible());
+    }
+
+    // A repeated message adds nothing but still scrolls to the bottom;
+    // messages without an id are added every time.
+    void repeats_and_id_zero() {
+        ChatFixture f;
+        QList<qint64> ids;
+        for (qint64 id = 1; id <= 60; ++id) {
+            ids << id;
+        }
+        f.script_messages(messages_reply(ids));
+        f.open();
+        QScrollBar* bar = f.timeline()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        f.script_messages(messages_reply({60, 0}));
+        f.page->poll();
+        QTRY_COMPARE(f.rows(), 61);
+        QVERIFY(f.timeline()->at_bottom());
+        f.page->poll();
+        QTRY_COMPARE(f.rows(), 62);
+        QCOMPARE(f.page->last_id(), 60);
+        QCOMPARE(f.model()->id(61), 0);
+    }
+
+    // Scrolled to the top: messages 101-120 above 121, in order, and the
+    // message that was at the top stays where it was.
+    void history_above_the_timeline() {
+        ChatFixture f;
+        QList<qint64> ids;
+        for (qint64 id = 121; id <= 160; ++id) {
+            ids << id;
+        }
+        f.script_messages(messages_reply(ids, true));
+        QList<qint64> older;
+        for (qint64 id = 101; id <= 120; ++id) {
+            older << id;
+        }
+        f.server.script("history", ScriptedReply::json(json_bytes(messages_reply(older, true))));
+        f.open();
+        QScrollBar* bar = f.timeline()->verticalScrollBar();
+        bar->setValue(3);
+        const QRect top = f.timeline()->visual_rect(0);
+        QTRY_COMPARE(f.rows(), 60);
+        QCOMPARE(queries(f, "history", "before"), QStringList{"121"});
+        for (int row = 0; row < 21; ++row) {
+            QCOMPARE(f.model()->id(row), 101 + row);
+        }
+        QCOMPARE(f.timeline()->visual_rect(20), top);
+        QCOMPARE(f.page->first_id(), 101);
+        QCOMPARE(f.page->last_id(), 160);
+        QVERIFY(f.page->has_more());
+    }
+
+    void history_needs_more_and_an_object() {
+        ChatFixture f;
+        f.script_messages(messages_reply({5, 6}, false));
+        f.open();
+        QScrollBar* bar = f.timeline()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        bar->setValue(0);
+        Q_EMIT f.timeline()->top_overscrolled();
+        spin_event_loop(100);
+        QVERIFY(f.server.requests_for("history").empty());
+
+        // A history reply that is not an object is dropped without a box,
+        // and has_more stays, so the next try asks again.
+        f.script_messages(messages_reply({5, 6}, true));
+        f.open();
+        f.server.script("history", ScriptedReply::json("[1,2]"));
+        Q_EMIT f.timeline()->top_overscrolled();
+        QTRY_VERIFY(!f.server.requests_for("history").empty() && !f.page->loading_messages());
+        QVERIFY(f.page->has_more());
+        QCOMPARE(f.rows(), 2);
+        QVERIFY(take_boxes(f).isEmpty());
+        Q_EMIT f.timeline()->top_overscrolled();
+        QTRY_COMPARE(f.server.requests_for("history").size(), size_t(2));
+    }
+
+    void a_reply_that_is_not_an_object() {
+        ChatFixture f;
+        f.server.script("messages", ScriptedReply::json("[]"));
+        f.page->open_conversation({{"id", 7}});
+        QTRY_VERIFY(box_open(f));
+        QCOMPARE(take_boxes(f), boxes({"Invalid messages response."}));
+        QCOMPARE(f.rows(), 0);
+    }
+
+    void visitor_online_only_for_true_data() {
+        QTest::addColumn<QJsonValue>("online");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("true") << QJsonValue(true) << "آنلاین";
+        QTest::newRow("one") << QJsonValue(1) << "آفلاین";
+        QTest::newRow("text true") << QJsonValue("true") << "آفلاین";
+        QTest::newRow("missing") << QJsonValue() << "آفلاین";
+    }
+    void visitor_online_only_for_true() {
+        QFETCH(QJsonValue, online);
+        QFETCH(QString, badge);
+        ChatFixture f;
+        QJsonObject visitor{{"name", "Ignored"}, {"channel", "telegram"}};
+        if (!online.isUndefined()) {
+            visitor.insert("online", online);
+        }
+        f.script_messages(with(messages_reply({1}), "visitor", visitor));
+        f.open({{"id", 7}, {"visitor_name", "Sara"}, {"visitor_online", true}});
+        QCOMPARE(shown(f, "onlineBadge"), badge);
+        QCOMPARE(shown(f, "visitorName"), QStringLiteral("Sara"));
+        QCOMPARE(f.page->conversation().value("channel").toString(), QStringLiteral("telegram"));
+    }
+
+    // The reply's conversation state: assignee 0 clears the stored one; a
+    // priority word the page does not know is kept out.
+    void conversation_state_from_the_reply() {
+        ChatFixture f;
+        f.script_messages(with(messages_reply({1}), "conversation",
+                               QJsonObject{{"assigned_user_id", 0}, {"priority", "Urgent"}}));
+        f.open(
+            {{"id", 7}, {"assigned_user_id", 4}, {"assigned_name", "Nima"}, {"priority", "low"}});
+        QCOMPARE(shown(f, "assigneeLabel"), QStringLiteral("مسئول: تخصیص داده نشده"));
+        QCOMPARE(f.page->findChild<ActionButton*>("priorityButton")->text(),
+                 QStringLiteral("اولویت: کم"));
+
+        // A new assignee takes its name from the members.
+        f.script_messages(with(messages_reply({}), "conversation",
+                               QJsonObject{{"assigned_user_id", 4}, {"priority", " HIGH "}}));
+        f.page->poll();
+        QTRY_COMPARE(shown(f, "assigneeLabel"), QStringLiteral("مسئول: Nima Rostami"));
+        QCOMPARE(f.page->findChild<ActionButton*>("priorityButton")->text(),
+                 QStringLiteral("اولویت: زیاد"));
+    }
+
+    // B opened while A's poll runs: A's reply reaches neither B's timeline
+    // nor its header.
+    void an_earlier_opening_stays_out() {
+        ChatFixture f;
+        f.script_messages(messages_reply({1}));
+        f.open({{"id", 1}, {"visitor_name", "A"}});
+        ScriptedReply slow = ScriptedReply::json(
+            json_bytes(with(messages_reply({900}), "visitor",
+                            QJsonObject{{"online", true}, {"channel", "email"}})));
+        slow.delay_ms = 400;
+        ScriptedReply fast = ScriptedReply::json(json_bytes(messages_reply({2001, 2002})));
+        f.server.script("messages", std::vector{slow, fast});
+        f.page->poll();
+        QTRY_COMPARE(f.server.requests_for("messages").size(), size_t(2));
+        f.page->open_conversation({{"id", 2}, {"visitor_name", "B"}});
+        QTRY_VERIFY(!f.page->loading_messages());
+        spin_event_loop(600);
+        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.model()->id(0), 2001);
+        QCOMPARE(shown(f, "onlineBadge"), QStringLiteral("آفلاین"));
+        QVERIFY(!f.page->conversation().contains("channel"));
+        QCOMPARE(shown(f, "visitorName"), QStringLiteral("B"));
+    }
+
+    void sending_a_reply_once() {
+        ChatFixture f;
+        f.script_messages(messages_reply({10}));
+        ScriptedReply sent = ScriptedReply::json(json_bytes(QJsonObject{
+            {"ok", true},
+            {"message", QJsonObject{{"id", 55}, {"sender", "operator"}, {"body", "Hi"}}}}));
+        sent.delay_ms = 200;
+        f.server.script("send", sent);
+        f.open({{"id", 7}, {"status", "closed"}});
+        QCOMPARE(shown(f, "statusBadge"), QStringLiteral("بسته"));
+        auto* send = f.page->findChild<QToolButton*>("sendButton");
+        f.page->composer()->set_text(QStringLiteral("  Hi  "));
+        send->click();
+        send->click();
+        QTest::keyClick(f.page->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(f.page->sending());
+        QTRY_VERIFY(!f.page->sending());
+        QCOMPARE(f.server.requests_for("send").size(), size_t(1));
+        const RecordedRequest request = f.server.requests_for("send").front();
+        QCOMPARE(request.form_value("body"), QStringLiteral("Hi"));
+        QCOMPARE(request.form_value("type"), QStringLiteral("reply"));
+        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.page->last_id(), 55);
+        QVERIFY(f.page->composer()->text().isEmpty());
+        QCOMPARE(shown(f, "statusBadge"), QStringLiteral("باز"));
+        QVERIFY(send->isEnabled());
+        // The poll that brings the same message shows it once.
+        f.script_messages(messages_reply({55}));
+        f.page->poll();
+        QTRY_VERIFY(!f.page->loading_messages());
+        QCOMPARE(f.rows(), 2);
+    }
+
+    // Ctrl+Shift+Return sends too; a sent note returns to reply mode, a
+    // failed one keeps its text and its mode.
+    void notes_and_failures() {
+        ChatFixture f;
+        f.script_messages(messages_reply({10}));
+        f.server.script("send",
+                        std::vector{ScriptedReply::json(R"({"ok":false,"error":"خطای سرور"})", 500),
+                                    ScriptedReply::json(R"({"ok":true})")});
+        f.open();
+        f.page->composer()->set_message_type("note");
+        f.page->composer()->set_text(QStringLiteral("یادداشت"));
+        QTest::keyClick(f.page->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(box_open(f));
+        QCOMPARE(take_boxes(f), boxes({"خطای سرور"}));
+        QCOMPARE(f.page->composer()->text(), QStringLiteral("یادداشت"));
+        QCOMPARE(f.page->composer()->message_type(), QStringLiteral("note"));
+        QTRY_VERIFY(!f.page->sending());
+        QTest::keyClick(f.page->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
+                        Qt::ControlModifier);
+        QTRY_COMPARE(f.server.requests_for("send").size(), size_t(2));
+        QTRY_COMPARE(f.page->composer()->message_type(), QStringLiteral("reply"));
+        QCOMPARE(f.server.requests_for("send").back().form_value("type"), QStringLiteral("note"));
+        QVERIFY(f.page->composer()->text().isEmpty());
+        QCOMPARE(f.rows(), 1); // the reply carried no message
+    }
+
+    void the_length_limit_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("2000") << 2000 << true;
+        QTest::newRow("2001") << 2001 << false;
+    }
+    void the_length_limit() {
+        QFETCH(int, length);
+        QFETCH(bool, sent);
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        f.open();
+        // Persian letters outside the BMP count once each: code points, not UTF-16 units.
+        const QString text = QString(QStringLiteral("𝒜")).repeated(length);
+        type_and_send(f, QStringLiteral("  ") + text + QStringLiteral("\n"));
+        if (sent) {
+            QTRY_COMPARE(f.server.requests_for("send").size(), size_t(1));
+            QCOMPARE(f.server.requests_for("send").front().form_value("body"), text);
+        } else {
+            QTRY_VERIFY(box_open(f));
+            QCOMPARE(take_boxes(f), boxes({"متن پیام حداکثر 2000 کاراکتر است."}));
+            QVERIFY(f.server.requests_for("send").empty());
+            QCOMPARE(f.page->composer()->text().trimmed(), text);
+        }
+        QTRY_VERIFY(!f.page->sending());
+    }
+
+    // Markup from the server stays text: bodies, names, the typing line.
+    void server_markup_stays_text() {
+        ChatFixture f;
+        QJsonObject reply = messages_reply({});
+        reply.insert("messages",
+                     QJsonArray{QJsonObject{
+                         {"id", 1}, {"sender", "visitor"}, {"body", "<b>bold</b> &amp; more"}}});
+        reply.insert("typing", "<i>typing</i>");
+        f.script_messages(reply);
+        f.open({{"id", 7},
+                {"visitor_name", "<img src=x>Sara"},
+                {"assigned_user_id", 99},
+                {"assigned_name", "<u>Nima</u>"}});
+        QCOMPARE(f.model()->index(0).data().toString(), QStringLiteral("<b>bold</b> & more"));
+        for (const char* name : {"visitorName", "typingLine", "assigneeLabel"}) {
+            QCOMPARE(label_named(f, name)->textFormat(), Qt::PlainText);
+        }
+        QCOMPARE(shown(f, "visitorName"), QStringLiteral("<img src=x>Sara"));
+        QCOMPARE(shown(f, "typingLine"), QStringLiteral("<i>typing</i>"));
+        QCOMPARE(shown(f, "assigneeLabel"), QStringLiteral("مسئول: <u>Nima</u>"));
+    }
+
+    void members_and_canned() {
+        ChatFixture f;
+        f.server.script(
+            "members",
+            ScriptedReply::json(
+                R"({"ok":true,"members":null,"data":[{"user_id":9,"name":" Leila "},"x"]})"));
+        f.server.script(
+            "canned",
+            ScriptedReply::json(
+                R"({"ok":true,"canned":[],"items":[{"id":3,"shortcode":"/hi","message":"Hi"}]})"));
+        f.script_messages(
+            with(messages_reply({1}), "conversation", QJsonObject{{"assigned_user_id", 9}}));
+        f.open();
+        QTRY_VERIFY(f.page->members_loaded_once());
+        QCOMPARE(f.page->members().size(), 1);
+        QTRY_COMPARE(shown(f, "assigneeLabel"), QStringLiteral("مسئول: Leila"));
+        QTRY_COMPARE(f.page->canned().size(), 1);
+
+        // A members failure shows a box at every opening; a canned failure
+        // keeps the list and says nothing.
+        f.server.script("members",
+                        ScriptedReply::json(R"({"ok":false,"error":"members down"})", 500));
+        f.server.script("canned",
+                        ScriptedReply::json(R"({"ok":false,"error":"canned down"})", 500));
+        f.open();
+        QTRY_VERIFY(box_open(f));
+        QCOMPARE(take_boxes(f), boxes({"members down"}));
+        f.open();
+        QTRY_VERIFY(box_open(f));
+        QCOMPARE(take_boxes(f), boxes({"members down"}));
+        QCOMPARE(f.page->canned().size(), 1);
+    }
+
+    void authentication_failures_end_the_session() {
+        ChatFixture f;
+        QSignalSpy auth(f.page.get(), &ChatPage::auth_failed);
+        f.server.script(
+            "messages",
+            ScriptedReply::json(R"({"ok":false,"error":"expired","code":"token_expired"})", 401));
+        f.page->open_conversation({{"id", 7}});
+        QTRY_VERIFY(auth.size() >= 1);
+        QCOMPARE(auth.first().first().toString(), QStringLiteral("expired"));
+        QVERIFY(take_boxes(f).isEmpty());
+    }
+
+    // The timer polls while the page is shown, and not while hidden.
+    void polls_only_while_shown() {
+        ChatFixture f(false, 80);
+        f.script_messages(messages_reply({}));
+        f.open();
+        QTRY_VERIFY(f.server.requests_for("messages").size() >= 3);
+        f.page->hide();
+        spin_event_loop(100);
+        const size_t seen = f.server.requests_for("messages").size();
+        spin_event_loop(300);
+        QCOMPARE(f.server.requests_for("messages").size(), seen);
+        f.page->show();
+        QTRY_VERIFY(f.server.requests_for("messages").size() > seen);
+    }
+
+    void header_and_signals() {
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        QSignalSpy back(f.page.get(), &ChatPage::back_requested);
+        QSignalSpy profile(f.page.get(), &ChatPage::profile_requested);
+        f.open({{"id", 31},
+                {"visitor_name", "Sara"},
+                {"visitor_phone", "+98 912"},
+                {"channel", "web"}});
+        QCOMPARE(shown(f, "referenceBadge"), QStringLiteral("#C-31"));
+        QCOMPARE(f.page->findChild<ActionButton*>("statusButton")->text(), QStringLiteral("بستن"));
+        QCOMPARE(f.page->findChild<ActionButton*>("statusButton")->property("variant").toString(),
+                 QStringLiteral("dangerOutline"));
+        f.page->update_conversation({{"status", " Closed "}, {"ticket_id", "#T-9"}});
+        QCOMPARE(f.page->findChild<ActionButton*>("statusButton")->text(),
+                 QStringLiteral("بازگشایی گفتگو"));
+        QCOMPARE(f.page->findChild<ActionButton*>("statusButton")->property("variant").toString(),
+                 QStringLiteral("secondary"));
+        QCOMPARE(shown(f, "referenceBadge"), QStringLiteral("#T-9"));
+        f.page->findChild<QToolButton*>("backButton")->click();
+        QCOMPARE(back.size(), 1);
+        QTest::mouseClick(f.page->findChild<QWidget*>("visitorAvatar"), Qt::LeftButton);
+        QCOMPARE(profile.size(), 1);
+        const QJsonObject visitor = profile.first().first().toJsonObject();
+        QCOMPARE(visitor.value("name").toString(), QStringLiteral("Sara"));
+        QCOMPARE(visitor.value("phone").toString(), QStringLiteral("+98 912"));
+        QCOMPARE(visitor.value("channel").toString(), QStringLiteral("web"));
+        QCOMPARE(visitor.value("online"), QJsonValue(false));
+    }
+
+    // Demo mode: every conversation shows the sample messages with the
+    // sample visitor online and member 2 assigned; nothing reaches a server;
+    // a sent note shows after 120 ms as a note marked now.
+    void demo_mode() {
+        ChatFixture f(true);
+        f.page->open_conversation({{"id", 25}, {"visitor_name", "Emma"}});
+        QTRY_COMPARE(f.rows(), 9);
+        QCOMPARE(f.model()->id(0), 240);
+        QCOMPARE(shown(f, "onlineBadge"), QStringLiteral("آنلاین"));
+        QVERIFY(shown(f, "assigneeLabel").startsWith(QStringLiteral("مسئول: ")));
+        QVERIFY(!shown(f, "assigneeLabel").endsWith(QStringLiteral("تخصیص داده نشده")));
+        QCOMPARE(f.timeline()->date_pill_before(0), std::optional<QString>("May 15, 2025"));
+        QVERIFY(f.page->has_more());
+        Q_EMIT f.timeline()->top_overscrolled();
+        QVERIFY(!f.page->has_more());
+        f.page->composer()->set_message_type("note");
+        type_and_send(f, QStringLiteral("یادداشت آزمایشی"));
+        QTRY_COMPARE(f.rows(), 10);
+        const QJsonObject note = f.model()->record(9);
+        QCOMPARE(note.value("sender").toString(), QStringLiteral("note"));
+        QCOMPARE(note.value("time_label").toString(), QStringLiteral("اکنون"));
+        QCOMPARE(note.value("id").toInt(), 249);
+        QCOMPARE(f.page->composer()->message_type(), QStringLiteral("reply"));
+        f.page->poll();
+        QCOMPARE(f.server.request_count(), 0);
+    }
+};
+
+QTEST_MAIN(ChatPageTest)
+#include "test_chat_page.moc"

@@ -1,0 +1,248 @@
+#include "app/models/message_model.h"
+#include "app/widgets/messages/message_view.h"
+#include "support/page_look.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolTip>
+#include <QUrl>
+
+namespace {
+
+QString day(int days_ago, const QString& time = QStringLiteral("10:00:00")) {
+    return QDate::currentDate().addDays(-days_ago).toString(Qt::ISODate) + u' ' + time;
+}
+
+QJsonObject message(qint64 id, const QString& created_at = QStringLiteral("2025-05-15 09:10:00"),
+                    const QString& sender = QStringLiteral("visitor")) {
+    return QJsonObject{{"id", id},
+                       {"sender", sender},
+                       {"body", QStringLiteral("پیام شماره %1 برای بررسی").arg(id)},
+                       {"created_at", created_at}};
+}
+
+QList<QJsonObject> numbered(qint64 from, qint64 to) {
+    QList<QJsonObject> out;
+    for (qint64 id = from; id <= to; ++id) {
+        out << message(id, QStringLiteral("2025-05-15 09:10:00"),
+                       id % 3 ? QStringLiteral("visitor") : QStringLiteral("operator"));
+    }
+    return out;
+}
+
+// Pills above each row, absent ones as "".
+QStringList pills(const MessageView& view) {
+    QStringList out;
+    for (int row = 0; row < view.model()->rowCount(); ++row) {
+        out << view.date_pill_before(row).value_or(QString());
+    }
+    return out;
+}
+
+QString long_ago(int days) {
+    return QLocale(QLocale::English).toString(QDate::currentDate().addDays(-days), "MMMM d, yyyy");
+}
+
+} // namespace
+
+class Desktop : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class MessageViewTest : public QObject {
+    Q_OBJECT
+
+    Desktop desktop_;
+
+    struct Shown {
+        MessageModel model;
+        MessageView view;
+        Shown() {
+            view.set_model(&model);
+            view.resize(800, 500);
+            view.show();
+        }
+    };
+
+private Q_SLOTS:
+    void initTestCase() {
+        use_application_look();
+        for (const char* scheme : {"https", "javascript"}) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &desktop_, "open");
+        }
+    }
+
+    // One pill before each calendar day's first message; a message without
+    // a readable time joins the day before it.
+    void day_pills() {
+        Shown s;
+        s.model.append(QList<QJsonObject>{message(1, day(9)), message(2, day(9, "23:59:59")),
+                                          message(3, "yesterday-ish"), message(4, day(1)),
+                                          message(5, ""), message(6, day(0)), message(7, day(0))});
+        QCOMPARE(pills(s.view), (QStringList{long_ago(9), "", "", "Yesterday", "", "Today", ""}));
+
+        // An older page of the same day moves the pill up: no second one.
+        s.model.prepend(QList<QJsonObject>{message(-1, day(10)), message(0, day(9, "08:00:00"))});
+        QCOMPARE(pills(s.view), (QStringList{long_ago(10), long_ago(9), "", "", "", "Yesterday", "",
+                                             "Today", ""}));
+        // Appended messages of the same day add none.
+        s.model.append(message(8, day(0, "23:00:00")));
+        QCOMPARE(pills(s.view).last(), QString());
+    }
+
+    void undated_messages_at_the_top_take_the_first_known_day() {
+        Shown s;
+        s.model.append(QList<QJsonObject>{message(1, ""), message(2, day(3)), message(3, day(3))});
+        QCOMPARE(pills(s.view), (QStringList{long_ago(3), "", ""}));
+        Shown none;
+        none.model.append(QList<QJsonObject>{message(1, ""), message(2, "later")});
+        QCOMPARE(pills(none.view), (QStringList{"", ""}));
+    }
+
+    void fixed_pill() {
+        Shown s;
+        s.view.set_fixed_date(QStringLiteral("May 15, 2025"));
+        s.model.append(QList<QJsonObject>{message(1, day(2)), message(2, day(0))});
+        QCOMPARE(pills(s.view), (QStringList{"May 15, 2025", ""}));
+    }
+
+    // Older messages above leave what is in view where it was.
+    void history_above_keeps_the_view() {
+        Shown s;
+        s.model.append(numbered(200, 299));
+        QScrollBar* bar = s.view.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        int row = 0;
+        while (s.view.visual_rect(row).top() < 0) {
+            ++row;
+        }
+        const qint64 id = s.model.id(row);
+        const QRect before = s.view.visual_rect(row);
+        s.model.prepend(numbered(150, 199));
+        QCOMPARE(s.model.id(row + 50), id);
+        QCOMPARE(s.view.visual_rect(row + 50), before);
+
+        // At the very top too: the former first message stays put.
+        bar->setValue(0);
+        const QRect top = s.view.visual_rect(0);
+        s.model.prepend(numbered(100, 149));
+        QCOMPARE(s.view.visual_rect(50), top);
+        QVERIFY(bar->value() > 5);
+    }
+
+    void bottom_stays_bottom() {
+        Shown s;
+        s.model.append(numbered(1, 60));
+        s.view.scroll_to_bottom();
+        s.model.append(message(61));
+        QVERIFY(s.view.at_bottom());
+        s.view.resize(500, 300);
+        QVERIFY(s.view.at_bottom());
+        QVERIFY(s.view.visual_rect(60).bottom() <= s.view.viewport()->height());
+    }
+
+    void copying_a_message() {
+        Shown s;
+        s.model.append(QList<QJsonObject>{
+            message(1),
+            QJsonObject{{"id", 2}, {"sender", "operator"}, {"body", "&lt;b&gt;Hi&lt;/b&gt;"}}});
+        s.view.setFocus();
+        QTRY_VERIFY(s.view.hasFocus());
+        s.view.set_current_row(1);
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(&s.view, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("<b>Hi</b>"));
+
+        const QRect first = s.view.visual_rect(0);
+        QContextMenuEvent menu_event(QContextMenuEvent::Mouse, first.center(),
+                                     s.view.viewport()->mapToGlobal(first.center()));
+        QApplication::sendEvent(s.view.viewport(), &menu_event);
+        auto* menu = s.view.findChild<QMenu*>("messageMenu");
+        QVERIFY(menu);
+        QAction* copy = menu->findChild<QAction*>("copyText");
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("کپی متن"));
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("پیام شماره 1 برای بررسی"));
+        QCOMPARE(s.view.current_row(), 0);
+        menu->close();
+    }
+
+    // Keyboard focus walks the messages; assistive technology sees one
+    // item per message, named by the model.
+    void keyboard_and_accessibility() {
+        Shown s;
+        s.model.append(numbered(1, 5));
+        s.view.scroll_to_bottom();
+        s.view.setFocus();
+        QTRY_VERIFY(s.view.hasFocus());
+        QCOMPARE(s.view.current_row(), 4);
+        QTest::keyClick(&s.view, Qt::Key_Up);
+        QTest::keyClick(&s.view, Qt::Key_Up);
+        QCOMPARE(s.view.current_row(), 2);
+        QTest::keyClick(&s.view, Qt::Key_End);
+        QCOMPARE(s.view.current_row(), 4);
+
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&s.view);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 5);
+        QAccessibleInterface* item = list->child(3);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name),
+                 s.model.index(3).data(Qt::AccessibleTextRole).toString());
+        QCOMPARE(list->indexOfChild(item), 3);
+        QCOMPARE(list->focusChild(), list->child(4));
+        QVERIFY(list->focusChild()->state().focused);
+        // Rows shift when older ones arrive; the item follows its message.
+        s.model.prepend(numbered(-1, 0));
+        QCOMPARE(list->childCount(), 7);
+        QCOMPARE(list->indexOfChild(item), 5);
+    }
+
+    void attachment_clicks_and_tooltips() {
+        Shown s;
+        desktop_.opened.clear();
+        s.model.append(QList<QJsonObject>{
+            QJsonObject{{"id", 1},
+                        {"sender", "visitor"},
+                        {"attachment_url", "https://cdn.example/Receipt.pdf"},
+                        {"attachment_name", "Receipt.pdf"},
+                        {"attachment_size_label", "PDF • 248 KB"}},
+            QJsonObject{
+                {"id", 2}, {"sender", "operator"}, {"attachment_url", "javascript:alert(1)"}}});
+        const QRect safe = s.view.visual_rect(0);
+        const QPoint on_block = safe.topLeft() + QPoint(40, 30);
+        QTest::mouseMove(s.view.viewport(), on_block);
+        QCOMPARE(s.view.viewport()->cursor().shape(), Qt::PointingHandCursor);
+        QHelpEvent help(QEvent::ToolTip, on_block, s.view.viewport()->mapToGlobal(on_block));
+        QApplication::sendEvent(s.view.viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains("Receipt.pdf"));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("PDF • 248 KB")));
+        QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, on_block);
+        QCOMPARE(desktop_.opened, QList<QUrl>{QUrl("https://cdn.example/Receipt.pdf")});
+
+        const QRect unsafe = s.view.visual_rect(1);
+        QTest::mouseClick(s.view.viewport(), Qt::LeftButton, {}, unsafe.topLeft() + QPoint(40, 30));
+        QCOMPARE(desktop_.opened.size(), 1);
+        // Keyboard: Return opens the focused message's file.
+        s.view.setFocus();
+        s.view.set_current_row(0);
+        QTest::keyClick(&s.view, Qt::Key_Return);
+        QCOMPARE(desktop_.opened.size(), 2);
+    }
+};
+
+QTEST_MAIN(MessageViewTest)
+#include "test_message_view.moc"
