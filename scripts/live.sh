@@ -13,6 +13,7 @@ done
 LOG="$BUILD_DIR/mock-service.log"
 "$SERVER" --port "${MOCK_SERVICE_PORT:-0}" \
   --simulate-visitors "${MOCK_SERVICE_SIMULATE_SECONDS:-8}" \
+  --long-conversation "${MOCK_SERVICE_LONG_CONVERSATION:-3000}" \
   --state "$BUILD_DIR/mock-service-state.json" >"$LOG" 2>&1 &
 SERVER_PID=$!
 trap 'kill "$SERVER_PID" 2>/dev/null || true; wait "$SERVER_PID" 2>/dev/null || true' EXIT

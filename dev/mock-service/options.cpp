@@ -36,6 +36,7 @@ QString usage() {
         "                             the conversations, each announced on standard output\n"
         "  --conversations N          seed N conversations instead of 66\n"
         "  --hostile                  hostile texts, JSON kinds and addresses in replies\n"
+        "  --long-conversation N      one more conversation with N messages over many days\n"
         "  --max-wait SECONDS         longest sync wait (default 30)\n"
         "  --latency ACTION=MS        delay replies of ACTION (* for all)\n"
         "  --fail ACTION=STATUS       answer ACTION with that HTTP status\n"
@@ -197,6 +198,12 @@ std::optional<CommandLine> parse_command_line(const QStringList& args, QString& 
                 return std::nullopt;
             }
             cl.service.conversations = int(*n);
+        } else if (arg == QLatin1String("--long-conversation")) {
+            const auto n = number(100000);
+            if (!n) {
+                return std::nullopt;
+            }
+            cl.service.long_conversation = int(*n);
         } else if (arg == QLatin1String("--hostile")) {
             cl.service.hostile = true;
         } else if (arg == QLatin1String("--max-wait")) {

@@ -426,4 +426,113 @@ void seed_workspace(Store& store, int conversation_count) {
     store.touch();
 }
 
+void add_long_conversation(Store& store, int count) {
+    for (const auto& [id, c] : store.conversations) {
+        if (c.ticket_id == QLatin1String(LONG_CONVERSATION_TICKET)) {
+            return;
+        }
+    }
+    std::mt19937 rng(4242);
+    auto roll = [&rng](int n) { return int(rng() % unsigned(n)); };
+    const qint64 now = now_seconds();
+
+    Visitor v;
+    v.id = store.next_visitor_id++;
+    v.name = QStringLiteral("پریسا نادری");
+    v.phone = QStringLiteral("+98 912 555 0142");
+    v.channel = QStringLiteral("whatsapp");
+    v.online = true;
+    store.visitors[v.id] = v;
+
+    const auto op_it = store.operators.find(2);
+    const Operator op = op_it != store.operators.end() ? op_it->second : Operator{};
+    Conversation c;
+    c.id = store.next_conversation_id++;
+    c.ticket_id = QString::fromLatin1(LONG_CONVERSATION_TICKET);
+    c.channel = v.channel;
+    c.visitor_id = v.id;
+    c.inbox_id = 1;
+    c.priority = QStringLiteral("medium");
+    c.assigned_user_id = op.id;
+    c.bot_active = 2;
+    c.bot_label = QStringLiteral("Human takeover");
+    store.conversations[c.id] = c;
+
+    // A few files, shared by every message that carries one.
+    auto file = [&store](const QString& name, const QString& type, const QByteArray& bytes) {
+        Attachment a;
+        a.key = QString::fromLatin1(random_hex(8));
+        a.name = name;
+        a.content_type = type;
+        a.kind = kind_for(name, type);
+        a.bytes = bytes;
+        return store.add_attachment(a);
+    };
+    const QByteArray voice = make_wav(2.0, 8000, 300.0);
+    const qint64 files[] = {
+        file(QStringLiteral("IMG_history.png"), QStringLiteral("image/png"),
+             make_png(240, 150, 0x0B5EF7, 0xF59E0B)),
+        file(QStringLiteral("Invoice_20000.pdf"), QStringLiteral("application/pdf"),
+             make_pdf(QStringLiteral("Invoice 20000 - 3 items"))),
+        file(QStringLiteral("voice-history.wav"), QStringLiteral("audio/wav"), voice),
+        file(QStringLiteral("tracking.txt"), QStringLiteral("text/plain"),
+             QByteArray("Parcel 20000: in transit\n"))};
+    const QString voice_length = wav_duration(voice);
+
+    // About 45 messages a day, ending two hours ago.
+    const qint64 span = std::max<qint64>(1, count / 45) * 86400;
+    const qint64 start = now - 2 * 3600 - span;
+    for (int i = 0; i < count; ++i) {
+        const bool persian = (i / 9) % 4 != 3;
+        Message m;
+        m.conversation_id = c.id;
+        m.created_at = start + span * i / count + roll(60);
+        const int kind = roll(100);
+        if (kind < 3) {
+            m.sender = QStringLiteral("system");
+            m.body = persian ? QStringLiteral("گفتگو به ") + op.name + QStringLiteral(" سپرده شد")
+                             : QStringLiteral("AI Bot joined the conversation");
+        } else if (kind < 10) {
+            m.sender = QStringLiteral("note");
+            m.body = pick(persian ? FA_NOTES : EN_NOTES, i);
+        } else if (kind < 16) {
+            m.sender = QStringLiteral("operator");
+            m.is_bot = 1;
+            m.body = pick(persian ? FA_BOT : EN_BOT, i);
+        } else if (kind < 55) {
+            m.sender = QStringLiteral("visitor");
+            m.delivered = true;
+            m.body = visitor_line(persian, i);
+            if (roll(3) == 0) {
+                m.body += QLatin1Char(' ') + pick(persian ? FA_FOLLOWUPS : EN_FOLLOWUPS, i + 3);
+            }
+        } else {
+            m.sender = QStringLiteral("operator");
+            m.body = pick(persian ? FA_REPLIES : EN_REPLIES, i);
+            if (roll(4) == 0) {
+                m.body += QLatin1Char('\n') + pick(persian ? FA_REPLIES : EN_REPLIES, i + 2);
+            }
+        }
+        if (m.sender == QLatin1String("operator") || m.sender == QLatin1String("note")) {
+            m.operator_id = m.is_bot ? 0 : op.id;
+            m.operator_name = m.is_bot ? QStringLiteral("AI Bot") : op.name;
+        }
+        const bool can_carry = m.sender == QLatin1String("visitor") ||
+                               (m.sender == QLatin1String("operator") && m.is_bot == 0);
+        if (can_carry && i % 5 == 2) {
+            const int which = m.sender == QLatin1String("visitor") ? roll(2) : 2 + roll(2);
+            m.attachment_id = files[which];
+            if (which == 2) {
+                m.duration = voice_length;
+            }
+            if (roll(2) == 0) {
+                m.body.clear();
+            }
+        }
+        store.post_message(m);
+    }
+    store.conversations[c.id].unread = 2;
+    store.touch();
+}
+
 } // namespace mock

@@ -19,6 +19,12 @@ Account default_account();
 inline constexpr int SEED_CONVERSATIONS = 66;
 void seed_workspace(Store& store, int conversation_count = SEED_CONVERSATIONS);
 
+// Adds, once, a conversation of `count` messages over many days (every
+// sender kind, a fifth with files, Persian and English), for paging through
+// a long history. Its ticket is LONG_CONVERSATION_TICKET.
+void add_long_conversation(Store& store, int count);
+inline constexpr char LONG_CONVERSATION_TICKET[] = "#C-20000";
+
 // Makes sure every account has an operator record (matched by e-mail).
 void attach_accounts(Store& store, const std::vector<Account>& accounts);
 

@@ -151,6 +151,9 @@ struct MockService::Impl {
                 seed_workspace(store, count);
             }
         }
+        if (options.long_conversation > 0) {
+            add_long_conversation(store, options.long_conversation);
+        }
         attach_accounts(store, options.accounts);
         return loaded;
     }

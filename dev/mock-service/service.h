@@ -27,6 +27,7 @@ struct ServiceOptions {
     double visitor_rate = 0;              // visitor messages per second; 0: off
     int conversations = 0;                // conversations of a fresh seed; 0: the usual 66
     bool hostile = false;                 // hostile texts, kinds and addresses
+    int long_conversation = 0;            // messages of the extra long conversation; 0: none
     bool control = true;
     int max_wait_seconds = 30;
     QJsonObject faults; // initial faults, in the control endpoint's form
