@@ -13,8 +13,9 @@
 ComposerTextEdit::ComposerTextEdit(QWidget* parent)
     : QTextEdit(parent) {
     setAcceptRichText(false);
+    // Fixed to its size hint, which follows the text between the two
+    // heights (a maximum height of its own would let the row stretch it).
     setMinimumHeight(MIN_HEIGHT);
-    setMaximumHeight(MAX_HEIGHT);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
@@ -40,9 +41,9 @@ void ComposerTextEdit::paintEvent(QPaintEvent* event) {
 }
 
 QSize ComposerTextEdit::sizeHint() const {
-    const int frame = 2 * frameWidth() + contentsMargins().top() + contentsMargins().bottom();
+    const int chrome = 2 * (frameWidth() + PADDING);
     const int text = int(std::ceil(document()->size().height()));
-    return QSize(QTextEdit::sizeHint().width(), std::clamp(text + frame, MIN_HEIGHT, MAX_HEIGHT));
+    return QSize(QTextEdit::sizeHint().width(), std::clamp(text + chrome, MIN_HEIGHT, MAX_HEIGHT));
 }
 
 QSize ComposerTextEdit::minimumSizeHint() const {

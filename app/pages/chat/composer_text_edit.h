@@ -10,6 +10,8 @@ class ComposerTextEdit : public QTextEdit {
 public:
     static constexpr int MIN_HEIGHT = 52;
     static constexpr int MAX_HEIGHT = 130;
+    // Inner padding the composer's style gives the field.
+    static constexpr int PADDING = 4;
 
     explicit ComposerTextEdit(QWidget* parent = nullptr);
 

@@ -84,11 +84,13 @@ MessageComposer::MessageComposer(QWidget* parent)
     send_->setAccessibleName(SEND_NAME);
     send_->setCursor(Qt::PointingHandCursor);
     send_->setFixedSize(42, 42);
-    input_row->addWidget(attach_);
-    input_row->addWidget(emoji_);
+    // Aligned, the fixed buttons do not cap the row's height, so the field
+    // can grow with its text.
+    input_row->addWidget(attach_, 0, Qt::AlignVCenter);
+    input_row->addWidget(emoji_, 0, Qt::AlignVCenter);
     input_row->addWidget(edit_, 1);
-    input_row->addWidget(mic_);
-    input_row->addWidget(send_);
+    input_row->addWidget(mic_, 0, Qt::AlignVCenter);
+    input_row->addWidget(send_, 0, Qt::AlignVCenter);
     column->addLayout(input_row);
 
     record_timer_ = new QTimer(this);
@@ -112,7 +114,7 @@ void MessageComposer::apply_style() {
         QStringLiteral(
             "QFrame#messageComposer { background: %1; border: 1px solid %2; border-radius: 11px; }"
             "QTextEdit#messageInput, QTextEdit#messageInput:focus { border: none; background: "
-            "transparent; padding: 4px; }"
+            "transparent; padding: %6px; }"
             "QFrame#noteBar { background: #FFF8E7; border: 1px solid #F7C65A; border-radius: 7px; }"
             "QLabel#noteLabel { font-family: %3; }"
             "QFrame#recordingBar { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: "
@@ -125,7 +127,7 @@ void MessageComposer::apply_style() {
             .arg(note ? QStringLiteral("#FFFDF7") : QStringLiteral("white"),
                  note ? QStringLiteral("#F7C65A") : QString::fromLatin1(BORDER),
                  text_and_glyph_font_family_css(), QString::fromLatin1(PRIMARY),
-                 icon_font_family_css(u'\'')));
+                 icon_font_family_css(u'\''), QString::number(ComposerTextEdit::PADDING)));
 }
 
 void MessageComposer::set_message_type(const QString& value) {

@@ -6,8 +6,11 @@
 #include "app/api/mobile_api_client.h"
 #include "app/models/message_model.h"
 #include "app/pages/chat/chat_page.h"
+#include "app/pages/chat/composer_text_edit.h"
+#include "app/pages/chat/message_composer.h"
 #include "app/state/app_state.h"
 #include "app/widgets/messages/message_view.h"
+#include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
 #include "support/scripted_server.h"
@@ -16,6 +19,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QUrl>
+#include <functional>
+#include <httplib.h>
 #include <memory>
 
 inline QJsonObject message(qint64 id, const QString& sender, const QString& body,
@@ -36,6 +42,13 @@ inline QJsonObject messages_reply(const QList<qint64>& ids, bool has_more = fals
                             QStringLiteral("message %1").arg(id)));
     }
     return QJsonObject{{"ok", true}, {"messages", list}, {"has_more", has_more}};
+}
+
+// Types a text into the page's composer and presses Ctrl+Return.
+inline void type_and_send(ChatPage& page, const QString& text) {
+    page.composer()->set_text(text);
+    QTest::keyClick(page.composer()->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
+                    Qt::ControlModifier);
 }
 
 struct ChatFixture {
@@ -77,5 +90,69 @@ struct ChatFixture {
     void open(const QJsonObject& conversation = {{"id", 7}, {"visitor_name", "Sara"}}) {
         page->open_conversation(conversation);
         QTRY_VERIFY(!page->loading_messages());
+    }
+};
+
+// A ChatPage against the development server (a child process), signed in
+// with its sample account.
+struct DevChatFixture {
+    IsolatedEnvironment env;
+    DevServer server;
+    AppConfig config;
+    std::unique_ptr<MobileApiClient> api;
+    AppState state;
+    std::unique_ptr<ChatPage> page;
+    QString why_not;
+
+    explicit DevChatFixture(const QStringList& server_args = {}) {
+        use_application_look();
+        if (!server.start(server_args)) {
+            why_not = server.error();
+            return;
+        }
+        config.api_base_url = server.api_url();
+        config.site_base_url = server.site_url();
+        config.request_timeout_seconds = 10;
+        config.message_poll_ms = 600000;
+        api = std::make_unique<MobileApiClient>(config);
+        state.apply_login(api->login(DevServer::email(), DevServer::password()));
+        page = std::make_unique<ChatPage>(*api, state);
+        page->resize(1330, 940);
+        page->show();
+    }
+
+    MessageView* timeline() const { return page->findChild<MessageView*>("timeline"); }
+    MessageModel* model() const { return timeline()->model(); }
+    int rows() const { return model()->rowCount(); }
+
+    // The inbox row of a conversation, as the conversations page would hand it over.
+    QJsonObject row(const std::function<bool(const QJsonObject&)>& wanted) {
+        for (qint64 number = 1; number < 10; ++number) {
+            const QJsonObject reply =
+                api->conversations("all", "all", "all", std::nullopt, std::nullopt, number, 50);
+            for (const QJsonValue& row : reply.value("conversations").toArray()) {
+                if (wanted(row.toObject())) {
+                    return row.toObject();
+                }
+            }
+            if (!reply.value("has_more").toBool()) {
+                break;
+            }
+        }
+        return {};
+    }
+
+    void open(const QJsonObject& conversation) {
+        page->open_conversation(conversation);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loading_messages() && rows() > 0, 10000);
+    }
+
+    // POST to the server's control endpoint.
+    bool control(const QJsonObject& body) {
+        const QUrl site(server.site_url());
+        httplib::Client http(site.host().toStdString(), site.port());
+        const auto reply =
+            http.Post("/__control", json_bytes(body).toStdString(), "application/json");
+        return reply && reply->status == 200;
     }
 };

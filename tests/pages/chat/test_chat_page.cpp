@@ -62,13 +62,6 @@ QStringList queries(const ChatFixture& f, const QString& action, const QString& 
     return out;
 }
 
-void type_and_send(ChatFixture& f, const QString& text) {
-    auto* composer = f.page->findChild<MessageComposer*>("messageComposer");
-    composer->set_text(text);
-    QTest::keyClick(composer->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
-                    Qt::ControlModifier);
-}
-
 } // namespace
 
 class ChatPageTest : public QObject {
@@ -352,7 +345,7 @@ private Q_SLOTS:
         f.open();
         // Persian letters outside the BMP count once each: code points, not UTF-16 units.
         const QString text = QString(QStringLiteral("𝒜")).repeated(length);
-        type_and_send(f, QStringLiteral("  ") + text + QStringLiteral("\n"));
+        type_and_send(*f.page, QStringLiteral("  ") + text + QStringLiteral("\n"));
         if (sent) {
             QTRY_COMPARE(f.server.requests_for("send").size(), size_t(1));
             QCOMPARE(f.server.requests_for("send").front().form_value("body"), text);
@@ -493,7 +486,7 @@ private Q_SLOTS:
         Q_EMIT f.timeline()->top_overscrolled();
         QVERIFY(!f.page->has_more());
         f.page->composer()->set_message_type("note");
-        type_and_send(f, QStringLiteral("یادداشت آزمایشی"));
+        type_and_send(*f.page, QStringLiteral("یادداشت آزمایشی"));
         QTRY_COMPARE(f.rows(), 10);
         const QJsonObject note = f.model()->record(9);
         QCOMPARE(note.value("sender").toString(), QStringLiteral("note"));

@@ -1,20 +1,124 @@
+// The conversation page rendered offscreen into build/screenshots/chat: the
+// sample conversation of demo mode, the composer's states, and
+// conversations of the development server with their day pills.
+
+#include "app/utils/text_direction.h"
 #include "chat_fixture.h"
 #include "support/screenshots.h"
 
 #include <QScrollBar>
+
+namespace {
+
+void save(QWidget& widget, const QString& name) {
+    QTRY_VERIFY(layout_settled(widget));
+    // The composer has taken the height of its text and bars.
+    for (ComposerTextEdit* edit : widget.findChildren<ComposerTextEdit*>()) {
+        QTRY_COMPARE(edit->height(), edit->sizeHint().height());
+    }
+    for (MessageComposer* composer : widget.findChildren<MessageComposer*>()) {
+        QTRY_COMPARE(composer->height(), composer->sizeHint().height());
+    }
+    QVERIFY2(!save_screenshot(widget, QStringLiteral("chat/") + name).isEmpty(), qPrintable(name));
+}
+
+} // namespace
 
 class ChatScreenshots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void demo_conversation() {
         ChatFixture f(true);
-        f.page->open_conversation(QJsonObject{{"id", 24}, {"visitor_name", "سارا محمدی"}});
-        QTRY_VERIFY(f.rows() == 9);
-        QTest::qWait(50);
         f.page->resize(1330, 940);
-        QVERIFY(!save_screenshot(*f.page, QStringLiteral("chat/demo_conversation")).isEmpty());
+        f.page->open_conversation(QJsonObject{{"id", 24}, {"visitor_name", "سارا محمدی"}});
+        QTRY_COMPARE(f.rows(), 9);
+        save(*f.page, QStringLiteral("demo_bottom"));
         f.timeline()->verticalScrollBar()->setValue(0);
-        QVERIFY(!save_screenshot(*f.page, QStringLiteral("chat/demo_top")).isEmpty());
+        save(*f.page, QStringLiteral("demo_top"));
+
+        // What the sample set lacks: English, a word longer than a line, a
+        // Persian event, a video and a plain file, a name that is elided.
+        f.page->append_message(
+            {{"id", 300},
+             {"sender", "visitor"},
+             {"body", "Hi, I still can't see the refund in my account. Could you "
+                      "check it once more?"},
+             {"time_label", "09:20"}});
+        f.page->append_message({{"id", 301},
+                                {"sender", "operator"},
+                                {"body", QStringLiteral("https://varzano.example/track/") +
+                                             QStringLiteral("A1B2C3D4E5F6").repeated(12)},
+                                {"time_label", "09:21"}});
+        f.page->append_message({{"id", 302},
+                                {"sender", "system"},
+                                {"body", "گفتگو به سارا سپرده شد"},
+                                {"time_label", "09:22"}});
+        f.page->append_message(
+            {{"id", 303},
+             {"sender", "visitor"},
+             {"attachment_url", "https://cdn.example/screen-recording.mp4"},
+             {"attachment_name", "screen-recording-of-the-checkout-page-error-on-"
+                                 "android-phone-2025-05-15.mp4"},
+             {"time_label", "09:23"},
+             {"delivered", true}});
+        f.page->append_message({{"id", 304},
+                                {"sender", "operator"},
+                                {"body", "شماره پیگیری در فایل زیر است."},
+                                {"attachment", "uploads/k/tracking.txt"},
+                                {"attachment_size_label", "1 KB"},
+                                {"time_label", "09:24"}});
+        f.page->scroll_to_bottom();
+        save(*f.page, QStringLiteral("demo_more_kinds"));
+    }
+
+    void composer_states() {
+        ChatFixture f(true);
+        f.page->resize(1330, 940);
+        f.page->open_conversation(QJsonObject{{"id", 24}});
+        QTRY_COMPARE(f.rows(), 9);
+        MessageComposer* composer = f.page->composer();
+        save(*composer, QStringLiteral("composer_reply"));
+        composer->set_text(QStringLiteral("سلام، لینک پرداخت جدید برایتان ارسال شد.\nلطفاً "
+                                          "دوباره امتحان کنید."));
+        save(*composer, QStringLiteral("composer_reply_text"));
+        composer->set_message_type(QStringLiteral("note"));
+        composer->set_text(QString());
+        save(*composer, QStringLiteral("composer_note"));
+        composer->set_text(QStringLiteral("Refund approved by finance."));
+        composer->set_busy(true);
+        save(*composer, QStringLiteral("composer_note_busy"));
+        save(*f.page, QStringLiteral("demo_page_note_busy"));
+        composer->set_busy(false);
+        composer->set_message_type(QStringLiteral("reply"));
+        composer->start_recording();
+        save(*composer, QStringLiteral("composer_recording"));
+        composer->stop_recording();
+    }
+
+    void development_server() {
+        DevChatFixture f({"--long-conversation", "400"});
+        if (!f.why_not.isEmpty()) {
+            QSKIP(qPrintable(f.why_not));
+        }
+        f.open(f.row([](const QJsonObject& r) { return r.value("ticket_id") == "#C-20000"; }));
+        // A little way up, where one day ends and the next begins.
+        QScrollBar* bar = f.timeline()->verticalScrollBar();
+        int row = f.rows() - 1;
+        while (row > 0 && !f.timeline()->date_pill_before(row)) {
+            --row;
+        }
+        bar->setValue(bar->value() + f.timeline()->visual_rect(row).top() - 300);
+        save(*f.page, QStringLiteral("dev_long_history_day_pills"));
+        f.page->scroll_to_bottom();
+        save(*f.page, QStringLiteral("dev_long_history_bottom"));
+
+        f.open(f.row([](const QJsonObject& r) { return r.value("status") == "closed"; }));
+        save(*f.page, QStringLiteral("dev_closed_conversation"));
+        f.open(f.row([](const QJsonObject& r) {
+            const QString name = r.value("visitor_name").toString();
+            return !name.isEmpty() && !contains_rtl(name) && r.value("status") == "open";
+        }));
+        save(*f.page, QStringLiteral("dev_english_conversation"));
     }
 };
 

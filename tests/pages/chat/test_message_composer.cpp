@@ -154,6 +154,19 @@ private Q_SLOTS:
         QCOMPARE(s.sends.size(), 1);
     }
 
+    // The field grows with its text from 52 up to 130 px.
+    void grows_with_its_text() {
+        Shown s;
+        QTRY_COMPARE(s.edit->height(), 52);
+        s.composer.set_text(QStringLiteral("یک\nدو\nسه"));
+        QTRY_VERIFY(s.edit->height() > 52);
+        QVERIFY(s.edit->height() < 130);
+        s.composer.set_text(QStringLiteral("line\n").repeated(20));
+        QTRY_COMPARE(s.edit->height(), 130);
+        s.composer.clear_after_send();
+        QTRY_COMPARE(s.edit->height(), 52);
+    }
+
     void emoji_and_direction() {
         Shown s;
         s.composer.set_text(QStringLiteral("سلام"));

@@ -1,0 +1,98 @@
+// The chat page against the development server: a long history paged back
+// to its first message, a reply and a note sent, a visitor's message polled.
+
+#include "chat_fixture.h"
+
+#include <QScrollBar>
+
+namespace {
+constexpr int LONG_HISTORY = 700;
+}
+
+class ChatPageDevServerTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void paging_back_to_the_first_message() {
+        DevChatFixture f({"--long-conversation", QString::number(LONG_HISTORY)});
+        if (!f.why_not.isEmpty()) {
+            QSKIP(qPrintable(f.why_not));
+        }
+        const QJsonObject row =
+            f.row([](const QJsonObject& r) { return r.value("ticket_id") == "#C-20000"; });
+        QVERIFY(!row.isEmpty());
+        f.open(row);
+        QVERIFY(f.page->has_more());
+        QVERIFY(f.timeline()->at_bottom());
+        QScrollBar* bar = f.timeline()->verticalScrollBar();
+        int pages = 1;
+        while (f.page->has_more()) {
+            const int before = f.rows();
+            const qint64 first = f.model()->id(0);
+            bar->setValue(0);
+            const QRect top = f.timeline()->visual_rect(0);
+            QTRY_VERIFY_WITH_TIMEOUT(f.rows() > before && !f.page->loading_messages(), 10000);
+            // The message that was at the top is where it was.
+            const int moved = f.rows() - before;
+            QCOMPARE(f.model()->id(moved), first);
+            QCOMPARE(f.timeline()->visual_rect(moved), top);
+            ++pages;
+        }
+        QCOMPARE(f.rows(), LONG_HISTORY);
+        QVERIFY(pages > 10);
+        for (int i = 1; i < f.rows(); ++i) {
+            QVERIFY(f.model()->id(i) > f.model()->id(i - 1));
+        }
+        // One pill per calendar day; the last days read Today or Yesterday.
+        QStringList pills;
+        for (int i = 0; i < f.rows(); ++i) {
+            if (const auto pill = f.timeline()->date_pill_before(i)) {
+                pills << *pill;
+            }
+        }
+        QVERIFY(pills.size() > 5);
+        QCOMPARE(pills.removeDuplicates(), 0);
+        QVERIFY(pills.last() == "Today" || pills.last() == "Yesterday");
+        QVERIFY(QDate::fromString(pills.first(), "MMMM d, yyyy").isValid());
+    }
+
+    void replying_noting_and_hearing_the_visitor() {
+        DevChatFixture f;
+        if (!f.why_not.isEmpty()) {
+            QSKIP(qPrintable(f.why_not));
+        }
+        const QJsonObject row =
+            f.row([](const QJsonObject& r) { return r.value("status") == "closed"; });
+        QVERIFY(!row.isEmpty());
+        f.open(row);
+        const int shown = f.rows();
+        const qint64 last = f.page->last_id();
+
+        type_and_send(*f.page, QStringLiteral("سلام، پیگیری می‌کنم."));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.page->sending() && f.rows() == shown + 1, 10000);
+        QCOMPARE(f.page->conversation().value("status").toString(), QStringLiteral("open"));
+        QVERIFY(f.page->last_id() > last);
+        QCOMPARE(f.model()->record(shown).value("sender").toString(), QStringLiteral("operator"));
+
+        f.page->composer()->set_message_type("note");
+        type_and_send(*f.page, QStringLiteral("Customer called back."));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.page->sending() && f.rows() == shown + 2, 10000);
+        QCOMPARE(f.model()->record(shown + 1).value("sender").toString(), QStringLiteral("note"));
+        QCOMPARE(f.page->composer()->message_type(), QStringLiteral("reply"));
+
+        const qint64 id = f.page->conversation_id();
+        QVERIFY(f.control({{"visitor_message",
+                            QJsonObject{{"conversation_id", id}, {"body", "ممنون، منتظرم"}}}}));
+        f.page->poll();
+        QTRY_VERIFY_WITH_TIMEOUT(f.rows() == shown + 3, 10000);
+        QCOMPARE(f.model()->record(shown + 2).value("body").toString(),
+                 QStringLiteral("ممنون، منتظرم"));
+        QVERIFY(f.timeline()->at_bottom());
+        // The sent messages come once, not again with the poll.
+        f.page->poll();
+        QTRY_VERIFY(!f.page->loading_messages());
+        QCOMPARE(f.rows(), shown + 3);
+    }
+};
+
+QTEST_MAIN(ChatPageDevServerTest)
+#include "test_chat_page_dev_server.moc"
