@@ -67,13 +67,21 @@ bool has_attachment(const QJsonObject& message) {
     return !field(message, "attachment").isEmpty() || !field(message, "attachment_url").isEmpty();
 }
 
-QString attachment_name(const QJsonObject& message) {
+namespace {
+
+QString raw_attachment_name(const QJsonObject& message) {
     const QString name = field(message, "attachment_name");
     if (!name.isEmpty()) {
-        return safe_plain_text(name);
+        return name;
     }
     const QString from_path = last_path_component(field(message, "attachment"));
-    return from_path.isEmpty() ? QStringLiteral("Attachment") : safe_plain_text(from_path);
+    return from_path.isEmpty() ? QStringLiteral("Attachment") : from_path;
+}
+
+} // namespace
+
+QString attachment_name(const QJsonObject& message) {
+    return safe_plain_text(raw_attachment_name(message));
 }
 
 std::optional<QString> attachment_address(const QJsonObject& message, const AppConfig& config) {
@@ -86,9 +94,9 @@ std::optional<QString> attachment_address(const QJsonObject& message, const AppC
 }
 
 QString message_copy_text(const QJsonObject& message) {
-    const QString body = message_body(message);
+    const QString body = plain_text_content(message.value(QLatin1String("body")));
     if (!body.isEmpty() || !has_attachment(message)) {
         return body;
     }
-    return attachment_name(message);
+    return plain_text_content(raw_attachment_name(message));
 }

@@ -23,7 +23,7 @@ qint64 message_id(const QJsonObject& message);
 // An operator message written by the AI bot (`is_bot` 1).
 bool is_bot_reply(const QJsonObject& message);
 
-// The body as display text ("" when there is none).
+// The body in its display form ("" when there is none).
 QString message_body(const QJsonObject& message);
 
 // `time_label` when it is set, else the "HH:MM" of `created_at`.
@@ -44,6 +44,6 @@ QString attachment_name(const QJsonObject& message);
 std::optional<QString> attachment_address(const QJsonObject& message,
                                           const AppConfig& config = CONFIG);
 
-// What copying a message gives: its body, or for a message that is only a
-// file, the file's name.
+// What copying a message gives (plain content, no display isolates): its
+// body, or for a message that is only a file, the file's name.
 QString message_copy_text(const QJsonObject& message);

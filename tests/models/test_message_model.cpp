@@ -1,4 +1,5 @@
 #include "app/models/message_model.h"
+#include "support/page_look.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -99,7 +100,7 @@ private Q_SLOTS:
         model.append(message);
         const QModelIndex index = model.index(0);
         QCOMPARE(index.data(Qt::DisplayRole).toString(), copied);
-        QCOMPARE(index.data(Qt::AccessibleTextRole).toString(), spoken);
+        QCOMPARE(shown_text(index.data(Qt::AccessibleTextRole).toString()), spoken);
         QCOMPARE(index.data(MessageModel::RecordRole).toJsonObject(), message);
     }
 };

@@ -126,7 +126,7 @@ void ChatHeader::redraw(const QJsonObject& conversation, qint64 conversation_id)
     const bool online = is_json_true(conversation.value(QLatin1String("visitor_online")));
     name_->setText(safe_plain_text(name));
     apply_text_direction(name_, name_->text());
-    avatar_->set_name(safe_plain_text(name));
+    avatar_->set_name(plain_text_content(name));
     avatar_->set_online(online);
     avatar_->set_image_url(visitor_avatar(conversation));
 

@@ -1,6 +1,7 @@
 #include "app/widgets/messages/message_view.h"
 
 #include "app/models/message_model.h"
+#include "app/widgets/common/plain_tooltip.h"
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_accessible.h"
 #include "app/widgets/messages/message_item.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
 
@@ -607,8 +607,7 @@ bool MessageView::viewportEvent(QEvent* event) {
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(),
-                               Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), viewport(),
+            QToolTip::showText(help->globalPos(), plain_tooltip(text), viewport(),
                                visual_rect(row));
         }
         return true;

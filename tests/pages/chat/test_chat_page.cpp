@@ -34,7 +34,7 @@ QStringList take_boxes(const ChatFixture& f) {
     QStringList texts;
     for (QMessageBox* box : f.page->findChildren<QMessageBox*>("messageBox")) {
         if (box->isVisible()) {
-            texts << box->windowTitle() + QStringLiteral(": ") + box->text();
+            texts << box->windowTitle() + QStringLiteral(": ") + shown_text(box->text());
             box->close();
         }
     }

@@ -197,8 +197,8 @@ private Q_SLOTS:
         const MessageItem laid_out = item(message);
         QVERIFY(laid_out.attachment().has_value());
         QCOMPARE(laid_out.attachment()->kind(), kind);
-        QCOMPARE(laid_out.attachment()->meta_text(), meta);
-        QCOMPARE(laid_out.attachment()->tile_text(), tile);
+        QCOMPARE(shown_text(laid_out.attachment()->meta_text()), meta);
+        QCOMPARE(shown_text(laid_out.attachment()->tile_text()), tile);
         // A bubble that is only a file holds the block and the time row.
         QJsonObject with_text = message;
         with_text.insert("body", "x");
