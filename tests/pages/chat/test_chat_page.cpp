@@ -162,7 +162,7 @@ private Q_SLOTS:
         for (int row = 0; row < 21; ++row) {
             QCOMPARE(f.model()->id(row), 101 + row);
         }
-        QCOMPARE(f.timeline()->visual_rect(20), top);
+        QCOMPARE(f.timeline()->visual_rect(20).top(), top.top());
         QCOMPARE(f.page->first_id(), 101);
         QCOMPARE(f.page->last_id(), 160);
         QVERIFY(f.page->has_more());

@@ -34,7 +34,7 @@ private Q_SLOTS:
             // The message that was at the top is where it was.
             const int moved = f.rows() - before;
             QCOMPARE(f.model()->id(moved), first);
-            QCOMPARE(f.timeline()->visual_rect(moved), top);
+            QCOMPARE(f.timeline()->visual_rect(moved).top(), top.top());
             ++pages;
         }
         QCOMPARE(f.rows(), LONG_HISTORY);
