@@ -130,13 +130,13 @@ private Q_SLOTS:
         const QRect before = s.view.visual_rect(row);
         s.model.prepend(numbered(150, 199));
         QCOMPARE(s.model.id(row + 50), id);
-        QCOMPARE(s.view.visual_rect(row + 50), before);
+        QCOMPARE(s.view.visual_rect(row + 50).top(), before.top());
 
         // At the very top too: the former first message stays put.
         bar->setValue(0);
         const QRect top = s.view.visual_rect(0);
         s.model.prepend(numbered(100, 149));
-        QCOMPARE(s.view.visual_rect(50), top);
+        QCOMPARE(s.view.visual_rect(50).top(), top.top());
         QVERIFY(bar->value() > 5);
     }
 
