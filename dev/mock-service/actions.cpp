@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -152,6 +153,18 @@ QJsonObject do_ping(Context& ctx) {
             {"workspace", ctx.store.workspace_name}};
 }
 
+void note_issued_token(const QString& path, const QByteArray& token) {
+    if (path.isEmpty()) {
+        return;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append) ||
+        !f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        f.write(token + '\n') != token.size() + 1) {
+        fail(500, "internal", QStringLiteral("خطای داخلی سرور"));
+    }
+}
+
 QJsonObject do_login(Context& ctx) {
     const QString email = text_param(ctx.request, "email").trimmed();
     const QString password = text_param(ctx.request, "password");
@@ -172,6 +185,7 @@ QJsonObject do_login(Context& ctx) {
         fail(401, "invalid_credentials", QStringLiteral("ایمیل یا رمز عبور اشتباه است."));
     }
     const QByteArray token = random_hex(32);
+    note_issued_token(ctx.settings.issued_tokens_file, token);
     TokenRecord record;
     record.user_id = user->id;
     record.issued_at = now_seconds();

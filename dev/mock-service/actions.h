@@ -44,6 +44,9 @@ struct ApiSettings {
     int page_size = 30; // messages per initial load and history page
     int sync_batch = 100;
     qint64 max_file_bytes = 5 * 1024 * 1024;
+    // Tests that search a client's traces for its token append every
+    // issued token here, one a line.
+    QString issued_tokens_file;
 };
 
 class Api {

@@ -80,6 +80,7 @@ FaultPlan Faults::plan_for(const QString& action) const {
         plan.status = *status;
     }
     plan.invalid_json = contains(invalid_json_, action);
+    plan.not_object = contains(not_object_, action);
     plan.drop = contains(drop_, action);
     return plan;
 }
@@ -94,12 +95,14 @@ QString Faults::apply(const QJsonObject& request) {
     auto latency = latency_;
     auto status = status_;
     auto invalid_json = invalid_json_;
+    auto not_object = not_object_;
     auto drop = drop_;
     bool sync_404 = sync_404_;
     if (request.value("reset").toBool()) {
         latency.clear();
         status.clear();
         invalid_json.clear();
+        not_object.clear();
         drop.clear();
         sync_404 = false;
     }
@@ -109,6 +112,9 @@ QString Faults::apply(const QJsonObject& request) {
     }
     if (error.isEmpty()) {
         error = read_flags(request.value("invalid_json"), "invalid_json", invalid_json);
+    }
+    if (error.isEmpty()) {
+        error = read_flags(request.value("not_object"), "not_object", not_object);
     }
     if (error.isEmpty()) {
         error = read_flags(request.value("drop"), "drop", drop);
@@ -127,6 +133,7 @@ QString Faults::apply(const QJsonObject& request) {
     latency_ = std::move(latency);
     status_ = std::move(status);
     invalid_json_ = std::move(invalid_json);
+    not_object_ = std::move(not_object);
     drop_ = std::move(drop);
     sync_404_ = sync_404;
     return QString();
@@ -146,15 +153,16 @@ QJsonObject Faults::to_json() const {
     for (const QString& k : invalid_json_) {
         invalid.insert(k, true);
     }
+    QJsonObject not_object;
+    for (const QString& k : not_object_) {
+        not_object.insert(k, true);
+    }
     QJsonObject drop;
     for (const QString& k : drop_) {
         drop.insert(k, true);
     }
-    return {{"latency_ms", latency},
-            {"status", status},
-            {"invalid_json", invalid},
-            {"drop", drop},
-            {"sync_404", sync_404_}};
+    return {{"latency_ms", latency},    {"status", status}, {"invalid_json", invalid},
+            {"not_object", not_object}, {"drop", drop},     {"sync_404", sync_404_}};
 }
 
 } // namespace mock

@@ -1,7 +1,8 @@
 #pragma once
 
 // Fault injection for tests: per-action latency, a forced HTTP status,
-// a body that is not JSON, a dropped connection, and `sync` answering 404
+// a body that is not JSON, JSON that is not an object, a dropped
+// connection, and `sync` answering 404
 // as if the server had no such action. "*" stands for every action.
 // Set by command-line flags and by the control endpoint, both through the
 // same JSON form (see apply).
@@ -18,6 +19,7 @@ struct FaultPlan {
     int latency_ms = 0;
     int status = 0; // 0: no forced status
     bool invalid_json = false;
+    bool not_object = false;
     bool drop = false;
 };
 
@@ -27,7 +29,8 @@ public:
     bool sync_unsupported() const;
 
     // {"reset": true, "latency_ms": {"messages": 800}, "status": {"badge": 500},
-    //  "invalid_json": {"conversations": true}, "drop": {"ping": true},
+    //  "invalid_json": {"conversations": true}, "not_object": {"send": true},
+    //  "drop": {"ping": true},
     //  "sync_404": true}; a 0 or false entry removes that fault. Returns an
     // error text, empty when everything was understood (nothing is changed
     // when it returns an error).
@@ -39,6 +42,7 @@ private:
     std::map<QString, int> latency_;
     std::map<QString, int> status_;
     std::set<QString> invalid_json_;
+    std::set<QString> not_object_;
     std::set<QString> drop_;
     bool sync_404_ = false;
 };

@@ -31,6 +31,7 @@ QString usage() {
         "  --accounts FILE            accounts from a JSON file\n"
         "  --token-lifetime SECONDS   lifetime of issued tokens (default 2592000)\n"
         "  --state FILE               keep the workspace in FILE between runs\n"
+        "  --issued-tokens FILE       append every issued token to FILE (for tests)\n"
         "  --simulate-visitors SECONDS  visitors type and write every SECONDS\n"
         "  --visitor-rate MSGS_PER_SEC  visitors write that many messages a second across\n"
         "                             the conversations, each announced on standard output\n"
@@ -41,6 +42,7 @@ QString usage() {
         "  --latency ACTION=MS        delay replies of ACTION (* for all)\n"
         "  --fail ACTION=STATUS       answer ACTION with that HTTP status\n"
         "  --invalid-json ACTION      answer ACTION with a body that is not JSON\n"
+        "  --not-object ACTION        answer ACTION with JSON that is not an object\n"
         "  --drop ACTION              end the connection in the middle of the reply\n"
         "  --sync-404                 answer sync as a server without it\n"
         "  --no-control               no /__control endpoint\n"
@@ -80,7 +82,7 @@ std::vector<Account> read_accounts_file(const QString& path, QString& error) {
 std::optional<CommandLine> parse_command_line(const QStringList& args, QString& error) {
     CommandLine cl;
     cl.service.log_requests = true;
-    QJsonObject latency, status, invalid, drop;
+    QJsonObject latency, status, invalid, not_object, drop;
     for (int i = 0; i < args.size(); ++i) {
         const QString arg = args[i];
         auto value = [&]() -> std::optional<QString> {
@@ -169,6 +171,12 @@ std::optional<CommandLine> parse_command_line(const QStringList& args, QString& 
                 return std::nullopt;
             }
             cl.service.state_file = *v;
+        } else if (arg == QLatin1String("--issued-tokens")) {
+            const auto v = value();
+            if (!v) {
+                return std::nullopt;
+            }
+            cl.service.issued_tokens_file = *v;
         } else if (arg == QLatin1String("--simulate-visitors")) {
             const auto v = value();
             bool ok = false;
@@ -220,13 +228,17 @@ std::optional<CommandLine> parse_command_line(const QStringList& args, QString& 
             if (!pair(status, 100, 599)) {
                 return std::nullopt;
             }
-        } else if (arg == QLatin1String("--invalid-json") || arg == QLatin1String("--drop")) {
+        } else if (arg == QLatin1String("--invalid-json") || arg == QLatin1String("--drop") ||
+                   arg == QLatin1String("--not-object")) {
             const auto v = value();
             if (!v || v->isEmpty()) {
                 error = arg + QStringLiteral(" needs an action");
                 return std::nullopt;
             }
-            (arg == QLatin1String("--drop") ? drop : invalid).insert(*v, true);
+            QJsonObject& set = arg == QLatin1String("--drop")         ? drop
+                               : arg == QLatin1String("--not-object") ? not_object
+                                                                      : invalid;
+            set.insert(*v, true);
         } else if (arg == QLatin1String("--sync-404")) {
             cl.service.faults.insert("sync_404", true);
         } else if (arg == QLatin1String("--no-control")) {
@@ -241,6 +253,7 @@ std::optional<CommandLine> parse_command_line(const QStringList& args, QString& 
     cl.service.faults.insert("latency_ms", latency);
     cl.service.faults.insert("status", status);
     cl.service.faults.insert("invalid_json", invalid);
+    cl.service.faults.insert("not_object", not_object);
     cl.service.faults.insert("drop", drop);
     return cl;
 }

@@ -229,6 +229,11 @@ struct MockService::Impl {
             res.status = plan.status ? plan.status : 200;
             res.set_content("<html><body>Service temporarily unavailable</body></html>",
                             "text/html");
+        } else if (plan.not_object) {
+            // Well-formed JSON of the wrong kind, as a confused proxy or an
+            // older server might answer.
+            res.status = plan.status ? plan.status : 200;
+            res.set_content("[\"ok\", true]", JSON_TYPE);
         } else if (plan.status) {
             send_json(res, plan.status,
                       plan.status >= 400
@@ -447,6 +452,7 @@ void MockService::start() {
     settings.accounts = d->options.accounts;
     settings.token_lifetime_seconds = d->options.token_lifetime_seconds;
     settings.max_wait_seconds = d->options.max_wait_seconds;
+    settings.issued_tokens_file = d->options.issued_tokens_file;
     d->api = std::make_unique<Api>(d->store, d->faults, settings, site_base());
     d->thread = std::thread([impl] { impl->server->listen_after_bind(); });
     while (!s.is_running()) {

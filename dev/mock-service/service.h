@@ -23,6 +23,7 @@ struct ServiceOptions {
     std::vector<Account> accounts; // empty: the default development account
     qint64 token_lifetime_seconds = 30 * 86400;
     QString state_file;                   // empty: memory only
+    QString issued_tokens_file;           // empty: tokens are kept only as hashes
     double simulate_visitors_seconds = 0; // 0: off
     double visitor_rate = 0;              // visitor messages per second; 0: off
     int conversations = 0;                // conversations of a fresh seed; 0: the usual 66

@@ -1,9 +1,12 @@
 #include "e2e_support.h"
 
+#include "leak_scan.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
@@ -83,6 +86,39 @@ QSet<QString> windows_of(qint64 pid, const QByteArray& search_output) {
         }
     }
     return ids;
+}
+
+QSet<Varzano*>& live_clients() {
+    static QSet<Varzano*> clients;
+    return clients;
+}
+
+// The passwords of the accounts the server is started with; without any,
+// the sample account's.
+void note_passwords(const QStringList& args) {
+    bool any = false;
+    for (qsizetype i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == QLatin1String("--account")) {
+            leak_scan().add_password(args[i + 1].section(QLatin1Char(':'), 1, 1).toUtf8());
+            any = true;
+        } else if (args[i] == QLatin1String("--accounts")) {
+            QFile f(args[i + 1]);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QJsonDocument doc = QJsonDocument::fromJson(f.readAll());
+                const QJsonArray list =
+                    doc.isArray() ? doc.array()
+                                  : doc.object().value(QStringLiteral("accounts")).toArray();
+                for (const QJsonValue& a : list) {
+                    leak_scan().add_password(
+                        a.toObject().value(QStringLiteral("password")).toString().toUtf8());
+                }
+            }
+            any = true;
+        }
+    }
+    if (!any) {
+        leak_scan().add_password(QByteArrayLiteral("varzano-dev"));
+    }
 }
 
 } // namespace
@@ -212,6 +248,7 @@ QString Session::start() {
     qputenv("XDG_CONFIG_HOME", root.filePath(QStringLiteral("home/.config")).toUtf8());
     qputenv("XDG_DATA_HOME", root.filePath(QStringLiteral("home/.local/share")).toUtf8());
     qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("home/.cache")).toUtf8());
+    leak_scan().watch_folder(root_.path());
 
     bus_.start(QStringLiteral("dbus-daemon"),
                {QStringLiteral("--session"), QStringLiteral("--nofork"),
@@ -302,7 +339,18 @@ int run_tests(QObject& test, int argc, char** argv) {
     std::printf("Display %s; screenshots in %s\n", qPrintable(display.name()),
                 qPrintable(screenshot_dir()));
     std::fflush(stdout);
-    return QTest::qExec(&test, argc, argv);
+    const int status = QTest::qExec(&test, argc, argv);
+    for (Varzano* app : live_clients()) {
+        app->record_traces();
+    }
+    const QList<LeakHit> hits = leak_scan().scan();
+    std::printf("Leak scan: %s: %lld hit(s)\n", qPrintable(leak_scan().summary()),
+                static_cast<long long>(hits.size()));
+    for (const LeakHit& hit : hits) {
+        std::printf("LEAK: %s in %s\n", qPrintable(hit.secret), qPrintable(hit.where));
+    }
+    std::fflush(stdout);
+    return hits.isEmpty() ? status : 1;
 }
 
 bool Window::titled(const QString& title) const {
@@ -500,8 +548,39 @@ std::optional<Window> CoveringWindow::start(QSize size) {
     return found;
 }
 
+Varzano::~Varzano() {
+    stop();
+    record_traces();
+    live_clients().remove(this);
+}
+
 bool Varzano::start(const QProcessEnvironment& env) {
-    return ChildProgram::start(QStringLiteral(VARZANO_EXECUTABLE), {}, env, work_dir_.path());
+    if (running()) {
+        record_traces();
+    }
+    ++run_;
+    const bool started =
+        ChildProgram::start(QStringLiteral(VARZANO_EXECUTABLE), {}, env, work_dir_.path());
+    live_clients().insert(this);
+    leak_scan().add_environment(QStringLiteral("environment given to client run %1").arg(run_),
+                                env);
+    if (started) {
+        leak_scan().add_process(
+            QStringLiteral("command line and environment of client run %1").arg(run_), pid());
+    }
+    return started;
+}
+
+void Varzano::record_traces() {
+    if (run_ == 0) {
+        return;
+    }
+    const QString run = QStringLiteral("client run %1").arg(run_);
+    if (running()) {
+        leak_scan().add_process(QStringLiteral("command line and environment of ") + run, pid());
+    }
+    leak_scan().add_text(QStringLiteral("output of ") + run, output());
+    leak_scan().add_files(work_dir_.path());
 }
 
 QByteArray Varzano::report() {
@@ -656,11 +735,21 @@ QProcessEnvironment demo_environment() {
     return env;
 }
 
+MockService::~MockService() {
+    stop();
+    leak_scan().take_token_file(secrets_dir_.filePath(QStringLiteral("issued-tokens")));
+}
+
 bool MockService::start(const QStringList& args) {
 #ifdef MOCK_SERVICE_EXECUTABLE
+    note_passwords(args);
+    const QString tokens = secrets_dir_.filePath(QStringLiteral("issued-tokens"));
+    leak_scan().watch_token_file(tokens);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!ChildProgram::start(QStringLiteral(MOCK_SERVICE_EXECUTABLE),
-                             QStringList{QStringLiteral("--port"), QStringLiteral("0")} + args,
+                             QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                         QStringLiteral("--issued-tokens"), tokens} +
+                                 args,
                              env)) {
         return false;
     }

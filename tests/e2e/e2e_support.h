@@ -156,8 +156,12 @@ public:
 
 // The client. Each instance has its own working folder (so no .env is found)
 // and runs in the user session of this test (same runtime folder, same keyring).
+// Its output, working folder, command line and environment go to the leak
+// scan.
 class Varzano : public ChildProgram {
 public:
+    Varzano() = default;
+    ~Varzano() override;
     bool start(const QProcessEnvironment& env);
     QList<Window> windows() const { return visible_windows(pid()); }
     // The one visible window with this title and, when given, this size.
@@ -169,9 +173,12 @@ public:
 
     // The output and the windows shown now, for a failure message.
     QByteArray report();
+    // Hands what the run has left so far to the leak scan.
+    void record_traces();
 
 private:
     QTemporaryDir work_dir_;
+    int run_ = 0;
 };
 
 // Window sizes at start (no window manager here resizes them).
@@ -204,9 +211,12 @@ QRect sidebar_area(const QImage& main);
 QProcessEnvironment client_environment();
 QProcessEnvironment demo_environment();
 
-// The development server of the mobile API on a free port.
+// The development server of the mobile API on a free port. The passwords
+// of its accounts and every token it issues go to the leak scan.
 class MockService : public ChildProgram {
 public:
+    MockService() = default;
+    ~MockService() override;
     bool start(const QStringList& args);
     QString api_base() const { return api_base_; }
     QString site_base() const { return site_base_; }
@@ -221,6 +231,7 @@ private:
     QString api_base_;
     QString site_base_;
     int port_ = 0;
+    QTemporaryDir secrets_dir_;
 };
 
 // The client's saved token in the Secret Service of this session.

@@ -6,6 +6,8 @@
 #include "options.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class FaultsTest : public QObject {
@@ -41,6 +43,10 @@ class FaultsTest : public QObject {
             QVERIFY(!r.raw.isEmpty());
             QVERIFY(!r.json_object);
             QVERIFY(QJsonDocument::fromJson(r.raw).isNull());
+        } else if (effect == "not_object") {
+            QCOMPARE(r.status, 200);
+            QVERIFY(!r.json_object);
+            QVERIFY(QJsonDocument::fromJson(r.raw).isArray());
         } else if (effect == "drop") {
             QCOMPARE(r.status, 0); // the transport failed
         } else if (effect == "sync_404") {
@@ -75,6 +81,10 @@ class FaultsTest : public QObject {
             << QStringList{"--invalid-json", "me"} << R"({"invalid_json":{"me":true}})"
             << "me"
             << "invalid_json" << 0;
+        QTest::newRow("not an object")
+            << QStringList{"--not-object", "members"} << R"({"not_object":{"members":true}})"
+            << "members"
+            << "not_object" << 0;
         QTest::newRow("dropped connection")
             << QStringList{"--drop", "badge"} << R"({"drop":{"badge":true}})"
             << "badge"
@@ -148,6 +158,35 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!mock::parse_command_line(flags, error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // Every token the server hands out is appended to the file, and only
+    // there: the state file keeps hashes.
+    void issued_tokens_are_written_when_asked() {
+        QTemporaryDir dir;
+        const QString tokens = dir.filePath("tokens");
+        const QString state = dir.filePath("state.json");
+        QString error;
+        auto cl = mock::parse_command_line({"--issued-tokens", tokens, "--state", state}, error);
+        QVERIFY2(cl, qPrintable(error));
+        cl->service.log_requests = false;
+        auto service = start_service(cl->service);
+        ApiClient first(*service);
+        ApiClient second(*service);
+        QVERIFY(first.login().ok());
+        QVERIFY(second.login().ok());
+        QCOMPARE(
+            second.post("login", {{"email", "sara@varzano.test"}, {"password", "wrong"}}).status,
+            401);
+        service->stop();
+        QFile f(tokens);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), first.token + '\n' + second.token + '\n');
+        QCOMPARE(f.permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+        QFile saved(state);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!saved.readAll().contains(first.token));
     }
 
     void control_can_be_switched_off() {
