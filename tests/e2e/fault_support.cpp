@@ -1,0 +1,127 @@
+#include "fault_support.h"
+
+#include "app/secure_store/secure_token_store.h"
+
+#include <QColor>
+#include <QImage>
+
+namespace e2e {
+
+namespace {
+constexpr int WINDOW_TIMEOUT_MS = 30000;
+
+// One fault in place of any other.
+QJsonObject one(const char* kind, const QString& action, const QJsonValue& value) {
+    return {{QStringLiteral("reset"), true},
+            {QString::fromLatin1(kind), QJsonObject{{action, value}}}};
+}
+
+// The card stands at the bottom of the sidebar, above the account footer.
+QRect card_area(const QImage& main) {
+    const QRect sidebar = sidebar_area(main);
+    return QRect(sidebar.left(), main.height() - 220, sidebar.width(), 160);
+}
+
+int card_pixels(const Window& main, QColor colour) {
+    const QImage image = grab(main);
+    return image.isNull() ? 0 : count_colour(image, card_area(image), colour, 8);
+}
+} // namespace
+
+QString injected_text(int status) {
+    return QStringLiteral("خطای آزمایشی سرور (%1)").arg(status);
+}
+
+QList<ReplyFault> reply_faults(const QString& action) {
+    return {
+        {QStringLiteral("500"), one("status", action, 500), injected_text(500)},
+        {QStringLiteral("invalid JSON"), one("invalid_json", action, true), NOT_JSON_TEXT},
+        {QStringLiteral("not an object"), one("not_object", action, true), NOT_OBJECT_TEXT},
+        {QStringLiteral("stall"), one("latency_ms", action, STALL_MS), TIMED_OUT_TEXT},
+        {QStringLiteral("dropped"), one("drop", action, true), NO_CONNECTION_TEXT},
+    };
+}
+
+QJsonObject expired(const QString& action) {
+    return one("status", action, 401);
+}
+
+QJsonObject no_faults() {
+    return {{QStringLiteral("reset"), true}};
+}
+
+QStringList Account::args() const {
+    return {QStringLiteral("--account"),
+            email + QLatin1Char(':') + password + QStringLiteral(":Fault Operator")};
+}
+
+bool start_server(MockService& server, const Account& account, const QStringList& extra) {
+    if (!clear_stored_credential()) {
+        qWarning("the Secret Service of this session is not usable");
+        return false;
+    }
+    if (!server.start(account.args() + extra)) {
+        qWarning("%s", server.output().constData());
+        return false;
+    }
+    return true;
+}
+
+QString plant_session(MockService& server, const Account& account) {
+    const QJsonObject login = server.call(
+        QStringLiteral("login"), {},
+        {{QStringLiteral("email"), account.email}, {QStringLiteral("password"), account.password}});
+    const QString token = login.value(QStringLiteral("token")).toString();
+    if (token.isEmpty()) {
+        return {};
+    }
+    try {
+        SecureTokenStore(AppConfig()).save(token, login.value(QStringLiteral("expires_in")));
+    } catch (const SecureStoreError& e) {
+        qWarning("%s", e.what());
+        return {};
+    }
+    return token;
+}
+
+QProcessEnvironment fault_environment(const MockService& server, bool sync) {
+    QProcessEnvironment env = server.client_environment();
+    env.insert(QStringLiteral("KESTROVA_HTTP_TIMEOUT"), QString::number(FAULT_TIMEOUT_SECONDS));
+    if (sync) {
+        env.insert(QStringLiteral("KESTROVA_SYNC_ENABLED"), QStringLiteral("1"));
+    }
+    return env;
+}
+
+std::optional<Window> start_signed_in(Varzano& app, MockService& server, const Account& account,
+                                      bool sync) {
+    if (plant_session(server, account).isEmpty() || !app.start(fault_environment(server, sync))) {
+        return std::nullopt;
+    }
+    std::optional<Window> main = app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
+    if (!main ||
+        (sync && !app.wait_for_output("[SyncService] Initial cursor ready:", WINDOW_TIMEOUT_MS))) {
+        qWarning("%s", app.report().constData());
+        return std::nullopt;
+    }
+    return main;
+}
+
+bool shows_disconnected(const Window& main) {
+    return card_pixels(main, QColor(0xFA, 0x00, 0x3F)) > 3000;
+}
+
+bool shows_connected(const Window& main) {
+    return card_pixels(main, QColor(0x3A, 0x9E, 0x66)) > 3000;
+}
+
+bool printed_after(Varzano& app, qsizetype mark, const QString& line, int timeout_ms) {
+    return app.wait_for_output_after(mark, line.toUtf8(), timeout_ms);
+}
+
+int requests_after(MockService& server, qsizetype mark, const QString& action) {
+    const QByteArray text = server.output().mid(mark);
+    return int(text.count(" " + action.toUtf8() + " "));
+}
+
+} // namespace e2e
