@@ -53,14 +53,13 @@ class FaultSignInTest : public QObject {
 
     MockService server_;
 
-private Q_SLOTS:
-    // Each failing ping keeps the splash up with its retry and the failure
-    // printed; a retry after the fault ends reaches the login window.
-    void server_check_faults() {
-        QVERIFY(start_server(server_, ACCOUNT));
-        Varzano app;
-        std::optional<Window> splash;
-        for (const ReplyFault& fault : reply_faults(QStringLiteral("ping"))) {
+    // Starts the client (or retries on its splash) under each failing reply
+    // of `action` in turn; each ends on the splash with its retry and the
+    // failure printed after `line`. Leaves the faults off.
+    void fail_each_check(Varzano& app, std::optional<Window>& splash, const QString& action,
+                         const QString& line) {
+        const std::optional<QByteArray> saved = stored_credential();
+        for (const ReplyFault& fault : reply_faults(action)) {
             const qsizetype mark = app.output().size();
             QVERIFY(!server_.control(fault.control).isEmpty());
             if (!splash) {
@@ -71,14 +70,27 @@ private Q_SLOTS:
                 QVERIFY(click(*splash, RETRY_BUTTON));
             }
             QVERIFY2(
-                printed_after(app, mark, CONNECTION_FAILED + fault.message),
+                printed_after(app, mark, line + fault.message),
                 qPrintable(fault.name + QStringLiteral(": ") + QString::fromUtf8(app.report())));
             QVERIFY2(wait_until([&] { return offers_retry(*splash); }, 5000),
                      qPrintable(fault.name + QStringLiteral(": no retry")));
-            QVERIFY(!screenshot(shot_name(QStringLiteral("ping ") + fault.name), splash).isEmpty());
+            QVERIFY(
+                !screenshot(shot_name(action + QLatin1Char(' ') + fault.name), splash).isEmpty());
             QVERIFY(app.wait_for_only_window(SIGN_IN_TITLE, SPLASH_SIZE, 1000));
+            QCOMPARE(stored_credential(), saved);
         }
         QVERIFY(!server_.control(no_faults()).isEmpty());
+    }
+
+private Q_SLOTS:
+    // Each failing ping keeps the splash up with its retry and the failure
+    // printed; a retry after the fault ends reaches the login window.
+    void server_check_faults() {
+        QVERIFY(start_server(server_, ACCOUNT));
+        Varzano app;
+        std::optional<Window> splash;
+        fail_each_check(app, splash, QStringLiteral("ping"), CONNECTION_FAILED);
+        QVERIFY(splash);
         QVERIFY(click(*splash, RETRY_BUTTON));
         QVERIFY2(app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS),
                  app.report().constData());
@@ -91,29 +103,11 @@ private Q_SLOTS:
         QVERIFY(start_server(server_, ACCOUNT));
         const QString token = plant_session(server_, ACCOUNT);
         QVERIFY(!token.isEmpty());
-        const std::optional<QByteArray> saved = stored_credential();
-        QVERIFY(saved);
+        QVERIFY(stored_credential());
         Varzano app;
         std::optional<Window> splash;
-        for (const ReplyFault& fault : reply_faults(QStringLiteral("me"))) {
-            const qsizetype mark = app.output().size();
-            QVERIFY(!server_.control(fault.control).isEmpty());
-            if (!splash) {
-                QVERIFY(app.start(fault_environment(server_)));
-                splash = app.wait_for_window(SIGN_IN_TITLE, SPLASH_SIZE, WINDOW_TIMEOUT_MS);
-                QVERIFY2(splash, app.report().constData());
-            } else {
-                QVERIFY(click(*splash, RETRY_BUTTON));
-            }
-            QVERIFY2(
-                printed_after(app, mark, SESSION_CHECK_FAILED + fault.message),
-                qPrintable(fault.name + QStringLiteral(": ") + QString::fromUtf8(app.report())));
-            QVERIFY2(wait_until([&] { return offers_retry(*splash); }, 5000),
-                     qPrintable(fault.name + QStringLiteral(": no retry")));
-            QVERIFY(!screenshot(shot_name(QStringLiteral("me ") + fault.name), splash).isEmpty());
-            QCOMPARE(stored_credential(), saved);
-        }
-        QVERIFY(!server_.control(no_faults()).isEmpty());
+        fail_each_check(app, splash, QStringLiteral("me"), SESSION_CHECK_FAILED);
+        QVERIFY(splash);
         const qsizetype mark = server_.output().size();
         QVERIFY(click(*splash, RETRY_BUTTON));
         QVERIFY2(app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS),
