@@ -115,6 +115,34 @@ bool shows_connected(const Window& main) {
     return card_pixels(main, QColor(0x3A, 0x9E, 0x66)) > 3000;
 }
 
+bool session_ended(Varzano& app, MockService& server, qsizetype mark, const QString& trigger) {
+    const std::optional<Window> login =
+        app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
+    const auto why_not = [&](const char* what) {
+        qWarning("%s\n%s", what, app.report().constData());
+        return false;
+    };
+    if (!login) {
+        return why_not("no login window");
+    }
+    if (!wait_until([&] { return message_box_pixels(*login) > 2000; }, 5000)) {
+        return why_not("the login window shows no message");
+    }
+    if (!wait_until([] { return !stored_credential().has_value(); }, 5000)) {
+        return why_not("the token is still stored");
+    }
+    // The server logs a request once it has answered it.
+    if (!server.wait_for_output_after(mark, " " + trigger.toUtf8() + " 401\n", 5000)) {
+        return why_not("the server saw no refused request");
+    }
+    if (requests_after(server, mark, QStringLiteral("logout")) != 0 ||
+        requests_after(server, mark, QStringLiteral("set_status")) !=
+            (trigger == QLatin1String("set_status") ? 1 : 0)) {
+        return why_not("the client told the server about the expiry");
+    }
+    return app.running() || why_not("the client ended");
+}
+
 bool printed_after(Varzano& app, qsizetype mark, const QString& line, int timeout_ms) {
     return app.wait_for_output_after(mark, line.toUtf8(), timeout_ms);
 }

@@ -64,6 +64,11 @@ std::optional<Window> start_signed_in(Varzano& app, MockService& server, const A
 bool shows_disconnected(const Window& main);
 bool shows_connected(const Window& main);
 
+// The session ended on a 401 of `trigger`: the login window alone with a
+// message, no token kept, and nothing sent after `mark` but that request
+// (no sign-out, no status). Says why not in a warning.
+bool session_ended(Varzano& app, MockService& server, qsizetype mark, const QString& trigger);
+
 // Waits for a diagnostic line printed after `mark`.
 bool printed_after(Varzano& app, qsizetype mark, const QString& line, int timeout_ms = 15000);
 // Requests of `action` the server has answered after `mark` (its request log).

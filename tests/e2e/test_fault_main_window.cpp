@@ -44,22 +44,6 @@ class FaultMainWindowTest : public QObject {
 
     MockService server_;
 
-    // The session ended on a 401 of `trigger`: the login window alone, with
-    // a message, no token kept, nothing but that request sent after `mark`.
-    void verify_expiry(Varzano& app, qsizetype mark, const QString& trigger) {
-        const std::optional<Window> login =
-            app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(login, app.report().constData());
-        QVERIFY(wait_until([&] { return message_box_pixels(*login) > 2000; }, 5000));
-        QVERIFY(wait_until([] { return !stored_credential().has_value(); }, 5000));
-        QVERIFY2(server_.wait_for_output_after(mark, " " + trigger.toUtf8() + " 401\n", 5000),
-                 server_.output().mid(mark).constData());
-        QCOMPARE(requests_after(server_, mark, QStringLiteral("logout")), 0);
-        QCOMPARE(requests_after(server_, mark, QStringLiteral("set_status")),
-                 trigger == QLatin1String("set_status") ? 1 : 0);
-        QVERIFY(app.running());
-    }
-
 private Q_SLOTS:
     // Each failing badge reply turns the connection card red and prints the
     // failure; the session goes on, and the next tick after the fault ends
@@ -98,7 +82,7 @@ private Q_SLOTS:
         const qsizetype mark = server_.output().size();
         const qsizetype printed = app.output().size();
         QVERIFY(!server_.control(expired(QStringLiteral("badge"))).isEmpty());
-        verify_expiry(app, mark, QStringLiteral("badge"));
+        QVERIFY(session_ended(app, server_, mark, QStringLiteral("badge")));
         QVERIFY(printed_after(app, printed, RECONCILIATION_FAILED + injected_text(401)));
         QVERIFY(
             !screenshot(QStringLiteral("fault_badge_401"), app.window(SIGN_IN_TITLE)).isEmpty());
@@ -116,7 +100,9 @@ private Q_SLOTS:
         const QImage inbox = grab(*main);
         QVERIFY(click(*main, nav_entry(3)));
         QVERIFY(wait_until([&] { return grab(*main) != inbox; }, 10000));
-        for (const ReplyFault& fault : reply_faults(QStringLiteral("set_status"))) {
+        const qsizetype cells = server_.output().size();
+        const QList<ReplyFault> faults = reply_faults(QStringLiteral("set_status"));
+        for (const ReplyFault& fault : faults) {
             const qsizetype mark = app.output().size();
             QVERIFY(!server_.control(fault.control).isEmpty());
             QVERIFY2(choose_status(app, *main, 1), app.report().constData());
@@ -133,6 +119,13 @@ private Q_SLOTS:
             QVERIFY(wait_until([&] { return !app.window(STATUS_TITLE); }, 5000));
             QVERIFY(!server_.control(no_faults()).isEmpty());
         }
+        // The stalled request is answered late, after the client has given up.
+        QVERIFY(wait_until(
+            [&] {
+                return requests_after(server_, cells, QStringLiteral("set_status")) ==
+                       faults.size();
+            },
+            10000));
         const qsizetype mark = server_.output().size();
         QVERIFY(choose_status(app, *main, 1));
         QVERIFY(server_.wait_for_output_after(mark, "[mock] POST set_status 200", 10000));
@@ -141,7 +134,7 @@ private Q_SLOTS:
         const qsizetype expiry = server_.output().size();
         QVERIFY(!server_.control(expired(QStringLiteral("set_status"))).isEmpty());
         QVERIFY(choose_status(app, *main, 2));
-        verify_expiry(app, expiry, QStringLiteral("set_status"));
+        QVERIFY(session_ended(app, server_, expiry, QStringLiteral("set_status")));
         app.stop();
     }
 };

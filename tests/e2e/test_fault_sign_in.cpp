@@ -123,14 +123,11 @@ private Q_SLOTS:
         QVERIFY(start_server(server_, ACCOUNT));
         QVERIFY(!plant_session(server_, ACCOUNT).isEmpty());
         QVERIFY(!server_.control(expired(QStringLiteral("me"))).isEmpty());
+        const qsizetype mark = server_.output().size();
         Varzano app;
         QVERIFY(app.start(fault_environment(server_)));
-        const std::optional<Window> login =
-            app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(login, app.report().constData());
-        QVERIFY(wait_until([&] { return message_box_pixels(*login) > 2000; }, 5000));
-        QVERIFY(!stored_credential().has_value());
-        QVERIFY(!screenshot(QStringLiteral("fault_me_401"), login).isEmpty());
+        QVERIFY(session_ended(app, server_, mark, QStringLiteral("me")));
+        QVERIFY(!screenshot(QStringLiteral("fault_me_401"), app.window(SIGN_IN_TITLE)).isEmpty());
         app.stop();
     }
 

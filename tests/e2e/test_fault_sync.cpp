@@ -103,15 +103,8 @@ private Q_SLOTS:
         QVERIFY(start_signed_in(app, server_, ACCOUNT, true));
         const qsizetype mark = server_.output().size();
         QVERIFY(!server_.control(expired(QStringLiteral("sync"))).isEmpty());
-        const std::optional<Window> login =
-            app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(login, app.report().constData());
-        QVERIFY(wait_until([&] { return message_box_pixels(*login) > 2000; }, 5000));
-        QVERIFY(wait_until([] { return !stored_credential().has_value(); }, 5000));
-        QVERIFY(server_.wait_for_output_after(mark, "[mock] GET sync 401", 5000));
-        QCOMPARE(requests_after(server_, mark, QStringLiteral("logout")), 0);
-        QCOMPARE(requests_after(server_, mark, QStringLiteral("set_status")), 0);
-        QVERIFY(!screenshot(QStringLiteral("fault_sync_401"), login).isEmpty());
+        QVERIFY(session_ended(app, server_, mark, QStringLiteral("sync")));
+        QVERIFY(!screenshot(QStringLiteral("fault_sync_401"), app.window(SIGN_IN_TITLE)).isEmpty());
         app.stop();
     }
 
