@@ -232,7 +232,40 @@ Session::~Session() {
     stop();
 }
 
-QString Session::start() {
+namespace {
+// A session bus like the standard one, less the service directories.
+QByteArray bus_config(const QString& runtime) {
+    return "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+           " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+           "<busconfig><type>session</type><keep_umask/>"
+           "<listen>unix:path=" +
+           runtime.toUtf8() +
+           "/bus</listen><auth>EXTERNAL</auth>"
+           "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+           "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+}
+
+Session*& session_slot() {
+    static Session* session = nullptr;
+    return session;
+}
+
+bool secret_service_owned() {
+    return run_tool(QStringLiteral("dbus-send"),
+                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                     QStringLiteral("--dest=org.freedesktop.DBus"),
+                     QStringLiteral("/org/freedesktop/DBus"),
+                     QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
+                     QStringLiteral("string:org.freedesktop.secrets")})
+        .out.contains("boolean true");
+}
+} // namespace
+
+Session* current_session() {
+    return session_slot();
+}
+
+QString Session::start(bool activation) {
     if (!root_.isValid()) {
         return QStringLiteral("no temporary folder for the session");
     }
@@ -250,10 +283,18 @@ QString Session::start() {
     qputenv("XDG_CACHE_HOME", root.filePath(QStringLiteral("home/.cache")).toUtf8());
     leak_scan().watch_folder(root_.path());
 
-    bus_.start(QStringLiteral("dbus-daemon"),
-               {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                QStringLiteral("--print-address=1"),
-                QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus")});
+    QStringList bus_args{QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
+    if (activation) {
+        bus_args << QStringLiteral("--session")
+                 << QStringLiteral("--address=unix:path=") + runtime + QStringLiteral("/bus");
+    } else {
+        QFile config(root.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly) || config.write(bus_config(runtime)) < 0) {
+            return QStringLiteral("no bus configuration could be written");
+        }
+        bus_args << QStringLiteral("--config-file=") + config.fileName();
+    }
+    bus_.start(QStringLiteral("dbus-daemon"), bus_args);
     QByteArray address;
     if (!bus_.waitForStarted(5000) ||
         !wait_until(
@@ -267,9 +308,13 @@ QString Session::start() {
                QString::fromUtf8(bus_.readAllStandardError());
     }
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+    return start_keyring();
+}
 
+QString Session::start_keyring() {
     // In the foreground, so it is this session's and ends with it; it reads
-    // the password of a new login keyring from its input.
+    // the password of a new login keyring from its input (and unlocks the
+    // one it finds with it).
     keyring_.setStandardOutputFile(QProcess::nullDevice());
     keyring_.setStandardErrorFile(QProcess::nullDevice());
     keyring_.start(QStringLiteral("gnome-keyring-daemon"),
@@ -282,21 +327,25 @@ QString Session::start() {
     keyring_.closeWriteChannel();
     // Asking for the name's owner does not start another keyring through
     // D-Bus activation, as a call of the Secret Service would.
-    const bool owned = wait_until(
-        [] {
-            return run_tool(QStringLiteral("dbus-send"),
-                            {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                             QStringLiteral("--dest=org.freedesktop.DBus"),
-                             QStringLiteral("/org/freedesktop/DBus"),
-                             QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                             QStringLiteral("string:org.freedesktop.secrets")})
-                .out.contains("boolean true");
-        },
-        15000);
+    const bool owned = wait_until(secret_service_owned, 15000);
     return owned ? QString() : QStringLiteral("the keyring did not come up on the session bus");
 }
 
+void Session::stop_keyring() {
+    if (keyring_.state() != QProcess::NotRunning) {
+        keyring_.terminate();
+        if (!keyring_.waitForFinished(5000)) {
+            keyring_.kill();
+            keyring_.waitForFinished(2000);
+        }
+    }
+    wait_until([] { return !secret_service_owned(); }, 5000);
+}
+
 void Session::stop() {
+    if (session_slot() == this) {
+        session_slot() = nullptr;
+    }
     for (QProcess* p : {&keyring_, &bus_}) {
         if (p->state() != QProcess::NotRunning) {
             p->terminate();
@@ -321,12 +370,13 @@ QString missing_prerequisite() {
     return {};
 }
 
-int run_tests(QObject& test, int argc, char** argv) {
+int run_tests(QObject& test, int argc, char** argv, RunOptions options) {
     QString why = missing_prerequisite();
     Session session;
     Display display;
     if (why.isEmpty()) {
-        why = session.start();
+        why = session.start(options.bus_activation);
+        session_slot() = &session;
     }
     if (why.isEmpty()) {
         why = display.start();
@@ -554,13 +604,14 @@ Varzano::~Varzano() {
     live_clients().remove(this);
 }
 
-bool Varzano::start(const QProcessEnvironment& env) {
+bool Varzano::start(const QProcessEnvironment& env, const QString& program) {
     if (running()) {
         record_traces();
     }
     ++run_;
     const bool started =
-        ChildProgram::start(QStringLiteral(VARZANO_EXECUTABLE), {}, env, work_dir_.path());
+        ChildProgram::start(program.isEmpty() ? QStringLiteral(VARZANO_EXECUTABLE) : program, {},
+                            env, work_dir_.path());
     live_clients().insert(this);
     leak_scan().add_environment(QStringLiteral("environment given to client run %1").arg(run_),
                                 env);

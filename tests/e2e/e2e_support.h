@@ -68,8 +68,14 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Returns why the session could not be had, or an empty text.
-    QString start();
+    // Returns why the session could not be had, or an empty text. Without
+    // activation the bus starts no service on demand, so a Secret Service
+    // that has been stopped stays gone.
+    QString start(bool activation = true);
+
+    // The keyring (the Secret Service) alone, stopped and started again.
+    void stop_keyring();
+    QString start_keyring();
 
 private:
     void stop();
@@ -82,9 +88,16 @@ private:
 // Why whole-program tests cannot run on this machine (a tool missing), or empty.
 QString missing_prerequisite();
 
+struct RunOptions {
+    // The session bus starts services on demand (as a desktop's does).
+    bool bus_activation = true;
+};
+
 // Checks the machine, starts the session and the display and runs the test
 // object; exit 77 with the reason when something needed is missing.
-int run_tests(QObject& test, int argc, char** argv);
+int run_tests(QObject& test, int argc, char** argv, RunOptions options = {});
+// The session of the running tests (null outside run_tests).
+Session* current_session();
 
 struct Window {
     QString id;   // decimal X window id
@@ -162,7 +175,8 @@ class Varzano : public ChildProgram {
 public:
     Varzano() = default;
     ~Varzano() override;
-    bool start(const QProcessEnvironment& env);
+    // `program`: another copy of the executable (with other run-time files).
+    bool start(const QProcessEnvironment& env, const QString& program = {});
     QList<Window> windows() const { return visible_windows(pid()); }
     // The one visible window with this title and, when given, this size.
     std::optional<Window> window(const QString& title, QSize size = {}) const;
