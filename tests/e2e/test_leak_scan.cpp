@@ -81,12 +81,15 @@ private Q_SLOTS:
         QVERIFY(scan.knows(TOKEN));
         QVERIFY(write(folder + QStringLiteral("/.config/app/state.json"),
                       "{\n\"t\": \"" + TOKEN + "\"}\n"));
+        // A shell that stays itself: a lone command would replace it, and
+        // its command line with it.
         QProcess child;
         QProcessEnvironment env;
         env.insert(QStringLiteral("PROBE"), QString::fromLatin1(TOKEN));
         child.setProcessEnvironment(env);
-        child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 20"),
-                                                QStringLiteral("sh"), QString::fromUtf8(PASSWORD)});
+        child.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"), QStringLiteral("sleep 20; true"), QStringLiteral("sh"),
+                     QString::fromUtf8(PASSWORD)});
         QVERIFY(child.waitForStarted());
         scan.add_process(QStringLiteral("child"), child.processId());
         child.kill();
