@@ -205,6 +205,18 @@ void SyncService::begin_request() {
             [this, reply, generation] { reply_finished(reply, generation); });
 }
 
+// A settings file that cannot be written keeps the cursor in this run
+// only; the next start walks forward again from the last saved one. Said
+// once, not at every message.
+void SyncService::save_settings() {
+    settings_->sync();
+    if (settings_->status() != QSettings::NoError && !settings_failure_told_) {
+        settings_failure_told_ = true;
+        Q_EMIT diagnostic(QStringLiteral("sync cursor not saved: cannot write ") +
+                          settings_->fileName());
+    }
+}
+
 void SyncService::reply_error_detected(QNetworkReply* reply, quint64 generation) {
     if (generation == generation_ && running_ && reply == reply_) {
         set_connected(false);
@@ -277,7 +289,7 @@ void SyncService::handle_success(const QJsonObject& payload) {
     cursor_ = next;
     if (advanced && !cursor_key_.isEmpty()) {
         settings_->setValue(cursor_key_, cursor_);
-        settings_->sync();
+        save_settings();
     }
     const qint64 elapsed = request_started_.elapsed();
 
@@ -297,7 +309,7 @@ void SyncService::handle_success(const QJsonObject& payload) {
         if (!cursor_key_.isEmpty() && !ready_key_.isEmpty()) {
             settings_->setValue(cursor_key_, cursor_);
             settings_->setValue(ready_key_, true);
-            settings_->sync();
+            save_settings();
         }
         Q_EMIT diagnostic(QStringLiteral("silent bootstrap completed at cursor=%1").arg(cursor_));
         const quint64 generation = generation_;

@@ -72,6 +72,7 @@ private:
     void handle_success(const QJsonObject& payload);
     void handle_failure(const ApiError& failure);
     void set_connected(bool connected);
+    void save_settings();
     void schedule_next(int delay_ms);
 
     MobileApiClient& api_;
@@ -94,6 +95,7 @@ private:
     QElapsedTimer request_started_;
     qint64 request_count_ = 0;
     std::unique_ptr<QSettings> settings_;
+    bool settings_failure_told_ = false;
     QString cursor_key_;
     QString ready_key_;
     bool bootstrapping_ = false;

@@ -105,8 +105,8 @@ private Q_SLOTS:
     }
 
     // The settings file cannot be written (its name is taken by a folder,
-    // which stops even an administrator): sync still bootstraps, hears a
-    // visitor's message and reconciles, once.
+    // which stops even an administrator): sync says so once, still
+    // bootstraps, hears a visitor's message and reconciles.
     void unwritable_settings_file() {
         QVERIFY(
             start_server(server_, ACCOUNT, {QStringLiteral("--max-wait"), QStringLiteral("1")}));
@@ -138,6 +138,9 @@ private Q_SLOTS:
                  app.report().constData());
         QVERIFY(wait_until([&] { return shows_connected(*main); }, 5000));
         QCOMPARE(app.output().count("silent bootstrap completed"), 1);
+        QCOMPARE(app.output().count("[SyncService] sync cursor not saved: cannot write " +
+                                    settings.toUtf8() + "\n"),
+                 1);
         QVERIFY(!app.output().mid(printed).contains("sync failed"));
         QVERIFY(QFileInfo(settings).isDir());
         app.stop();
