@@ -833,15 +833,21 @@ QJsonObject MockService::control(const QJsonObject& body) {
 }
 
 QJsonObject MockService::call(const QString& action, const QString& token,
-                              const QList<std::pair<QString, QString>>& form) {
+                              const QList<std::pair<QString, QString>>& form,
+                              const QList<std::pair<QString, QString>>& query) {
     httplib::Client client("127.0.0.1", port_);
     client.set_read_timeout(10, 0);
     httplib::Headers headers;
     if (!token.isEmpty()) {
         headers.emplace("Authorization", "Bearer " + token.toStdString());
     }
-    const std::string path =
-        QUrl(api_base_).path().toStdString() + "?action=" + action.toStdString();
+    QUrlQuery parameters;
+    for (const auto& [k, v] : query) {
+        parameters.addQueryItem(k, v);
+    }
+    parameters.addQueryItem(QStringLiteral("action"), action);
+    const std::string path = QUrl(api_base_).path().toStdString() + "?" +
+                             parameters.toString(QUrl::FullyEncoded).toStdString();
     httplib::Params params;
     for (const auto& [k, v] : form) {
         params.emplace(k.toStdString(), v.toStdString());

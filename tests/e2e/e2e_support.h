@@ -236,9 +236,11 @@ public:
     QString site_base() const { return site_base_; }
     // POST to the control endpoint; returns the reply object (empty on failure).
     QJsonObject control(const QJsonObject& body);
-    // A call of the mobile API with its own token (not the client's).
+    // A call of the mobile API with its own token (not the client's): a POST
+    // of `form` when it has fields, else a GET with `query`.
     QJsonObject call(const QString& action, const QString& token,
-                     const QList<std::pair<QString, QString>>& form = {});
+                     const QList<std::pair<QString, QString>>& form = {},
+                     const QList<std::pair<QString, QString>>& query = {});
     QProcessEnvironment client_environment() const;
 
 private:
