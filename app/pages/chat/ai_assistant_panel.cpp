@@ -1,0 +1,94 @@
+#include "app/pages/chat/ai_assistant_panel.h"
+
+#include "app/utils/text_direction.h"
+#include "app/widgets/common/badge.h"
+#include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/label.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString TITLE = QStringLiteral("دستیار هوش مصنوعی");
+const QString BETA = QStringLiteral("Beta");
+const QString CLOSE_TOOLTIP = QStringLiteral("بستن دستیار هوش مصنوعی");
+const QString SUMMARY_TITLE = QStringLiteral("خلاصه گفتگو");
+const QString SUGGESTION_TITLE = QStringLiteral("پاسخ پیشنهادی");
+const QString CHOOSE_CONVERSATION = QStringLiteral("یک گفتگو را انتخاب کنید.");
+const QString SUMMARY_WAITING = QStringLiteral("در حال تهیه خلاصه گفتگو...");
+const QString SUGGESTION_WAITING =
+    QStringLiteral("در حال آماده‌سازی پاسخ پیشنهادی...");
+constexpr int PANEL_WIDTH = 330;
+
+QFrame* soft_box(QWidget* parent) {
+    auto* box = new QFrame(parent);
+    box->setProperty("softCard", true);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(7);
+    return box;
+}
+
+void show_text(QLabel* target, const DisplayValue& text) {
+    target->setText(safe_plain_text(text));
+    apply_text_direction(target, target->text());
+}
+
+} // namespace
+
+AIAssistantPanel::AIAssistantPanel(QWidget* parent)
+    : Card(14, 12, false, parent) {
+    setObjectName(QStringLiteral("aiAssistantPanel"));
+    setFixedWidth(PANEL_WIDTH);
+    QBoxLayout* layout = content_layout();
+
+    auto* header = new QHBoxLayout();
+    header->addWidget(label(TITLE, QStringLiteral("sectionTitle")));
+    header->addWidget(new Badge(BETA, QStringLiteral("green")));
+    header->addStretch();
+    auto* close = new IconButton(QStringLiteral("close"), CLOSE_TOOLTIP);
+    close->setObjectName(QStringLiteral("aiPanelClose"));
+    header->addWidget(close);
+    layout->addLayout(header);
+
+    QFrame* summary_box = soft_box(this);
+    summary_box->layout()->addWidget(label(SUMMARY_TITLE, QStringLiteral("cardTitle")));
+    summary_ = label(CHOOSE_CONVERSATION, QStringLiteral("body"), nullptr, true);
+    summary_->setObjectName(QStringLiteral("aiSummaryText"));
+    summary_box->layout()->addWidget(summary_);
+    layout->addWidget(summary_box);
+
+    QFrame* suggestion_box = soft_box(this);
+    auto* suggestion_title = new QHBoxLayout();
+    suggestion_title->addWidget(label(QStringLiteral("⚡"), QStringLiteral("brand")));
+    suggestion_title->addWidget(label(SUGGESTION_TITLE, QStringLiteral("cardTitle")));
+    suggestion_title->addStretch();
+    static_cast<QVBoxLayout*>(suggestion_box->layout())->addLayout(suggestion_title);
+    suggestion_ = label(CHOOSE_CONVERSATION, QStringLiteral("body"), nullptr, true);
+    suggestion_->setObjectName(QStringLiteral("aiSuggestionText"));
+    suggestion_box->layout()->addWidget(suggestion_);
+    layout->addWidget(suggestion_box);
+    layout->addStretch();
+
+    hide();
+    connect(close, &QToolButton::clicked, this, [this] {
+        hide();
+        Q_EMIT closed();
+    });
+}
+
+void AIAssistantPanel::set_loading() {
+    set_summary(SUMMARY_WAITING);
+    set_suggestion(SUGGESTION_WAITING);
+}
+
+void AIAssistantPanel::set_summary(const DisplayValue& text) {
+    show_text(summary_, text);
+}
+
+void AIAssistantPanel::set_suggestion(const DisplayValue& text) {
+    show_text(suggestion_, text);
+}

@@ -1,0 +1,75 @@
+#include "app/pages/chat/voice_message_flow.h"
+
+#include "app/pages/chat/attachment_upload.h"
+#include "app/pages/chat/voice_format.h"
+#include "app/utils/diag.h"
+#include "app/widgets/common/dialogs.h"
+
+#include <QWidget>
+
+namespace {
+
+const QString TAG = QStringLiteral("Audio");
+const QString MICROPHONE_TITLE = QStringLiteral("میکروفون");
+const QString NO_MICROPHONE = QStringLiteral("هیچ میکروفونی پیدا نشد.");
+const QString NO_RECORDING_FILE = QStringLiteral("فایل ضبط ایجاد نشد.");
+
+} // namespace
+
+VoiceMessageFlow::VoiceMessageFlow(QWidget* page, AttachmentUpload& upload, Composer composer,
+                                   QString root)
+    : QObject(page)
+    , page_(page)
+    , upload_(upload)
+    , composer_(std::move(composer))
+    , converter_(std::move(root)) {
+    connect(&converter_, &VoiceConverter::converted, this, [this](const QString& path) {
+        upload_.upload_voice(path, converting_duration_);
+        upload_.release();
+    });
+    connect(&converter_, &VoiceConverter::failed, this, [this] { upload_.release(); });
+}
+
+void VoiceMessageFlow::toggle() {
+    diag(TAG, "Toggle clicked. State:", flag_text(recorder_.is_recording()));
+    if (recorder_.is_recording()) {
+        stop();
+    } else {
+        start();
+    }
+}
+
+void VoiceMessageFlow::start() {
+    if (recorder_.has_capture()) {
+        stop();
+        return;
+    }
+    switch (recorder_.start()) {
+    case VoiceRecorder::StartResult::NoMicrophone:
+        show_message_box(page_, QMessageBox::Warning, MICROPHONE_TITLE, NO_MICROPHONE);
+        return;
+    case VoiceRecorder::StartResult::FileNotCreated:
+        show_message_box(page_, QMessageBox::Warning, MICROPHONE_TITLE, NO_RECORDING_FILE);
+        return;
+    case VoiceRecorder::StartResult::Started:
+        composer_.start_recording();
+        return;
+    }
+}
+
+void VoiceMessageFlow::stop() {
+    const VoiceRecorder::Recording recording = recorder_.stop();
+    composer_.stop_recording();
+    if (recording.exists) {
+        send(recording.path, recording.duration);
+    }
+}
+
+void VoiceMessageFlow::send(const QString& raw_path, const QString& duration) {
+    upload_.hold();
+    converting_duration_ = duration;
+    if (!converter_.convert(raw_path)) {
+        diag(TAG, "Conversion failed:", "another recording is still being converted");
+        upload_.release();
+    }
+}
