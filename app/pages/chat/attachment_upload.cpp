@@ -60,8 +60,9 @@ void AttachmentUpload::upload(const QString& path, const std::optional<QString>&
         return;
     }
     const qint64 id = hooks_.conversation_id();
+    const quint64 opening = hooks_.opening();
     PageRequest::Options options{
-        .still_current = [this, id] { return hooks_.conversation_id() == id; },
+        .still_current = [this, opening] { return hooks_.opening() == opening; },
         .finished = [this] { release(); }};
     auto on_reply = [this, duration](const QJsonObject& reply) { uploaded(reply, duration); };
     hold();

@@ -22,6 +22,9 @@ public:
     // What the upload needs of the page it serves.
     struct Page {
         std::function<qint64()> conversation_id;
+        // Which opening of a conversation is current; a reply lands only in
+        // the opening it was asked in.
+        std::function<quint64()> opening;
         // Demo mode: raises the page's last id by one and returns it.
         std::function<qint64()> next_local_id;
         // An uploaded message of the open conversation: append it (once),

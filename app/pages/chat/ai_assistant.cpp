@@ -1,4 +1,4 @@
-#include "app/pages/chat/ai_assistant_requests.h"
+#include "app/pages/chat/ai_assistant.h"
 
 #include "app/api/mobile_api_client.h"
 #include "app/pages/chat/ai_assistant_panel.h"
@@ -39,11 +39,11 @@ QString reply_text(const QJsonValue& value) {
 
 } // namespace
 
-AIAssistantRequests::AIAssistantRequests(MobileApiClient& api, AIAssistantPanel& panel,
-                                         QObject* page,
-                                         std::function<void(const QString&)> auth_failed,
-                                         std::function<qint64()> conversation_id)
-    : api_(api)
+AIAssistant::AIAssistant(MobileApiClient& api, AIAssistantPanel& panel, QObject* page,
+                         std::function<void(const QString&)> auth_failed,
+                         std::function<qint64()> conversation_id)
+    : QObject(page)
+    , api_(api)
     , panel_(panel)
     , conversation_id_(std::move(conversation_id))
     , summary_request_(page,
@@ -54,7 +54,28 @@ AIAssistantRequests::AIAssistantRequests(MobileApiClient& api, AIAssistantPanel&
                                            panel_.set_suggestion(SUGGESTION_FAILED);
                                        }}) {}
 
-void AIAssistantRequests::load() {
+void AIAssistant::toggle() {
+    if (panel_.is_open()) {
+        panel_.hide();
+        Q_EMIT shown_changed(false);
+        return;
+    }
+    panel_.show();
+    Q_EMIT shown_changed(true);
+    load();
+}
+
+bool AIAssistant::is_open() const {
+    return panel_.is_open();
+}
+
+void AIAssistant::conversation_opened() {
+    if (panel_.is_open()) {
+        load();
+    }
+}
+
+void AIAssistant::load() {
     const qint64 id = conversation_id_();
     if (id == 0) {
         return;
@@ -75,7 +96,7 @@ void AIAssistantRequests::load() {
         [this](const QJsonValue& reply) { show_suggestion(reply); }, {.still_current = current});
 }
 
-void AIAssistantRequests::show_summary(const QJsonValue& reply) {
+void AIAssistant::show_summary(const QJsonValue& reply) {
     if (!reply.isObject()) {
         panel_.set_summary(SUMMARY_INVALID);
         return;
@@ -92,7 +113,7 @@ void AIAssistantRequests::show_summary(const QJsonValue& reply) {
     }
 }
 
-void AIAssistantRequests::show_suggestion(const QJsonValue& reply) {
+void AIAssistant::show_suggestion(const QJsonValue& reply) {
     if (!reply.isObject()) {
         panel_.set_suggestion(SUGGESTION_INVALID);
         return;
