@@ -8,6 +8,7 @@
 #include "app/pages/chat/chat_header.h"
 #include "app/pages/chat/chat_texts.h"
 #include "app/pages/chat/conversation_record.h"
+#include "app/pages/chat/conversation_tools.h"
 #include "app/pages/chat/message_composer.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
@@ -61,6 +62,8 @@ ChatPage::ChatPage(MobileApiClient& api, AppState& state, QWidget* parent)
     , members_request_(this, route())
     , canned_request_(this, route()) {
     build();
+    // Header actions, quick replies, AI panel, attachments and voice.
+    new ConversationTools(api, *this);
     poll_timer_.setInterval(config_.message_poll_ms);
     connect(&poll_timer_, &QTimer::timeout, this, &ChatPage::poll);
 }
@@ -113,7 +116,7 @@ void ChatPage::build() {
     quick->setObjectName(QStringLiteral("quickReplyRow"));
     quick_replies_ = new QHBoxLayout(quick);
     quick_replies_->setContentsMargins(0, 0, 0, 0);
-    quick_replies_->setSpacing(6);
+    quick_replies_->setSpacing(7);
     card_column->addWidget(quick);
 
     composer_ = new MessageComposer(card);

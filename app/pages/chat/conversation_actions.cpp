@@ -1,0 +1,334 @@
+#include "app/pages/chat/conversation_actions.h"
+
+#include "app/api/mobile_api_client.h"
+#include "app/pages/chat/ai_assistant.h"
+#include "app/pages/chat/chat_failure_route.h"
+#include "app/pages/chat/chat_header.h"
+#include "app/pages/chat/chat_page.h"
+#include "app/pages/chat/conversation_record.h"
+#include "app/pages/chat/message_composer.h"
+#include "app/readers/json_values.h"
+#include "app/utils/plain_text.h"
+#include "app/utils/text_direction.h"
+#include "app/widgets/common/action_button.h"
+#include "app/widgets/common/icon_button.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+const QString PROFILE = QStringLiteral("پروفایل مشتری");
+const QString TICKET = QStringLiteral("جزئیات تیکت");
+const QString NOTE = QStringLiteral("افزودن یادداشت داخلی");
+const QString SHOW_ASSISTANT = QStringLiteral("نمایش دستیار هوش مصنوعی");
+const QString HIDE_ASSISTANT = QStringLiteral("پنهان کردن دستیار هوش مصنوعی");
+const QString NO_MEMBERS = QStringLiteral("هیچ عضوی در فضای کاری وجود ندارد");
+const QString MEMBER = QStringLiteral("اپراتور");
+const QString ONLINE_SUFFIX = QStringLiteral("  (آنلاین)");
+const QString CANNED_MORE = QStringLiteral("پاسخ‌های آماده بیشتر");
+constexpr int MENU_TEXT_WIDTH = 420;
+const QString MARKED = QStringLiteral("●  ");
+const QString UNMARKED = QStringLiteral("    ");
+const QStringList QUICK_REPLIES{QStringLiteral("سلام، درخواست شما ثبت شد"),
+                                QStringLiteral("لطفاً شماره سفارش را ارسال کنید")};
+
+struct Priority {
+    const char* value;
+    QString label;
+};
+const QList<Priority> PRIORITIES{{"high", QStringLiteral("زیاد")},
+                                 {"medium", QStringLiteral("متوسط")},
+                                 {"low", QStringLiteral("کم")},
+                                 {"none", QStringLiteral("بدون اولویت")}};
+
+// The reply's `conversation` object when it has one, else the reply.
+QJsonObject reply_state(const QJsonObject& reply) {
+    const QJsonValue state = reply.value(QLatin1String("conversation"));
+    return state.isObject() ? state.toObject() : reply;
+}
+
+QString trimmed_lower(const QJsonValue& value) {
+    return text_or(value).trimmed().toLower();
+}
+
+// Server text in a menu entry: isolated, its "&" kept, and cut with "…"
+// at its own end when wider than `width`, so a long canned reply or name
+// does not stretch the menu across the screen.
+QString menu_part(const QString& plain, const QFontMetrics& metrics, int width) {
+    return display_text(metrics.elidedText(plain, Qt::ElideRight, width))
+        .replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// "shortcode    message", blanks trimmed off the ends of the whole entry.
+QString canned_entry(const QJsonObject& record, const QFontMetrics& metrics) {
+    QString code = plain_text_content(record.value(QLatin1String("shortcode")));
+    QString message = plain_text_content(record.value(QLatin1String("message")));
+    if (code.trimmed().isEmpty()) {
+        return menu_part(message.trimmed(), metrics, MENU_TEXT_WIDTH);
+    }
+    if (message.trimmed().isEmpty()) {
+        return menu_part(code.trimmed(), metrics, MENU_TEXT_WIDTH);
+    }
+    while (code.front().isSpace()) {
+        code.remove(0, 1);
+    }
+    while (message.back().isSpace()) {
+        message.chop(1);
+    }
+    return menu_part(code, metrics, MENU_TEXT_WIDTH / 3) + UNMARKED +
+           menu_part(message, metrics, MENU_TEXT_WIDTH);
+}
+
+QString member_name(const QJsonObject& member) {
+    const QString name = text_or(member.value(QLatin1String("name"))).trimmed();
+    return name.isEmpty() ? MEMBER : name;
+}
+
+} // namespace
+
+ConversationActions::ConversationActions(MobileApiClient& api, ChatPage& page,
+                                         AIAssistant& assistant)
+    : QObject(&page)
+    , api_(api)
+    , page_(page)
+    , assistant_(assistant)
+    , status_request_(&page, chat_failure_route(page))
+    , assign_request_(&page, chat_failure_route(page))
+    , priority_request_(&page, chat_failure_route(page)) {
+    ChatHeader* header = page.header();
+    connect(header->more_button(), &QToolButton::clicked, this,
+            &ConversationActions::open_more_menu);
+    connect(header->status_button(), &QPushButton::clicked, this,
+            &ConversationActions::toggle_status);
+    connect(header->assign_button(), &QPushButton::clicked, this,
+            &ConversationActions::open_assign_menu);
+    connect(header->priority_button(), &QPushButton::clicked, this,
+            &ConversationActions::open_priority_menu);
+    connect(&page, &ChatPage::members_changed, this, [this] {
+        if (assign_menu_waiting_) {
+            assign_menu_waiting_ = false;
+            show_assign_menu();
+        }
+    });
+    connect(&page, &ChatPage::conversation_opened, this, [this] { assign_menu_waiting_ = false; });
+    build_quick_replies();
+}
+
+QMenu* ConversationActions::new_menu(const QString& name) {
+    auto* menu = new QMenu(&page_);
+    menu->setObjectName(name);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The application's text colour would otherwise hide which entries
+    // cannot be chosen; the inputs' disabled colour marks them.
+    menu->setStyleSheet(QStringLiteral("QMenu::item:disabled { color: #94A3B8; }"));
+    menu->ensurePolished(); // entries are measured in the menu's own font
+    return menu;
+}
+
+template <typename Call, typename OnReply>
+void ConversationActions::run(PageRequest& request, QPushButton* button, Call call,
+                              OnReply on_reply) {
+    const quint64 opening = page_.opening();
+    QPointer<QPushButton> held(button);
+    const bool started =
+        request.start(std::move(call), std::move(on_reply),
+                      {.still_current = [this, opening] { return page_.still_open(opening); },
+                       .finished =
+                           [held] {
+                               if (held) {
+                                   held->setEnabled(true);
+                               }
+                           }});
+    if (started) {
+        button->setEnabled(false);
+    }
+}
+
+// More menu
+
+void ConversationActions::open_more_menu() {
+    QMenu* menu = new_menu(QStringLiteral("moreMenu"));
+    menu->addAction(PROFILE, this, [this] {
+        Q_EMIT page_.profile_requested(profile_visitor(page_.conversation()));
+    });
+    menu->addAction(TICKET, this,
+                    [this] { Q_EMIT page_.ticket_requested(QJsonObject(page_.conversation())); });
+    menu->addSeparator();
+    menu->addAction(NOTE, this,
+                    [this] { page_.composer()->set_message_type(QStringLiteral("note")); });
+    menu->addAction(assistant_.is_open() ? HIDE_ASSISTANT : SHOW_ASSISTANT, this,
+                    [this] { assistant_.toggle(); });
+    QWidget* button = page_.header()->more_button();
+    menu->popup(button->mapToGlobal(button->rect().bottomRight()));
+}
+
+// Close and reopen
+
+void ConversationActions::toggle_status() {
+    const qint64 id = page_.conversation_id();
+    if (id == 0) {
+        return;
+    }
+    const bool closed = conversation_status(page_.conversation()) == QLatin1String("closed");
+    const QString requested = closed ? QStringLiteral("open") : QStringLiteral("closed");
+    if (api_.config().demo_mode) {
+        apply_status(QJsonObject{{QStringLiteral("status"), requested}}, requested);
+        return;
+    }
+    MobileApiClient* api = &api_;
+    run(
+        status_request_, page_.header()->status_button(),
+        [api, id, closed] {
+            return closed ? api->reopen_conversation(id) : api->close_conversation(id);
+        },
+        [this, requested](const QJsonObject& reply) { apply_status(reply, requested); });
+}
+
+void ConversationActions::apply_status(const QJsonObject& reply, const QString& requested) {
+    QString status = text_or(reply.value(QLatin1String("status"))).trimmed();
+    if (status.isEmpty()) {
+        status = text_or(
+            reply.value(QLatin1String("conversation")).toObject().value(QLatin1String("status")));
+    }
+    status = status.trimmed().toLower();
+    if (status != QLatin1String("open") && status != QLatin1String("closed")) {
+        status = requested;
+    }
+    page_.update_conversation({{QStringLiteral("status"), status}});
+}
+
+// Assign
+
+void ConversationActions::open_assign_menu() {
+    if (page_.members().isEmpty() && !page_.members_loaded_once()) {
+        assign_menu_waiting_ = true;
+        page_.load_members();
+        return;
+    }
+    show_assign_menu();
+}
+
+void ConversationActions::show_assign_menu() {
+    QMenu* menu = new_menu(QStringLiteral("assignMenu"));
+    const QList<QJsonObject>& members = page_.members();
+    if (members.isEmpty()) {
+        menu->addAction(NO_MEMBERS)->setEnabled(false);
+    }
+    const qint64 assigned = assigned_user_id(page_.conversation());
+    for (const QJsonObject& member : members) {
+        const qint64 id = member_id(member);
+        const QString name = member_name(member);
+        QString text = (id == assigned ? MARKED : UNMARKED) +
+                       menu_part(plain_text_content(name), menu->fontMetrics(), MENU_TEXT_WIDTH);
+        if (truthy(member.value(QLatin1String("online")))) {
+            text += ONLINE_SUFFIX;
+        }
+        QAction* action =
+            menu->addAction(text, this, [this, id, name] { choose_member(id, name); });
+        action->setEnabled(id > 0);
+    }
+    QWidget* button = page_.header()->assign_button();
+    menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
+}
+
+void ConversationActions::choose_member(qint64 user_id, const QString& display_name) {
+    const qint64 id = page_.conversation_id();
+    if (id == 0 || user_id == 0) {
+        return;
+    }
+    if (api_.config().demo_mode) {
+        apply_assignee(QJsonObject(), user_id, display_name);
+        return;
+    }
+    MobileApiClient* api = &api_;
+    run(
+        assign_request_, page_.header()->assign_button(),
+        [api, id, user_id] { return api->assign(id, user_id); },
+        [this, user_id, display_name](const QJsonObject& reply) {
+            apply_assignee(reply, user_id, display_name);
+        });
+}
+
+void ConversationActions::apply_assignee(const QJsonObject& reply, qint64 user_id,
+                                         const QString& display_name) {
+    const QJsonObject state = reply_state(reply);
+    const QJsonValue returned_id = state.value(QLatin1String("assigned_user_id"));
+    const bool has_id = !value_text(returned_id).trimmed().isEmpty();
+    page_.update_conversation(
+        {{QStringLiteral("assigned_user_id"), has_id ? safe_int(returned_id) : user_id},
+         {QStringLiteral("assigned_name"),
+          text_or(state.value(QLatin1String("assigned_name")), display_name).trimmed()}});
+}
+
+// Priority
+
+void ConversationActions::open_priority_menu() {
+    QMenu* menu = new_menu(QStringLiteral("priorityMenu"));
+    const QString current = conversation_priority(page_.conversation());
+    for (const Priority& p : PRIORITIES) {
+        const QString value = QString::fromLatin1(p.value);
+        menu->addAction((value == current ? MARKED : UNMARKED) + p.label, this,
+                        [this, value] { choose_priority(value); });
+    }
+    QWidget* button = page_.header()->priority_button();
+    menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
+}
+
+void ConversationActions::choose_priority(const QString& value) {
+    const QString chosen = value.trimmed().toLower();
+    const qint64 id = page_.conversation_id();
+    if (!is_priority_word(chosen) || id == 0 ||
+        chosen == conversation_priority(page_.conversation())) {
+        return;
+    }
+    if (api_.config().demo_mode) {
+        apply_priority(QJsonObject(), chosen);
+        return;
+    }
+    MobileApiClient* api = &api_;
+    run(
+        priority_request_, page_.header()->priority_button(),
+        [api, id, chosen] { return api->update_conversation_priority(id, chosen); },
+        [this, chosen](const QJsonObject& reply) { apply_priority(reply, chosen); });
+}
+
+void ConversationActions::apply_priority(const QJsonObject& reply, const QString& requested) {
+    const QString returned = trimmed_lower(reply_state(reply).value(QLatin1String("priority")));
+    page_.update_conversation(
+        {{QStringLiteral("priority"), is_priority_word(returned) ? returned : requested}});
+}
+
+// Quick and canned replies
+
+void ConversationActions::build_quick_replies() {
+    QHBoxLayout* row = page_.quick_reply_row();
+    for (const QString& text : QUICK_REPLIES) {
+        auto* chip = new QPushButton(text);
+        chip->setObjectName(QStringLiteral("quickReply"));
+        chip->setProperty("variant", QStringLiteral("chip"));
+        chip->setCursor(Qt::PointingHandCursor);
+        apply_text_direction(chip, text);
+        connect(chip, &QPushButton::clicked, this,
+                [this, text] { page_.composer()->set_text(text); });
+        row->addWidget(chip);
+    }
+    row->addStretch();
+    auto* more = new IconButton(QStringLiteral("chevron_down"), CANNED_MORE);
+    more->setObjectName(QStringLiteral("cannedMore"));
+    connect(more, &QToolButton::clicked, this, &ConversationActions::open_canned_menu);
+    row->addWidget(more);
+}
+
+void ConversationActions::open_canned_menu() {
+    QMenu* menu = new_menu(QStringLiteral("cannedMenu"));
+    for (const QJsonObject& record : page_.canned()) {
+        const QString message = plain_text_content(record.value(QLatin1String("message")));
+        menu->addAction(canned_entry(record, menu->fontMetrics()), this,
+                        [this, message] { page_.composer()->set_text(message); });
+    }
+    QWidget* composer = page_.composer();
+    menu->popup(composer->mapToGlobal(composer->rect().topRight()));
+}

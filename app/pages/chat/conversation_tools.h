@@ -1,0 +1,29 @@
+#pragma once
+
+// The chat page's header actions, quick and canned replies, AI panel,
+// attachments and voice messages, hooked onto the page it is given.
+
+#include "app/config.h"
+
+#include <QObject>
+
+class AIAssistant;
+class AIAssistantPanel;
+class AttachmentUpload;
+class ChatPage;
+class ConversationActions;
+class MobileApiClient;
+class VoiceMessageFlow;
+
+class ConversationTools : public QObject {
+    Q_OBJECT
+public:
+    ConversationTools(MobileApiClient& api, ChatPage& page, QString root = project_root());
+
+private:
+    AIAssistantPanel* panel_ = nullptr;
+    AIAssistant* assistant_ = nullptr;
+    ConversationActions* actions_ = nullptr;
+    AttachmentUpload* upload_ = nullptr;
+    VoiceMessageFlow* voice_ = nullptr;
+};

@@ -1,0 +1,238 @@
+// Voice messages from the composer's microphone, for real: Qt Multimedia
+// records the session's default input (the test command's PulseAudio null
+// source), Debian's ffmpeg converts, the scripted server takes the upload.
+
+#include "app/pages/chat/message_composer.h"
+#include "app/pages/chat/voice_format.h"
+#include "app/pages/chat/voice_message_flow.h"
+#include "chat_fixture.h"
+#include "chat_tools_support.h"
+#include "support/stdout_capture.h"
+#include "voice_files.h"
+
+#include <QAbstractButton>
+#include <QAudioDevice>
+#include <QDir>
+#include <QMediaDevices>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+using namespace chat_tools;
+
+namespace {
+
+QJsonObject voice_reply(qint64 id, const QJsonValue& duration = QJsonValue::Undefined) {
+    QJsonObject message{{"id", id},
+                        {"sender", "operator"},
+                        {"attachment_url", "/uploads/k/voice.m4a"},
+                        {"attachment_kind", "audio"}};
+    if (!duration.isUndefined()) {
+        message.insert("duration", duration);
+    }
+    return {{"ok", true}, {"message", message}};
+}
+
+QAbstractButton* widget_button(ChatFixture& f, const char* name) {
+    return f.page->findChild<QAbstractButton*>(name);
+}
+
+// The raw recordings and converted files in the test's home folder.
+QStringList home_files(ChatFixture& f, const QString& pattern) {
+    return QDir(f.env.home()).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+bool have_tools() {
+    return !QMediaDevices::defaultAudioInput().isNull() &&
+           !QStandardPaths::findExecutable("ffmpeg").isEmpty();
+}
+
+// PATH without any ffmpeg for the lifetime of the object.
+struct NoFfmpegOnPath {
+    QByteArray old = qgetenv("PATH");
+    QTemporaryDir empty;
+    NoFfmpegOnPath() { qputenv("PATH", empty.path().toLocal8Bit()); }
+    ~NoFfmpegOnPath() { qputenv("PATH", old); }
+};
+
+// Records until the raw file holds more than `bytes`.
+bool record_at_least(ChatFixture& f, qint64 bytes) {
+    widget_button(f, "micButton")->click();
+    return QTest::qWaitFor(
+        [&] {
+            const QStringList raw = home_files(f, "*.pcm");
+            return raw.size() == 1 && QFileInfo(QDir(f.env.home()).filePath(raw[0])).size() > bytes;
+        },
+        10000);
+}
+
+} // namespace
+
+class VoiceMessagesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        if (!have_tools()) {
+            QSKIP("needs an audio input and ffmpeg (scripts/test.sh provides both)");
+        }
+    }
+
+    // Typed text stays while the send button stops the recording; the
+    // composer waits from the stop to the end of the upload; the file goes
+    // out as AAC in MP4 with its index first, labelled with its duration.
+    void record_stop_with_send_convert_and_upload() {
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        ScriptedReply reply = ScriptedReply::json(json_bytes(voice_reply(77)));
+        reply.delay_ms = 300;
+        f.server.script("upload", reply);
+        f.open();
+        f.page->composer()->set_text("typed before recording");
+        StdoutCapture out;
+        QVERIFY(record_at_least(f, 132300));
+        QVERIFY(f.page->findChild<QWidget*>("recordingBar")->isVisible());
+        QVERIFY(f.page->composer()->recording());
+
+        widget_button(f, "sendButton")->click();
+        QVERIFY(!f.page->composer()->recording());
+        QVERIFY(!f.page->findChild<QWidget*>("recordingBar")->isVisible());
+        QCOMPARE(f.page->composer()->text(), "typed before recording");
+        QVERIFY(!widget_button(f, "attachButton")->isEnabled());
+        QVERIFY(!widget_button(f, "micButton")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(f.server.requests_for("upload").size(), size_t(1), 20000);
+        QVERIFY(!widget_button(f, "attachButton")->isEnabled());
+        QTRY_COMPARE(f.rows(), 1);
+        QTRY_VERIFY(widget_button(f, "attachButton")->isEnabled());
+        QCOMPARE(f.server.requests_for("send").size(), size_t(0));
+        QCOMPARE(f.page->composer()->text(), "typed before recording");
+
+        const QStringList raw = home_files(f, "varzano_voice_*.pcm");
+        const QStringList m4a = home_files(f, "varzano_voice_*.m4a");
+        QCOMPARE(raw.size(), 1);
+        QCOMPARE(m4a, QStringList{QFileInfo(raw[0]).completeBaseName() + ".m4a"});
+        const QString raw_path = QDir(f.env.home()).filePath(raw[0]);
+        const QString m4a_path = QDir(f.env.home()).filePath(m4a[0]);
+        const qint64 raw_size = QFileInfo(raw_path).size();
+
+        const std::vector<RecordedPart> parts = f.server.requests_for("upload")[0].multipart();
+        QCOMPARE(parts.size(), size_t(2));
+        QCOMPARE(parts[0].data, "7");
+        QCOMPARE(parts[1].file_name, m4a[0]);
+        QCOMPARE(parts[1].content_type, "audio/mp4");
+        const voice_files::Probe p =
+            voice_files::probe_bytes(parts[1].data, f.env.path("sent.m4a"));
+        QCOMPARE(p.codecs, QStringList{"aac"});
+        QVERIFY2(p.format_name.contains("mp4"), qPrintable(p.format_name));
+        QVERIFY2(p.boxes.indexOf("moov") >= 0 && p.boxes.indexOf("moov") < p.boxes.indexOf("mdat"),
+                 qPrintable(p.boxes.join(' ')));
+        QCOMPARE(f.model()->record(0).value("duration").toString(), voice_duration_text(raw_size));
+
+        // Only our diagnostics: the test's own log lines share the stream.
+        const QStringList lines =
+            out.text().split('\n', Qt::SkipEmptyParts).filter(QRegularExpression("^\\[Audio\\] "));
+        const QString device = QMediaDevices::defaultAudioInput().description();
+        const QStringList expected{"[Audio] Toggle clicked. State: False",
+                                   "[Audio] Device: " + device,
+                                   "[Audio] Recording started",
+                                   "[Audio] Toggle clicked. State: True",
+                                   "[Audio] Stopping recording",
+                                   QStringLiteral("[Audio] File created: %1 exists: True size: %2")
+                                       .arg(raw_path)
+                                       .arg(raw_size),
+                                   QStringLiteral("[Audio] Converted: %1 size: %2")
+                                       .arg(m4a_path)
+                                       .arg(QFileInfo(m4a_path).size()),
+                                   QStringLiteral("[Audio] Uploading: %1 exists: True size: %2")
+                                       .arg(m4a_path)
+                                       .arg(QFileInfo(m4a_path).size())};
+        QCOMPARE(lines.mid(0, expected.size()), expected);
+        QVERIFY(lines.value(expected.size()).startsWith("[Audio] Upload response: {"));
+    }
+
+    // A finished recording of a known size through conversion and upload:
+    // the computed label unless the server sends its own.
+    void durations_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QJsonValue>("server_duration");
+        QTest::addColumn<QString>("shown");
+        const QJsonValue missing(QJsonValue::Undefined);
+        QTest::newRow("1.5 s, none from the server") << qint64(132300) << missing << "0:02";
+        QTest::newRow("one byte short of a second, empty from the server")
+            << qint64(88199) << QJsonValue("") << "0:01";
+        QTest::newRow("empty recording") << qint64(0) << QJsonValue(QJsonValue::Null) << "0:01";
+        QTest::newRow("75 s") << qint64(75 * 88200) << missing << "1:15";
+        QTest::newRow("the server's wins") << qint64(132300) << QJsonValue("0:03") << "0:03";
+    }
+    void durations() {
+        QFETCH(qint64, bytes);
+        QFETCH(QJsonValue, server_duration);
+        QFETCH(QString, shown);
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        f.server.script("upload", ScriptedReply::json(json_bytes(voice_reply(5, server_duration))));
+        f.open();
+        const QString raw = voice_recording_path();
+        QVERIFY(voice_files::write_file(raw, voice_files::tone(bytes)));
+        f.page->findChild<VoiceMessageFlow*>()->send(raw, voice_duration_text(bytes));
+        QTRY_COMPARE_WITH_TIMEOUT(f.rows(), 1, 20000);
+        QCOMPARE(f.model()->record(0).value("duration").toString(), shown);
+    }
+
+    // Without FFmpeg the recording stops and that is all: no upload, no
+    // box, the composer usable, the raw file kept.
+    void no_ffmpeg_sends_nothing() {
+        NoFfmpegOnPath no_ffmpeg;
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        f.open();
+        StdoutCapture out;
+        QVERIFY(record_at_least(f, 1000));
+        widget_button(f, "micButton")->click();
+        QTRY_VERIFY(widget_button(f, "attachButton")->isEnabled());
+        spin_event_loop(200);
+        QCOMPARE(f.server.requests_for("upload").size(), size_t(0));
+        QVERIFY(shown_box(f.page.get()) == nullptr);
+        QVERIFY(!f.page->composer()->recording());
+        QCOMPARE(home_files(f, "*.pcm").size(), 1);
+        QCOMPARE(home_files(f, "*.m4a").size(), 0);
+        QVERIFY(out.text().contains("[Audio] Conversion failed: FFmpeg not found: " +
+                                    QDir(project_root()).filePath("tools/ffmpeg") + "\n"));
+        QVERIFY(widget_button(f, "micButton")->isEnabled());
+    }
+
+    // The recording belongs to the page: it goes on across an opening and
+    // goes to the conversation open when its upload starts.
+    void goes_to_the_conversation_open_at_upload() {
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        f.server.script("upload", ScriptedReply::json(json_bytes(voice_reply(90))));
+        f.open();
+        QVERIFY(record_at_least(f, 1000));
+        f.open({{"id", 12}});
+        QVERIFY(f.page->composer()->recording());
+        widget_button(f, "micButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f.rows(), 1, 20000);
+        QCOMPARE(f.server.requests_for("upload")[0].multipart()[0].data, "12");
+    }
+
+    void demo_mode_shows_it_without_a_server() {
+        ChatFixture f(true);
+        f.open({{"id", 24}});
+        QTRY_COMPARE(f.rows(), 9);
+        QVERIFY(record_at_least(f, 1000));
+        widget_button(f, "micButton")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(f.rows(), 10, 20000);
+        const QJsonObject record = f.model()->record(9);
+        QCOMPARE(record.value("attachment_kind").toString(), "audio");
+        QVERIFY(QRegularExpression("^varzano_voice_\\d{8}_\\d{6}\\.m4a$")
+                    .match(record.value("attachment_name").toString())
+                    .hasMatch());
+        const qint64 raw = QFileInfo(QDir(f.env.home()).filePath(home_files(f, "*.pcm")[0])).size();
+        QCOMPARE(record.value("duration").toString(), voice_duration_text(raw));
+        QCOMPARE(record.value("time_label").toString(), "Now");
+        QCOMPARE(record.value("id").toInteger(), 249);
+        QCOMPARE(f.server.request_count(), 0);
+    }
+};
+
+QTEST_MAIN(VoiceMessagesTest)
+#include "test_voice_messages.moc"
