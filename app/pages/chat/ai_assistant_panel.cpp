@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,9 +33,35 @@ QFrame* soft_box(QWidget* parent) {
     return box;
 }
 
+// A word-wrapped label breaks only between words, so a run longer than the
+// panel is wide (an address, an order token) would run past its edge.
+// Zero-width spaces inside such runs let the line break there too.
+QString breakable(const QString& text) {
+    constexpr int LONGEST_RUN = 20;
+    QString out;
+    out.reserve(text.size());
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int run = 0;
+    qsizetype start = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end != -1;
+         end = graphemes.toNextBoundary()) {
+        const QStringView grapheme = QStringView(text).mid(start, end - start);
+        if (grapheme.front().isSpace()) {
+            run = 0;
+        } else if (++run > LONGEST_RUN) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += grapheme;
+        start = end;
+    }
+    return out;
+}
+
 void show_text(QLabel* target, const DisplayValue& text) {
-    target->setText(safe_plain_text(text));
-    apply_text_direction(target, target->text());
+    const QString shown = safe_plain_text(text);
+    target->setText(breakable(shown));
+    apply_text_direction(target, shown);
 }
 
 } // namespace

@@ -233,6 +233,25 @@ private Q_SLOTS:
         QCOMPARE(shown_text(summary(f)->text()), SUMMARY_WAITING);
     }
 
+    // An address longer than the panel is wide wraps inside it; what is
+    // shown is still the text, character for character.
+    void a_long_run_wraps_inside_the_panel() {
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        const QString address =
+            "https://shop.example/orders/10248/receipt?token=" + QString(120, QChar('a')) + " ok";
+        f.server.script("ai_summarize", ScriptedReply::json(json_bytes({{"ok", true}, {"summary", address}})));
+        f.server.script("ai_suggest", ScriptedReply::json(R"({"ok":true,"text":"fine"})"));
+        f.open();
+        toggle_from_more_menu(f);
+        QTRY_VERIFY(shown_text(summary(f)->text()).endsWith(" ok"));
+        QCOMPARE(shown_text(summary(f)->text()).remove(QChar(0x200B)), address);
+        QTRY_VERIFY(summary(f)->height() > 3 * summary(f)->fontMetrics().height());
+        QVERIFY2(summary(f)->geometry().right() < panel(f)->width(),
+                 qPrintable(QString::number(summary(f)->geometry().right())));
+        QCOMPARE(panel(f)->width(), 330);
+    }
+
     void demo_mode_asks_nothing() {
         ChatFixture f(true);
         f.open({{"id", 24}});
