@@ -33,10 +33,26 @@ void restyle(QWidget* widget, const char* name, const QString& value) {
 }
 
 void set_button(ActionButton* button, const QString& text, const QString& variant) {
-    button->setText(text);
-    button->setToolTip(text);
-    button->setAccessibleName(text);
+    if (button->text() != text) {
+        button->setText(text);
+        button->setToolTip(text);
+        button->setAccessibleName(text);
+    }
     restyle(button, "variant", variant);
+}
+
+void set_label(QLabel* label, const QString& text) {
+    if (label->text() != text) {
+        label->setText(text);
+        apply_text_direction(label, text);
+    }
+}
+
+// Badges keep their centred text.
+void set_badge(Badge* badge, const QString& text) {
+    if (badge->text() != text) {
+        badge->setText(text);
+    }
 }
 
 QString priority_text(const QString& priority) {
@@ -93,7 +109,8 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     name_row->addStretch();
     state_row_ = new QHBoxLayout;
     state_row_->setDirection(QBoxLayout::RightToLeft);
-    channel_ = new ChannelBadge(QStringLiteral("whatsapp"), true, this);
+    channel_key_ = QStringLiteral("whatsapp");
+    channel_ = new ChannelBadge(channel_key_, true, this);
     channel_->setObjectName(QStringLiteral("channelBadge"));
     reference_ = new Badge(QStringLiteral("#C-0"), QStringLiteral("softBlue"), this);
     reference_->setObjectName(QStringLiteral("referenceBadge"));
@@ -122,31 +139,39 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
 }
 
 void ChatHeader::redraw(const QJsonObject& conversation, qint64 conversation_id) {
+    // Polls redraw the header every few seconds; only what changed is touched.
     const QString name = text_or(conversation.value(QLatin1String("visitor_name")), VISITOR);
     const bool online = is_json_true(conversation.value(QLatin1String("visitor_online")));
-    name_->setText(safe_plain_text(name));
-    apply_text_direction(name_, name_->text());
-    avatar_->set_name(plain_text_content(name));
-    avatar_->set_online(online);
+    set_label(name_, safe_plain_text(name));
+    const QString avatar_name = plain_text_content(name);
+    if (avatar_->name() != avatar_name) {
+        avatar_->set_name(avatar_name);
+    }
+    if (avatar_->online() != online) {
+        avatar_->set_online(online);
+    }
     avatar_->set_image_url(visitor_avatar(conversation));
 
-    online_->setText(online ? ONLINE : OFFLINE);
+    set_badge(online_, online ? ONLINE : OFFLINE);
     restyle(online_, "badge", online ? QStringLiteral("green") : QStringLiteral("gray"));
 
     const QString channel =
         text_or(conversation.value(QLatin1String("channel")), QStringLiteral("whatsapp"));
-    auto* channel_badge = new ChannelBadge(channel, true, this);
-    channel_badge->setObjectName(QStringLiteral("channelBadge"));
-    delete state_row_->replaceWidget(channel_, channel_badge);
-    channel_->deleteLater();
-    channel_ = channel_badge;
+    if (channel != channel_key_) {
+        auto* channel_badge = new ChannelBadge(channel, true, this);
+        channel_badge->setObjectName(QStringLiteral("channelBadge"));
+        delete state_row_->replaceWidget(channel_, channel_badge);
+        channel_->deleteLater();
+        channel_ = channel_badge;
+        channel_key_ = channel;
+    }
 
-    reference_->setText(
-        safe_plain_text(text_or(conversation.value(QLatin1String("ticket_id")),
-                                QStringLiteral("#C-") + QString::number(conversation_id))));
+    set_badge(reference_,
+              safe_plain_text(text_or(conversation.value(QLatin1String("ticket_id")),
+                                      QStringLiteral("#C-") + QString::number(conversation_id))));
 
     const bool closed = conversation_status(conversation) == QLatin1String("closed");
-    status_->setText(closed ? CLOSED : OPEN);
+    set_badge(status_, closed ? CLOSED : OPEN);
     restyle(status_, "badge", closed ? QStringLiteral("gray") : QStringLiteral("green"));
     if (closed) {
         set_button(status_button_, REOPEN, QStringLiteral("secondary"));
@@ -155,8 +180,7 @@ void ChatHeader::redraw(const QJsonObject& conversation, qint64 conversation_id)
     }
 
     const QString assignee = text_or(conversation.value(QLatin1String("assigned_name")));
-    assignee_->setText(ASSIGNEE + (assignee.isEmpty() ? UNASSIGNED : safe_plain_text(assignee)));
-    apply_text_direction(assignee_, assignee_->text());
+    set_label(assignee_, ASSIGNEE + (assignee.isEmpty() ? UNASSIGNED : safe_plain_text(assignee)));
 
     const QString priority = conversation_priority(conversation);
     set_button(priority_, PRIORITY + priority_text(priority),

@@ -47,6 +47,7 @@ private:
     Badge* online_ = nullptr;
     QHBoxLayout* state_row_ = nullptr;
     ChannelBadge* channel_ = nullptr;
+    QString channel_key_;
     Badge* reference_ = nullptr;
     Badge* status_ = nullptr;
     QLabel* assignee_ = nullptr;

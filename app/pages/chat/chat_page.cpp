@@ -224,8 +224,10 @@ void ChatPage::apply_messages(const QJsonObject& reply, bool initial) {
     has_more_ = truthy(reply.value(QLatin1String("has_more")));
 
     const QString typing = safe_plain_text(reply.value(QLatin1String("typing")));
-    typing_->setText(typing);
-    apply_text_direction(typing_, typing);
+    if (typing_->text() != typing) {
+        typing_->setText(typing);
+        apply_text_direction(typing_, typing);
+    }
     typing_->setVisible(!typing.isEmpty());
 
     const QJsonValue visitor = reply.value(QLatin1String("visitor"));

@@ -1,6 +1,7 @@
 #include "app/widgets/messages/message_view.h"
 
 #include "app/models/message_model.h"
+#include "app/styles/palette.h"
 #include "app/widgets/common/plain_tooltip.h"
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_accessible.h"
@@ -13,6 +14,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
@@ -39,6 +41,9 @@ MessageView::MessageView(const AppConfig& config, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
+    // Opaque: the card behind it is not painted again for every change, and
+    // scrolling moves pixels. The ground is the card's own white.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
     refresh_fonts();
@@ -107,7 +112,11 @@ void MessageView::rows_inserted(int first, int last) {
     update_pills();
     update_geometry();
     restore(pending_anchor_);
-    viewport()->update();
+    // New, and moved down by them: everything from the first new row on.
+    const int y = std::max(0, tops_[size_t(first)] - verticalScrollBar()->value());
+    if (y < viewport()->height()) {
+        viewport()->update(QRect(0, y, viewport()->width(), viewport()->height() - y));
+    }
 }
 
 void MessageView::rows_removed(int first, int last) {
@@ -271,7 +280,11 @@ void MessageView::restore(const Anchor& a) {
     }
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (rows_[i].uid == a.uid) {
+            // The rows moved under the view and the view follows them: what
+            // is on screen stays, so nothing may be moved by scrolling.
+            compensating_ = true;
             bar->setValue(message_top(i) - a.offset);
+            compensating_ = false;
             return;
         }
     }
@@ -399,26 +412,30 @@ void MessageView::show_menu(int row, const QPoint& global) {
 
 // Events
 
-void MessageView::paintEvent(QPaintEvent*) {
+void MessageView::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    const int top = verticalScrollBar()->value();
-    const int bottom = top + viewport()->height();
+    const QRect exposed = event->rect();
+    painter.fillRect(exposed, QColor(SURFACE));
+    const int scrolled = verticalScrollBar()->value();
+    const int top = scrolled + exposed.top();
+    const int bottom = scrolled + exposed.bottom() + 1;
     const int width = row_width();
     if (rows_.empty() && fixed_date_) {
         painter.translate(MARGIN_X, 0);
-        DatePill(*fixed_date_, *fonts_).paint(painter, MARGIN_Y - top, width);
+        DatePill(*fixed_date_, *fonts_).paint(painter, MARGIN_Y - scrolled, width);
         return;
     }
     for (int i = first_row_below(top); i < int(rows_.size()) && tops_[size_t(i)] < bottom; ++i) {
         if (rows_[size_t(i)].pill) {
             painter.save();
             painter.translate(MARGIN_X, 0);
-            DatePill(*date_pill_before(i), *fonts_).paint(painter, tops_[size_t(i)] - top, width);
+            DatePill(*date_pill_before(i), *fonts_)
+                .paint(painter, tops_[size_t(i)] - scrolled, width);
             painter.restore();
         }
         const MessageItem& laid_out = item(i);
         const QPoint box(MARGIN_X + laid_out.box_left(width),
-                         message_top(size_t(i)) + MessageItem::MARGIN_Y - top);
+                         message_top(size_t(i)) + MessageItem::MARGIN_Y - scrolled);
         laid_out.paint(painter, box);
         if (i == current_ && hasFocus()) {
             painter.save();
@@ -443,8 +460,14 @@ void MessageView::resizeEvent(QResizeEvent* event) {
     restore(kept);
 }
 
-void MessageView::scrollContentsBy(int, int) {
-    viewport()->update();
+void MessageView::scrollContentsBy(int, int dy) {
+    // The viewport paints its own ground, so what stays in view is moved,
+    // not painted again.
+    if (compensating_) {
+        viewport()->update();
+    } else {
+        viewport()->scroll(0, dy);
+    }
 }
 
 void MessageView::mousePressEvent(QMouseEvent* event) {

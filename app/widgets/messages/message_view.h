@@ -131,7 +131,7 @@ private:
     quint64 next_uid_ = 1;
     int current_ = -1;
     int pressed_row_ = -1;
-    bool follow_bottom_ = true;
+    bool compensating_ = false;
     Anchor pending_anchor_;
     mutable QCache<quint64, MessageItem> items_;
 };

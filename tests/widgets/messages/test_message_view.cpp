@@ -8,6 +8,7 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
@@ -138,6 +139,37 @@ private Q_SLOTS:
         s.model.prepend(numbered(100, 149));
         QCOMPARE(s.view.visual_rect(50).top(), top.top());
         QVERIFY(bar->value() > 5);
+    }
+
+    // What is on screen after scrolling, appending and paging back (moved
+    // pixels and the strips painted anew) is what a full paint would show.
+    void moved_pixels_match_a_full_paint() {
+        Shown s;
+        s.model.append(numbered(200, 260));
+        s.view.scroll_to_bottom();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        auto on_screen_matches = [&s] {
+            QCoreApplication::processEvents();
+            const QImage screen = s.view.screen()
+                                      ->grabWindow(s.view.winId())
+                                      .toImage()
+                                      .convertToFormat(QImage::Format_RGB32);
+            const QImage full = s.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            const QRect area = s.view.viewport()->geometry();
+            return screen.copy(area) == full.copy(area);
+        };
+        QTRY_VERIFY(on_screen_matches());
+        s.model.append(message(261));
+        s.view.scroll_to_bottom();
+        QVERIFY(on_screen_matches());
+        s.view.verticalScrollBar()->setValue(s.view.verticalScrollBar()->value() - 333);
+        QVERIFY(on_screen_matches());
+        s.view.verticalScrollBar()->setValue(0);
+        QVERIFY(on_screen_matches());
+        s.model.prepend(numbered(150, 199));
+        QVERIFY(on_screen_matches());
+        s.model.append(message(262));
+        QVERIFY(on_screen_matches());
     }
 
     void bottom_stays_bottom() {
