@@ -1,0 +1,189 @@
+// Resident memory of the client with a long conversation open: the real
+// main window against the scripted server, first with the inbox only, then
+// with a conversation of 5000 messages opened from the inbox and paged back
+// to its first message (100 history pages of 50). The figure is the growth
+// of the process's resident set; "after trim" hands the allocator's free
+// pages back first, which shows what is really held.
+// Usage: bench_chat_memory [messages]
+
+#include "app/api/mobile_api_client.h"
+#include "app/main_window/main_window.h"
+#include "app/models/message_model.h"
+#include "app/pages/chat/chat_page.h"
+#include "app/pages/conversations/conversations_page.h"
+#include "app/state/app_state.h"
+#include "app/widgets/messages/message_view.h"
+#include "chat_bench_data.h"
+#include "support/isolation.h"
+#include "support/page_look.h"
+#include "support/scripted_server.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QScrollBar>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int PAGE = 50;
+
+double resident_mb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+void run_for(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool wait_until(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+QByteArray bytes(const QJsonObject& reply) {
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject inbox_row(int id) {
+    return {{"id", id},
+            {"ticket_id", QStringLiteral("#C-%1").arg(10300 - id)},
+            {"status", "open"},
+            {"channel", id % 2 ? "whatsapp" : "web"},
+            {"visitor_name", id % 3 ? "سارا محمدی" : "Emily Carter"},
+            {"visitor_online", id % 4 == 0},
+            {"last_body", chat_bench::PERSIAN[id % chat_bench::PERSIAN.size()]},
+            {"last_sender", "visitor"},
+            {"assigned_user_id", 2},
+            {"assigned_name", "Sara Karimi"},
+            {"priority", "medium"},
+            {"unread", id % 3},
+            {"last_message_at", "2025-05-15 09:28:00"}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    IsolatedEnvironment env;
+    use_application_look();
+    const qint64 total = argc > 1 ? std::max(100, atoi(argv[1])) : 5000;
+    const qint64 newest = 100000;
+    const qint64 oldest = newest - total + 1;
+
+    QJsonArray rows;
+    for (int id = 7; id < 7 + 25; ++id) {
+        rows.append(inbox_row(id));
+    }
+    const QByteArray inbox =
+        bytes({{"ok", true}, {"conversations", rows}, {"now", "2025-05-15 10:00:00"}});
+    ScriptedServer server;
+    server.set_handler([&](const RecordedRequest& r) -> std::optional<ScriptedReply> {
+        const QString action = r.action();
+        if (action == QLatin1String("conversations")) {
+            return ScriptedReply::json(inbox);
+        }
+        if (action == QLatin1String("badge")) {
+            return ScriptedReply::json(R"({"ok":true,"unread":3})");
+        }
+        if (action == QLatin1String("members")) {
+            return ScriptedReply::json(R"({"ok":true,"members":[{"id":2,"name":"Sara Karimi"}]})");
+        }
+        if (action == QLatin1String("messages")) {
+            if (r.query_value("after").toLongLong() != 0) {
+                return ScriptedReply::json(R"({"ok":true,"messages":[],"has_more":true})");
+            }
+            return ScriptedReply::json(
+                bytes({{"ok", true},
+                       {"messages", chat_bench::messages(newest - PAGE + 1, newest, newest)},
+                       {"has_more", true}}));
+        }
+        if (action == QLatin1String("history")) {
+            const qint64 before = r.query_value("before").toLongLong();
+            const qint64 from = std::max(oldest, before - PAGE);
+            return ScriptedReply::json(
+                bytes({{"ok", true},
+                       {"messages", chat_bench::messages(from, before - 1, newest)},
+                       {"has_more", from > oldest}}));
+        }
+        return ScriptedReply::json(R"({"ok":true})");
+    });
+
+    AppConfig config;
+    config.api_base_url = server.api_url();
+    config.site_base_url = server.origin() + "/";
+    MobileApiClient api(config, QStringLiteral("bench-token"));
+    AppState state;
+    state.apply_login(
+        {{"ok", true},
+         {"token", "bench-token"},
+         {"user", QJsonObject{{"id", 2}, {"name", "Sara Karimi"}, {"status", "online"}}},
+         {"workspace", QJsonObject{{"id", 1}, {"name", "Varzano"}}},
+         {"total_unread", 3}});
+    MainWindow window(api, state, nullptr, false, config);
+    window.show();
+    run_for(3000); // the inbox loads, the badge reconciles, pictures and fonts settle
+    const double inbox_only = resident_mb();
+    malloc_trim(0);
+    const double inbox_only_trimmed = resident_mb();
+
+    auto* inbox_page =
+        qobject_cast<ConversationsPage*>(window.page(QStringLiteral("conversations")));
+    auto* chat = qobject_cast<ChatPage*>(window.page(QStringLiteral("chat")));
+    MessageView* timeline = chat->findChild<MessageView*>("timeline");
+    Q_EMIT inbox_page->open_conversation(rows.first().toObject());
+    if (!wait_until(
+            [&] { return timeline->model()->rowCount() == PAGE && !chat->loading_messages(); })) {
+        std::fprintf(stderr, "the first load did not arrive\n");
+        return 1;
+    }
+    QElapsedTimer paging;
+    paging.start();
+    int pages = 1;
+    while (chat->has_more()) {
+        const int before = timeline->model()->rowCount();
+        timeline->verticalScrollBar()->setValue(0);
+        if (!wait_until([&] {
+                return timeline->model()->rowCount() > before && !chat->loading_messages();
+            })) {
+            std::fprintf(stderr, "history page %d did not arrive\n", pages);
+            return 1;
+        }
+        ++pages;
+    }
+    const double paging_ms = paging.elapsed();
+    run_for(2000);
+    const double with_chat = resident_mb();
+    malloc_trim(0);
+    const double with_chat_trimmed = resident_mb();
+
+    std::printf("chat memory: %d messages in %d pages (paged back in %.0f ms)\n",
+                timeline->model()->rowCount(), pages, paging_ms);
+    std::printf("  inbox only:                  %7.1f MB resident (%.1f MB after trim)\n",
+                inbox_only, inbox_only_trimmed);
+    std::printf("  conversation open, paged:    %7.1f MB resident (%.1f MB after trim)\n",
+                with_chat, with_chat_trimmed);
+    std::printf("  growth:                      %7.1f MB (%.1f MB after trim)  (target <= 40 MB)\n",
+                with_chat - inbox_only, with_chat_trimmed - inbox_only_trimmed);
+    return timeline->model()->rowCount() == total ? 0 : 1;
+}
