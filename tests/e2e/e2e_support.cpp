@@ -768,6 +768,28 @@ QRect sidebar_area(const QImage& main) {
     return QRect(main.width() - 240, 0, 240, main.height());
 }
 
+std::optional<QPoint> first_inbox_row(const QImage& main, int from) {
+    const int x = (main.width() - 240) / 2;
+    for (int y = from; y < main.height() - 112; ++y) {
+        if (main.pixelColor(x, y) == Qt::white && main.pixelColor(x, y + 100) == Qt::white) {
+            return QPoint(x, y + 56);
+        }
+    }
+    return std::nullopt;
+}
+
+bool settled(const Window& window) {
+    QImage last;
+    return wait_until(
+        [&] {
+            const QImage now = grab(window);
+            const bool same = !now.isNull() && now == last;
+            last = now;
+            return same;
+        },
+        5000);
+}
+
 QProcessEnvironment client_environment() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));

@@ -219,6 +219,12 @@ bool choose_tray_exit(const class Varzano& app);
 int message_box_pixels(const Window& login);
 // The sidebar column at the right edge of a main window image.
 QRect sidebar_area(const QImage& main);
+// The middle of the inbox list's first white row card below `from`, in a main
+// window image.
+std::optional<QPoint> first_inbox_row(const QImage& main, int from);
+// Waits until two renders of the window a moment apart agree, so a
+// screenshot shows it at rest rather than half repainted.
+bool settled(const Window& window);
 
 // The environment of a client run: this session with the X display, and
 // without the offscreen platform that the test command sets for widget tests.

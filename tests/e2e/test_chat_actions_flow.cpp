@@ -21,7 +21,6 @@ namespace {
 constexpr int WINDOW_TIMEOUT_MS = 30000;
 const QString EMAIL = QStringLiteral("sara@varzano.test");
 const QString PASSWORD = QStringLiteral("varzano-dev");
-constexpr int SIDEBAR_WIDTH = 240;
 const QByteArray FIRST_RECORD = "FIRST CONVERSATION FROM API:\n";
 
 QJsonObject first_record(const QByteArray& output) {
@@ -31,17 +30,6 @@ QJsonObject first_record(const QByteArray& output) {
     }
     const qsizetype start = at + FIRST_RECORD.size();
     return QJsonDocument::fromJson(output.mid(start, output.indexOf('\n', start) - start)).object();
-}
-
-// The first white card of the inbox list, below `from`.
-std::optional<QPoint> first_row(const QImage& main, int from) {
-    const int x = (main.width() - SIDEBAR_WIDTH) / 2;
-    for (int y = from; y < main.height() - 112; ++y) {
-        if (main.pixelColor(x, y) == Qt::white && main.pixelColor(x, y + 100) == Qt::white) {
-            return QPoint(x, y + 56);
-        }
-    }
-    return std::nullopt;
 }
 
 bool is_white(QColor c) {
@@ -71,20 +59,6 @@ QList<QRect> header_buttons(const QImage& main) {
         }
     }
     return {};
-}
-
-// Waits until two renders a moment apart agree, so a screenshot shows the
-// page at rest rather than half repainted.
-bool settled(const Window& main) {
-    QImage last;
-    return wait_until(
-        [&] {
-            const QImage now = grab(main);
-            const bool same = !now.isNull() && now == last;
-            last = now;
-            return same;
-        },
-        5000);
 }
 
 // The server's record of a conversation, as an open-list row.
@@ -149,7 +123,8 @@ private Q_SLOTS:
                      {{"conversation_id", QString::number(id)}, {"priority", "none"}});
 
         std::optional<QPoint> row;
-        QVERIFY(wait_until([&] { return (row = first_row(grab(*main), 120)).has_value(); }, 10000));
+        QVERIFY(wait_until([&] { return (row = first_inbox_row(grab(*main), 120)).has_value(); },
+                           10000));
         qsizetype mark = server_.output().size();
         QVERIFY(click(*main, *row));
         QVERIFY2(server_.wait_for_output_after(mark, "[mock] GET messages 200", 10000),
