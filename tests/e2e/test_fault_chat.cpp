@@ -181,6 +181,35 @@ private Q_SLOTS:
         app.stop();
     }
 
+    // Opening a conversation while members and canned replies both fail:
+    // one box, for the members; the canned failure is only printed.
+    void opening_with_members_and_canned_failing() {
+        QVERIFY(start_server(server_, ACCOUNT));
+        Varzano app;
+        const std::optional<Window> main = start_signed_in(app, server_, ACCOUNT);
+        QVERIFY(main);
+        QVERIFY(app.wait_for_output("FIRST CONVERSATION FROM API:\n", 15000));
+        QVERIFY(!server_
+                     .control(
+                         {{QStringLiteral("status"), QJsonObject{{QStringLiteral("members"), 500},
+                                                                 {QStringLiteral("canned"), 500}}}})
+                     .isEmpty());
+        const qsizetype mark = app.output().size();
+        QVERIFY(click(*main, FIRST_ROW));
+        QVERIFY(printed_after(app, mark, REQUEST_FAILED + injected_text(500)));
+        QVERIFY(wait_until(
+            [&] {
+                return app.output().mid(mark).count(
+                           (REQUEST_FAILED + injected_text(500)).toUtf8()) == 2;
+            },
+            10000));
+        QVERIFY(wait_until([&] { return boxes(app).size() == 1; }, 5000));
+        QVERIFY(!screenshot(QStringLiteral("fault_chat_members")).isEmpty());
+        QVERIFY(close_boxes(app));
+        QVERIFY(app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, 2000));
+        app.stop();
+    }
+
     // A 401 from a poll of the open conversation ends the session.
     void poll_401_ends_the_session() {
         Varzano app;
