@@ -273,6 +273,12 @@ QString Session::start(bool activation) {
     for (const char* dir : {"run", "home/.config", "home/.local/share", "home/.cache"}) {
         root.mkpath(QString::fromLatin1(dir));
     }
+    // The test run's sound server (with its silent input) stays within
+    // reach of the clients, whose runtime folder is about to change.
+    const QString sound = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/pulse/native");
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER") && QFile::exists(sound)) {
+        qputenv("PULSE_SERVER", "unix:" + sound.toUtf8());
+    }
     const QString runtime = root.filePath(QStringLiteral("run"));
     QFile::setPermissions(runtime,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
