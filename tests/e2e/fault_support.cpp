@@ -4,6 +4,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 namespace e2e {
 
@@ -65,6 +67,15 @@ bool start_server(MockService& server, const Account& account, const QStringList
         return false;
     }
     return true;
+}
+
+QString own_token(MockService& server, const Account& account) {
+    return server
+        .call(QStringLiteral("login"), {},
+              {{QStringLiteral("email"), account.email},
+               {QStringLiteral("password"), account.password}})
+        .value(QStringLiteral("token"))
+        .toString();
 }
 
 QString plant_session(MockService& server, const Account& account) {
@@ -141,6 +152,72 @@ bool session_ended(Varzano& app, MockService& server, qsizetype mark, const QStr
         return why_not("the client told the server about the expiry");
     }
     return app.running() || why_not("the client ended");
+}
+
+qint64 first_conversation(Varzano& app) {
+    const QByteArray head = "FIRST CONVERSATION FROM API:\n";
+    if (!app.wait_for_output(head, 15000)) {
+        return 0;
+    }
+    // The record is the next line, which may still be on its way.
+    QByteArray record;
+    wait_until(
+        [&] {
+            const QByteArray rest = app.output().mid(app.output().indexOf(head) + head.size());
+            record = rest.contains('\n') ? rest.left(rest.indexOf('\n')) : QByteArray();
+            return !record.isEmpty();
+        },
+        5000);
+    return QJsonDocument::fromJson(record).object().value(QStringLiteral("id")).toInteger();
+}
+
+bool open_first_row(Varzano& app, MockService& server, const Window& main, const QString& draft) {
+    const qsizetype opened = server.output().size();
+    if (!click(main, FIRST_ROW) ||
+        !server.wait_for_output_after(opened, "[mock] GET messages 200", 10000) ||
+        !click(main, COMPOSER) || !type_text(draft)) {
+        qWarning("%s", app.report().constData());
+        return false;
+    }
+    return true;
+}
+
+bool send_composer(const Window& main) {
+    return focus(main) && click(main, COMPOSER) && press_keys({QStringLiteral("ctrl+Return")});
+}
+
+QString last_body(MockService& server, const QString& token, qint64 conversation) {
+    const QJsonArray messages =
+        server
+            .call(QStringLiteral("messages"), token, {},
+                  {{QStringLiteral("conversation_id"), QString::number(conversation)}})
+            .value(QStringLiteral("messages"))
+            .toArray();
+    return messages.isEmpty() ? QString()
+                              : messages.last().toObject().value(QStringLiteral("body")).toString();
+}
+
+QList<Window> warning_boxes(const Varzano& app) {
+    QList<Window> found;
+    for (const Window& w : app.windows()) {
+        if (w.titled(QStringLiteral("ورزانو"))) {
+            found << w;
+        }
+    }
+    return found;
+}
+
+bool close_warning_boxes(const Varzano& app) {
+    return wait_until(
+        [&] {
+            const QList<Window> open = warning_boxes(app);
+            if (!open.isEmpty()) {
+                focus(open.first());
+                press_keys({QStringLiteral("Return")});
+            }
+            return warning_boxes(app).isEmpty();
+        },
+        20000);
 }
 
 bool printed_after(Varzano& app, qsizetype mark, const QString& line, int timeout_ms) {

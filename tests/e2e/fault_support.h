@@ -51,6 +51,8 @@ struct Account {
 
 // The development server for `account`, with the extra flags.
 bool start_server(MockService& server, const Account& account, const QStringList& extra = {});
+// A token of the test's own, from a sign-in through the API (not stored).
+QString own_token(MockService& server, const Account& account);
 // A session as an earlier sign-in leaves it: a token from the server in the
 // client's own credential store. Returns the token, or an empty text.
 QString plant_session(MockService& server, const Account& account);
@@ -68,6 +70,23 @@ bool shows_connected(const Window& main);
 // message, no token kept, and nothing sent after `mark` but that request
 // (no sign-out, no status). Says why not in a warning.
 bool session_ended(Varzano& app, MockService& server, qsizetype mark, const QString& trigger);
+
+// An open conversation. Main-window coordinates at the start size: the
+// first inbox row and the composer's text field.
+inline constexpr QPoint FIRST_ROW{650, 235};
+inline constexpr QPoint COMPOSER{680, 935};
+// The id of the first conversation the inbox prints (waited for), or 0.
+qint64 first_conversation(Varzano& app);
+// Opens the first inbox row and types `draft` into the composer.
+bool open_first_row(Varzano& app, MockService& server, const Window& main, const QString& draft);
+// Sends what the composer holds (Ctrl+Return in its field).
+bool send_composer(const Window& main);
+// The body of a conversation's last message on the server.
+QString last_body(MockService& server, const QString& token, qint64 conversation);
+// The chat page's warning boxes on screen now, and all of them closed with
+// their button.
+QList<Window> warning_boxes(const Varzano& app);
+bool close_warning_boxes(const Varzano& app);
 
 // Waits for a diagnostic line printed after `mark`.
 bool printed_after(Varzano& app, qsizetype mark, const QString& line, int timeout_ms = 15000);

@@ -8,8 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,38 +17,16 @@ namespace {
 const Account ACCOUNT{QStringLiteral("faults.actions@varzano.test"),
                       QStringLiteral("actions-Secret-7")};
 const QString REQUEST_FAILED = QStringLiteral("[Chat] request failed: ApiError ");
-const QString BOX_TITLE = QStringLiteral("ورزانو");
 const QString DRAFT = QStringLiteral("Typed before the actions failed");
 
-// In main-window coordinates at the start size: the first inbox row, the
-// header's close button, and the composer's attach, text, microphone.
-constexpr QPoint FIRST_ROW{650, 235};
+// In main-window coordinates at the start size: the header's close button
+// and the composer's attach and microphone buttons.
 constexpr QPoint CLOSE_BUTTON{113, 43};
 constexpr QPoint ATTACH_BUTTON{62, 936};
-constexpr QPoint COMPOSER{680, 935};
 constexpr QPoint MICROPHONE{1250, 936};
 
 bool has_box(const Varzano& app) {
-    for (const Window& w : app.windows()) {
-        if (w.titled(BOX_TITLE)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool close_box(const Varzano& app) {
-    return wait_until(
-        [&] {
-            for (const Window& w : app.windows()) {
-                if (w.titled(BOX_TITLE)) {
-                    focus(w);
-                    press_keys({QStringLiteral("Return")});
-                }
-            }
-            return !has_box(app);
-        },
-        10000);
+    return !warning_boxes(app).isEmpty();
 }
 
 // The header's close (or reopen) button as drawn, with the pointer away
@@ -78,27 +54,18 @@ class FaultActionsTest : public QObject {
     // server first, so its close button reads close) and the draft typed.
     qint64 open_with_draft(Varzano& app, std::optional<Window>& main,
                            const QProcessEnvironment& env) {
-        token_ = plant_session(server_, ACCOUNT);
-        if (token_.isEmpty() || !app.start(env)) {
+        token_ = own_token(server_, ACCOUNT);
+        if (token_.isEmpty() || plant_session(server_, ACCOUNT).isEmpty() || !app.start(env)) {
             return 0;
         }
         main = app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, 30000);
-        const QByteArray head = "FIRST CONVERSATION FROM API:\n";
-        if (!main || !app.wait_for_output(head, 15000)) {
+        const qint64 id = main ? first_conversation(app) : 0;
+        if (id <= 0) {
             return 0;
         }
-        const QByteArray rest = app.output().mid(app.output().indexOf(head) + head.size());
-        const qint64 id = QJsonDocument::fromJson(rest.left(rest.indexOf('\n')))
-                              .object()
-                              .value(QStringLiteral("id"))
-                              .toInteger();
         server_.call(QStringLiteral("reopen"), token_,
                      {{QStringLiteral("conversation_id"), QString::number(id)}});
-        const qsizetype opened = server_.output().size();
-        if (id <= 0 || !click(*main, FIRST_ROW) ||
-            !server_.wait_for_output_after(opened, "[mock] GET messages 200", 10000) ||
-            !click(*main, COMPOSER) || !type_text(DRAFT)) {
-            qWarning("%s", app.report().constData());
+        if (!open_first_row(app, server_, *main, DRAFT)) {
             return 0;
         }
         return id;
@@ -107,17 +74,9 @@ class FaultActionsTest : public QObject {
     // The draft goes out as typed.
     void send_draft(const Window& main, qint64 conversation) {
         const qsizetype mark = server_.output().size();
-        QVERIFY(focus(main) && click(main, COMPOSER) &&
-                press_keys({QStringLiteral("ctrl+Return")}));
+        QVERIFY(send_composer(main));
         QVERIFY(server_.wait_for_output_after(mark, "[mock] POST send 200", 10000));
-        const QJsonArray messages =
-            server_
-                .call(QStringLiteral("messages"), token_, {},
-                      {{QStringLiteral("conversation_id"), QString::number(conversation)}})
-                .value(QStringLiteral("messages"))
-                .toArray();
-        QVERIFY(!messages.isEmpty());
-        QCOMPARE(messages.last().toObject().value(QStringLiteral("body")).toString(), DRAFT);
+        QCOMPARE(last_body(server_, token_, conversation), DRAFT);
     }
 
 private Q_SLOTS:
@@ -140,7 +99,7 @@ private Q_SLOTS:
             QVERIFY2(wait_until([&] { return has_box(app); }, 5000), qPrintable(fault.name));
             QVERIFY(!screenshot(shot_name(QStringLiteral("close ") + fault.name)).isEmpty());
             QVERIFY(!server_.control(no_faults()).isEmpty());
-            QVERIFY(close_box(app));
+            QVERIFY(close_warning_boxes(app));
             QCOMPARE(close_button(*main), open_button);
         }
         const qsizetype mark = server_.output().size();
@@ -194,7 +153,7 @@ private Q_SLOTS:
             QVERIFY2(wait_until([&] { return has_box(app); }, 5000), qPrintable(fault.name));
             QVERIFY(!screenshot(shot_name(QStringLiteral("upload ") + fault.name)).isEmpty());
             QVERIFY(!server_.control(no_faults()).isEmpty());
-            QVERIFY(close_box(app));
+            QVERIFY(close_warning_boxes(app));
         }
         const qsizetype mark = server_.output().size();
         QVERIFY(attach());
