@@ -19,11 +19,21 @@ const Account ACCOUNT{QStringLiteral("faults.actions@varzano.test"),
 const QString REQUEST_FAILED = QStringLiteral("[Chat] request failed: ApiError ");
 const QString DRAFT = QStringLiteral("Typed before the actions failed");
 
-// In main-window coordinates at the start size: the header's close button
-// and the composer's attach and microphone buttons.
+// In main-window coordinates at the start size: the header's more and close
+// buttons and the composer's attach and microphone buttons.
+constexpr QPoint MORE_BUTTON{53, 43};
 constexpr QPoint CLOSE_BUTTON{113, 43};
 constexpr QPoint ATTACH_BUTTON{62, 936};
 constexpr QPoint MICROPHONE{1250, 936};
+
+// The more menu's last entry shows or hides the assistant panel.
+bool toggle_assistant(const Varzano& app, const Window& main) {
+    const qsizetype before = app.windows().size();
+    return focus(main) && click(main, MORE_BUTTON) &&
+           wait_until([&] { return app.windows().size() > before; }, 10000) &&
+           press_keys({QStringLiteral("Up"), QStringLiteral("Return")}) &&
+           wait_until([&] { return app.windows().size() == before; }, 5000);
+}
 
 bool has_box(const Varzano& app) {
     return !warning_boxes(app).isEmpty();
@@ -158,6 +168,36 @@ private Q_SLOTS:
         const qsizetype mark = server_.output().size();
         QVERIFY(attach());
         QVERIFY(server_.wait_for_output_after(mark, "[mock] POST upload 200", 10000));
+        send_draft(*main, conversation);
+        app.stop();
+    }
+
+    // Each failing summary shows in the assistant panel, in place of the
+    // summary, and opens no box; shown again after the fault, the panel asks
+    // again and gets it.
+    void assistant_faults() {
+        QVERIFY(start_server(server_, ACCOUNT));
+        Varzano app;
+        std::optional<Window> main;
+        const qint64 conversation = open_with_draft(app, main, fault_environment(server_));
+        QVERIFY(conversation > 0);
+        for (const ReplyFault& fault : reply_faults(QStringLiteral("ai_summarize"))) {
+            const qsizetype mark = app.output().size();
+            QVERIFY(!server_.control(fault.control).isEmpty());
+            QVERIFY2(toggle_assistant(app, *main), app.report().constData());
+            QVERIFY2(
+                printed_after(app, mark, REQUEST_FAILED + fault.message),
+                qPrintable(fault.name + QStringLiteral(": ") + QString::fromUtf8(app.report())));
+            QVERIFY(
+                !screenshot(shot_name(QStringLiteral("assistant ") + fault.name), main).isEmpty());
+            QVERIFY2(!has_box(app), qPrintable(fault.name));
+            QVERIFY(!server_.control(no_faults()).isEmpty());
+            QVERIFY(toggle_assistant(app, *main));
+        }
+        const qsizetype mark = server_.output().size();
+        QVERIFY(toggle_assistant(app, *main));
+        QVERIFY(server_.wait_for_output_after(mark, "[mock] POST ai_summarize 200", 10000));
+        QVERIFY(!has_box(app));
         send_draft(*main, conversation);
         app.stop();
     }
