@@ -6,6 +6,7 @@
 #include "app/sync_service/sync_reply.h"
 #include "app/sync_service/sync_request.h"
 #include "app/utils/diag.h"
+#include "app/workers.h"
 
 #include <QJsonObject>
 #include <QMetaEnum>
@@ -205,18 +206,6 @@ void SyncService::begin_request() {
             [this, reply, generation] { reply_finished(reply, generation); });
 }
 
-// A settings file that cannot be written keeps the cursor in this run
-// only; the next start walks forward again from the last saved one. Said
-// once, not at every message.
-void SyncService::save_settings() {
-    settings_->sync();
-    if (settings_->status() != QSettings::NoError && !settings_failure_told_) {
-        settings_failure_told_ = true;
-        Q_EMIT diagnostic(QStringLiteral("sync cursor not saved: cannot write ") +
-                          settings_->fileName());
-    }
-}
-
 void SyncService::reply_error_detected(QNetworkReply* reply, quint64 generation) {
     if (generation == generation_ && running_ && reply == reply_) {
         set_connected(false);
@@ -287,9 +276,8 @@ void SyncService::handle_success(const QJsonObject& payload) {
     backoff_index_ = 0;
 
     cursor_ = next;
-    if (advanced && !cursor_key_.isEmpty()) {
-        settings_->setValue(cursor_key_, cursor_);
-        save_settings();
+    if (advanced) {
+        store_cursor(false);
     }
     const qint64 elapsed = request_started_.elapsed();
 
@@ -306,10 +294,8 @@ void SyncService::handle_success(const QJsonObject& payload) {
             return;
         }
         bootstrapping_ = false;
-        if (!cursor_key_.isEmpty() && !ready_key_.isEmpty()) {
-            settings_->setValue(cursor_key_, cursor_);
-            settings_->setValue(ready_key_, true);
-            save_settings();
+        if (!ready_key_.isEmpty()) {
+            store_cursor(true);
         }
         Q_EMIT diagnostic(QStringLiteral("silent bootstrap completed at cursor=%1").arg(cursor_));
         const quint64 generation = generation_;
@@ -405,4 +391,55 @@ void SyncService::reconnect_attempt() {
     }
     reconnecting_ = true;
     begin_request();
+}
+
+void SyncService::store_cursor(bool ready) {
+    if (cursor_key_.isEmpty()) {
+        return;
+    }
+    // A ready flag still waiting to be written stays part of the next write.
+    const bool keeps_ready = pending_store_ && !pending_store_->ready_key.isEmpty() &&
+                             pending_store_->cursor_key == cursor_key_;
+    pending_store_ =
+        StoredCursor{cursor_key_, cursor_, ready || keeps_ready ? ready_key_ : QString()};
+    if (!store_running_) {
+        start_store();
+    }
+}
+
+void SyncService::start_store() {
+    const StoredCursor values = *pending_store_;
+    pending_store_.reset();
+    store_running_ = true;
+    // A flush waits for the disk (a tenth of a second on a busy one), ten
+    // times a second while visitors write: never on the GUI thread. Writes
+    // go one after another, so the newest cursor is the one that stays.
+    // A settings file that cannot be written keeps the cursor in this run
+    // only; the next start walks forward again from the last saved one.
+    // Said once, not at every message.
+    run_in_thread(
+        this,
+        [values] {
+            QSettings settings;
+            settings.setValue(values.cursor_key, values.cursor);
+            if (!values.ready_key.isEmpty()) {
+                settings.setValue(values.ready_key, true);
+            }
+            settings.sync();
+            return settings.status() == QSettings::NoError ? QString() : settings.fileName();
+        },
+        [this](const QString& unwritable) {
+            if (!unwritable.isEmpty() && !settings_failure_told_) {
+                settings_failure_told_ = true;
+                Q_EMIT diagnostic(QStringLiteral("sync cursor not saved: cannot write ") +
+                                  unwritable);
+            }
+        },
+        nullptr,
+        [this] {
+            store_running_ = false;
+            if (pending_store_) {
+                start_store();
+            }
+        });
 }

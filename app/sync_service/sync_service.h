@@ -72,8 +72,9 @@ private:
     void handle_success(const QJsonObject& payload);
     void handle_failure(const ApiError& failure);
     void set_connected(bool connected);
-    void save_settings();
     void schedule_next(int delay_ms);
+    void store_cursor(bool ready);
+    void start_store();
 
     MobileApiClient& api_;
     const AppConfig& config_;
@@ -100,4 +101,13 @@ private:
     QString ready_key_;
     bool bootstrapping_ = false;
     qsizetype largest_bootstrap_batch_ = 0;
+    // The cursor on its way to the settings store: one write at a time,
+    // and the newest values wait for the running one.
+    struct StoredCursor {
+        QString cursor_key;
+        qint64 cursor = 0;
+        QString ready_key; // empty: the ready flag is not part of this write
+    };
+    std::optional<StoredCursor> pending_store_;
+    bool store_running_ = false;
 };

@@ -82,8 +82,8 @@ private Q_SLOTS:
         const qint64 cursor = bootstrapped.at(0).at(0).toLongLong();
         QVERIFY(cursor > 0);
         QVERIFY(received.isEmpty());
-        QCOMPARE(QSettings().value("sync/cursor/" + scope).toLongLong(), cursor);
-        QVERIFY(QSettings().value("sync/ready/" + scope).toBool());
+        QTRY_COMPARE(QSettings().value("sync/cursor/" + scope).toLongLong(), cursor);
+        QTRY_VERIFY(QSettings().value("sync/ready/" + scope).toBool());
 
         // Send once the first normal poll has gone out.
         const QJsonArray rows = api.conversations().value("conversations").toArray();
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(safe_int(messages.at(0).toObject().value("id")), sent_id);
         QCOMPARE(safe_int(messages.at(0).toObject().value("conversation_id")), conversation);
         QCOMPARE(sync.last_message_id(), sent_id);
-        QCOMPARE(QSettings().value("sync/cursor/" + scope).toLongLong(), sent_id);
+        QTRY_COMPARE(QSettings().value("sync/cursor/" + scope).toLongLong(), sent_id);
         QCOMPARE(connected.size(), 1);
         QCOMPARE(connected.at(0).at(0).toBool(), true);
 

@@ -210,8 +210,8 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.bootstrap->size(), 1);
         QCOMPARE(rig.bootstrap->at(0).at(0).toLongLong(), qint64(12));
         QVERIFY(!rig.service->is_bootstrapping());
-        QCOMPARE(stored(QStringLiteral("sync/cursor/")).toLongLong(), qint64(12));
-        QCOMPARE(stored(QStringLiteral("sync/ready/")).toString(), QStringLiteral("true"));
+        QTRY_COMPARE(stored(QStringLiteral("sync/cursor/")).toLongLong(), qint64(12));
+        QTRY_COMPARE(stored(QStringLiteral("sync/ready/")).toString(), QStringLiteral("true"));
         QCOMPARE(rig.diagnostic_texts(), (QStringList{"silent bootstrap advanced to cursor=11",
                                                       "silent bootstrap advanced to cursor=12",
                                                       "silent bootstrap completed at cursor=12"}));
@@ -254,11 +254,32 @@ private Q_SLOTS:
         QCOMPARE(rig.diagnostic_texts(), (QStringList{"silent bootstrap advanced to cursor=40",
                                                       "silent bootstrap advanced to cursor=80",
                                                       "silent bootstrap completed at cursor=83"}));
-        QCOMPARE(stored(QStringLiteral("sync/ready/")).toString(), QStringLiteral("true"));
+        QTRY_COMPARE(stored(QStringLiteral("sync/ready/")).toString(), QStringLiteral("true"));
         // What comes after is announced by normal polls.
         QTRY_COMPARE(rig.messages->size(), 1);
         QCOMPARE(compact(rig.messages->at(0).at(0).toJsonArray()), QByteArray(R"([{"id":84}])"));
         QCOMPARE(rig.syncs().back().query_value(QStringLiteral("wait")), QStringLiteral("3"));
+    }
+
+    // Visitors writing fast move the cursor many times a second; the
+    // settings store ends with the newest cursor.
+    void stored_cursor_follows_a_burst() {
+        Rig::Options o;
+        o.stored_cursor = 50;
+        o.stored_ready = true;
+        Rig rig(o);
+        std::vector<ScriptedReply> replies;
+        for (int id = 51; id <= 58; ++id) {
+            replies.push_back(sync_json(QByteArray(R"({"ok":true,"messages":[{"id":)") +
+                                        QByteArray::number(id) + "}]}"));
+        }
+        replies.push_back(sync_json(R"({"ok":true})", 2000));
+        rig.server.script(QStringLiteral("sync"), replies);
+        rig.service->start(SCOPE);
+        QTRY_COMPARE(rig.messages->size(), 8);
+        QCOMPARE(rig.service->last_message_id(), qint64(58));
+        QTRY_COMPARE(stored(QStringLiteral("sync/cursor/")).toLongLong(), qint64(58));
+        QCOMPARE(stored(QStringLiteral("sync/ready/")).toBool(), true);
     }
 
     void stored_ready_flag_decides_the_bootstrap_data() {
@@ -369,7 +390,7 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.fired_delays.size(), 1);
         QCOMPARE(rig.fired_delays.front(), next_delay_ms);
         QCOMPARE(rig.service->last_message_id(), cursor);
-        QCOMPARE(stored(QStringLiteral("sync/cursor/")).toLongLong(), cursor);
+        QTRY_COMPARE(stored(QStringLiteral("sync/cursor/")).toLongLong(), cursor);
         if (emitted.isEmpty()) {
             QVERIFY(rig.messages->isEmpty());
         } else {
