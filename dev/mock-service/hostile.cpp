@@ -1,5 +1,6 @@
 #include "hostile.h"
 
+#include "crypto.h"
 #include "seed.h"
 #include "store.h"
 
@@ -144,7 +145,14 @@ QJsonObject hostile_record(const QJsonObject& record, qint64 fallback) {
         ++salt;
         QJsonValue v = it.value();
         if (address_fields().contains(it.key())) {
-            v = address_for(v, id * 7 + salt);
+            // A file block of a record in its kinds opens one address, from
+            // both fields, the next along in the next such record: the
+            // gallery conversation shows each of them once.
+            const bool file = it.key() == QLatin1String("attachment") ||
+                              it.key() == QLatin1String("attachment_url");
+            v = file && kind == Kind::Intact ? QJsonValue(hostile_addresses().at(int(
+                                                   (id / KIND_COUNT) % hostile_addresses().size())))
+                                             : address_for(v, id * 7 + salt);
             if (kind == Kind::PersianDigits) {
                 out.insert(it.key(), v);
                 continue;
@@ -185,7 +193,7 @@ QJsonArray hostile_list(const QJsonArray& list) {
         records = true;
         const QJsonObject changed = hostile_record(v.toObject(), i);
         if (first.isEmpty() && changed.value("id").isDouble()) {
-            first = v.toObject();
+            first = changed;
         }
         out.append(changed);
     }
@@ -193,7 +201,7 @@ QJsonArray hostile_list(const QJsonArray& list) {
         return out;
     }
     if (first.isEmpty()) {
-        first = list.first().toObject();
+        first = out.first().toObject();
     }
     out.append(duplicate_of(first));
     QJsonObject zero = first;
@@ -241,6 +249,54 @@ QString hostile_file_name(qint64 n) {
     return names.at(int(n % names.size()));
 }
 
+// The first id from `id` on that keeps its kinds in hostile replies.
+qint64 next_intact_id(qint64 id) {
+    return (id + KIND_COUNT - 1) / KIND_COUNT * KIND_COUNT;
+}
+
+// The newest conversation: one file block for each hostile address, every
+// kind of block, in records that keep their kinds.
+void add_gallery(Store& store) {
+    Visitor v;
+    v.id = store.next_visitor_id++;
+    v.name = QStringLiteral("<b>گالری</b> attachments ") + QChar(0x202E) + QStringLiteral("exe.");
+    v.channel = QStringLiteral("web");
+    v.online = true;
+    store.visitors[v.id] = v;
+    Conversation c;
+    store.next_conversation_id = next_intact_id(store.next_conversation_id);
+    c.id = store.next_conversation_id++;
+    c.ticket_id = QStringLiteral("<i>#C-gallery</i>");
+    c.channel = v.channel;
+    c.visitor_id = v.id;
+    c.inbox_id = 1;
+    c.created_at = now_seconds() - 60;
+    store.conversations[c.id] = c;
+    const QStringList names{"report.pdf", "photo.png", "voice.wav", "archive.zip"};
+    const QStringList types{"application/pdf", "image/png", "audio/wav", "application/zip"};
+    const QByteArray bytes("not really a file");
+    // The i-th message gets an intact id whose address is the i-th one.
+    const qint64 cycle = qint64(KIND_COUNT) * hostile_addresses().size();
+    const qint64 base = (store.next_message_id / cycle + 1) * cycle;
+    for (int i = 0; i < hostile_addresses().size(); ++i) {
+        Attachment a;
+        a.key = QString::fromLatin1(random_hex(8));
+        a.name = names.at(i % names.size());
+        a.content_type = types.at(i % types.size());
+        a.kind = kind_for(a.name, a.content_type);
+        a.bytes = bytes;
+        Message m;
+        m.conversation_id = c.id;
+        m.sender = i % 2 ? QStringLiteral("operator") : QStringLiteral("visitor");
+        m.operator_name = QStringLiteral("<b>operator</b>");
+        m.delivered = true;
+        m.created_at = now_seconds() - 50 + i;
+        m.attachment_id = store.add_attachment(a);
+        store.next_message_id = base + i * KIND_COUNT;
+        store.post_message(m);
+    }
+}
+
 } // namespace
 
 const QStringList& hostile_texts() {
@@ -279,8 +335,9 @@ const QStringList& hostile_texts() {
             long_run,
             ch(0xFEFF) + ch(0x200B) + ch(0x2060) + QStringLiteral("zero widths") + ch(0x200D) +
                 ch(0xFFFD) + ch(0xFFFF),
-            QStringLiteral("👨‍👩‍👧‍👦🏳️‍🌈 %s %n %x {0} ${HOME} $(id) `id` ' OR 1=1 "
-                           "--"),
+            QStringLiteral(
+                "👨‍👩‍👧‍👦🏳️‍🌈 %s %n %x {0} ${HOME} $(id) `id` ' OR 1=1 "
+                "--"),
         };
     }();
     return texts;
@@ -360,6 +417,7 @@ void seed_hostile_workspace(Store& store, int conversation_count) {
         r.shortcode = QStringLiteral("/") + text(++n + 2);
         r.message = text(n + 10);
     }
+    add_gallery(store);
     store.touch();
 }
 

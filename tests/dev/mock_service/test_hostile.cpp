@@ -89,6 +89,7 @@ private Q_SLOTS:
         for (const mock::Message& m : service_->store().messages) {
             ++lines[m.conversation_id];
         }
+        lines.remove(lines.lastKey()); // the gallery, whose records all keep their kinds
         const auto busiest = std::max_element(lines.begin(), lines.end());
         QVERIFY(*busiest >= 12);
         busy_conversation_ = QString::number(busiest.key());
@@ -209,6 +210,31 @@ private Q_SLOTS:
         // Some addresses are still the server's own, so pictures do come through.
         QVERIFY(any_of(addresses,
                        [this](const QString& a) { return a.startsWith(service_->site_base()); }));
+    }
+
+    // The newest conversation keeps its kinds and shows one file block for
+    // each hostile address, so a client's refusals can be seen one by one.
+    void gallery_shows_every_address() {
+        const QJsonObject newest =
+            get("conversations", {{"status", "all"}}).body["conversations"][0].toObject();
+        QVERIFY(newest["id"].isDouble());
+        QVERIFY(newest["visitor_name"].toString().contains("<b>"));
+        const QJsonArray messages =
+            get("messages", {{"conversation_id", QString::number(newest["id"].toInteger())}})
+                .body["messages"]
+                .toArray();
+        QStringList opened;
+        for (const QJsonValue& m : messages) {
+            if (m["id"].isDouble() && m["id"].toInteger() > 0 && m["attachment_url"].isString()) {
+                QCOMPARE(m["attachment"], m["attachment_url"]);
+                opened << m["attachment_url"].toString();
+            }
+        }
+        QStringList expected = mock::hostile_addresses();
+        opened.sort();
+        expected.sort();
+        opened.removeDuplicates(); // the repeated id
+        QCOMPARE(opened, expected);
     }
 
     void records_look_the_same_in_every_reply() {
