@@ -1,6 +1,7 @@
 #include "app/utils/probe.h"
 
 #include "app/config.h"
+#include "app/readers/json_values.h"
 #include "app/utils/diag.h"
 
 #include <QAbstractScrollArea>
@@ -212,4 +213,13 @@ void probe_message_added(QWidget* view, qint64 message_id) {
         return;
     }
     shown_watcher()->added(view, message_id);
+}
+
+void probe_messages_added(QWidget* view, const QList<QJsonObject>& messages) {
+    if (!shown_watcher()) {
+        return;
+    }
+    for (const QJsonObject& message : messages) {
+        probe_message_added(view, safe_int(message.value(QLatin1String("id"))));
+    }
 }

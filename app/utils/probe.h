@@ -12,6 +12,8 @@
 // With the probe on, SIGTERM ends the run as closing the window would, so a
 // leak checker sees a normal exit.
 
+#include <QJsonObject>
+#include <QList>
 #include <QtGlobal>
 
 class QApplication;
@@ -30,3 +32,5 @@ void start_probe(QApplication& app);
 // A message has gone into the open conversation's timeline `view`; its line
 // is printed when the view next paints. Does nothing when the probe is off.
 void probe_message_added(QWidget* view, qint64 message_id);
+// The same for message records, by their `id`.
+void probe_messages_added(QWidget* view, const QList<QJsonObject>& messages);

@@ -130,7 +130,7 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         probe_message_added(&view, 42);
-        probe_message_added(&view, 43);
+        probe_messages_added(&view, {QJsonObject{{"id", 43}}});
         QVERIFY(!out.text().contains("shown"));
         view.viewport()->update();
         QTRY_VERIFY(out.text().contains("[Probe] shown message=43 at_ms="));

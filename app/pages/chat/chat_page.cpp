@@ -13,6 +13,7 @@
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
 #include "app/utils/plain_text.h"
+#include "app/utils/probe.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/label.h"
@@ -220,6 +221,7 @@ void ChatPage::apply_messages(const QJsonObject& reply, bool initial) {
     }
     const QList<QJsonObject> messages = object_entries(reply.value(QLatin1String("messages")));
     model_->append(messages);
+    probe_messages_added(timeline_, messages);
     advance_cursors(messages);
     has_more_ = truthy(reply.value(QLatin1String("has_more")));
 
