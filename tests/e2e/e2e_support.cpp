@@ -774,14 +774,23 @@ QRect sidebar_area(const QImage& main) {
     return QRect(main.width() - 240, 0, 240, main.height());
 }
 
-std::optional<QPoint> first_inbox_row(const QImage& main, int from) {
-    const int x = (main.width() - 240) / 2;
+std::optional<QRect> first_inbox_card(const QImage& main, int from) {
+    const int pages = main.width() - sidebar_area(main).width();
     for (int y = from; y < main.height() - 112; ++y) {
-        if (main.pixelColor(x, y) == Qt::white && main.pixelColor(x, y + 100) == Qt::white) {
-            return QPoint(x, y + 56);
+        if (main.pixelColor(pages / 2, y) == Qt::white &&
+            main.pixelColor(pages / 2, y + 100) == Qt::white) {
+            return QRect(24, y, pages - 48, 112);
         }
     }
     return std::nullopt;
+}
+
+std::optional<QPoint> first_inbox_row(const QImage& main, int from) {
+    const std::optional<QRect> card = first_inbox_card(main, from);
+    if (!card) {
+        return std::nullopt;
+    }
+    return QPoint(card->center().x(), card->top() + 56);
 }
 
 bool settled(const Window& window) {

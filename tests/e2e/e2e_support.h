@@ -219,7 +219,9 @@ bool choose_tray_exit(const class Varzano& app);
 int message_box_pixels(const Window& login);
 // The sidebar column at the right edge of a main window image.
 QRect sidebar_area(const QImage& main);
-// The middle of the inbox list's first white row card below `from`, in a main
+// The first white row card of the inbox list at or below `from`.
+std::optional<QRect> first_inbox_card(const QImage& main, int from);
+// A point inside the inbox list's first row card below `from`, in a main
 // window image.
 std::optional<QPoint> first_inbox_row(const QImage& main, int from);
 // Waits until two renders of the window a moment apart agree, so a

@@ -63,17 +63,6 @@ QList<QRect> find_tabs(const QImage& main) {
     return {};
 }
 
-// The first white card of the list, below `from`.
-std::optional<QRect> first_card(const QImage& main, int from) {
-    const int x = (main.width() - SIDEBAR_WIDTH) / 2;
-    for (int y = from; y < main.height() - 112; ++y) {
-        if (main.pixelColor(x, y) == Qt::white && main.pixelColor(x, y + 100) == Qt::white) {
-            return QRect(24, y, main.width() - SIDEBAR_WIDTH - 48, 112);
-        }
-    }
-    return std::nullopt;
-}
-
 // The records the client printed for each load after `skip` bytes of output.
 QList<QJsonObject> first_records(const QByteArray& output, qsizetype skip = 0) {
     QList<QJsonObject> records;
@@ -123,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(wait_until(
             [&] {
                 image = grab(*main);
-                return first_card(image, 120).has_value();
+                return first_inbox_card(image, 120).has_value();
             },
             10000));
         QVERIFY(!screenshot(QStringLiteral("inbox_1_all"), main).isEmpty());
@@ -162,7 +151,7 @@ private Q_SLOTS:
 
         // A click on the row opens the conversation: the inbox gives way to
         // the conversation page, and its polling stops.
-        const std::optional<QRect> row = first_card(image, 120);
+        const std::optional<QRect> row = first_inbox_card(image, 120);
         QVERIFY(row);
         const qsizetype server_mark = server_.output().size();
         QVERIFY(click(*main, row->center()));
