@@ -89,12 +89,15 @@ private Q_SLOTS:
         QTest::newRow("26") << 2 << qint64(26) << "#C-10246"
                             << "2025-05-15 09:15:00" << 2 << "Human takeover" << 3 << "Telegram"
                             << 4 << 32 << "telegram" << false
-                            << QStringLiteral("لطفاً راهنمایی کنید، ارور میدهد") << 3 << "09:15"
+                            << QStringLiteral(
+                                   "لطفاً راهنمایی کنید، ارور می‌دهد")
+                            << 3 << "09:15"
                             << "Medium";
         QTest::newRow("27") << 3 << qint64(27) << "#C-10245"
                             << "2025-05-15 08:54:00" << 1 << "AI Bot" << 4 << "WhatsApp" << 5 << 33
-                            << "whatsapp" << true << QStringLiteral("سفارش من کی ارسال میشود؟") << 1
-                            << "08:54"
+                            << "whatsapp" << true
+                            << QStringLiteral("سفارش من کی ارسال می‌شود؟")
+                            << 1 << "08:54"
                             << "Low";
         QTest::newRow("28") << 4 << qint64(28) << "#C-10220"
                             << "2025-05-14 18:20:00" << 1 << "AI Bot" << 2 << "Website Chat" << 6
@@ -205,7 +208,8 @@ private Q_SLOTS:
             at(4).value("body").toString(),
             QStringLiteral("پرداخت در درگاه ناموفق بوده.\nنیاز به ارسال مجدد لینک پرداخت دارد."));
         QCOMPARE(at(4).value("operator_name").toString(), demo_member_name(2));
-        QCOMPARE(at(5).value("body").toString(), QStringLiteral("این اسکرینشات رو میفرستم."));
+        QCOMPARE(at(5).value("body").toString(),
+                 QStringLiteral("این اسکرین‌شات رو می‌فرستم."));
 
         struct Attachment {
             int index;
