@@ -177,15 +177,11 @@ QString MainWindow::current_page_name() const {
 
 void MainWindow::refresh_sidebar_account() {
     const User& user = state_.user();
-    std::optional<QString> avatar_url;
-    if (user.avatar.isString() && !user.avatar.toString().isEmpty()) {
-        avatar_url = user.avatar.toString();
-    }
-    sidebar_->set_user(user.name.isEmpty() ? QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME)
-                                           : user.name,
-                       state_.workspace().role.isEmpty() ? QStringLiteral("Senior Support Agent")
-                                                         : state_.workspace().role,
-                       user.status.isEmpty() ? QStringLiteral("online") : user.status, avatar_url);
+    sidebar_->set_user(
+        user.name.isEmpty() ? QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME) : user.name,
+        state_.workspace().role.isEmpty() ? QStringLiteral("Senior Support Agent")
+                                          : state_.workspace().role,
+        user.status.isEmpty() ? QStringLiteral("online") : user.status, user.avatar_url());
     sidebar_->set_unread(state_.total_unread());
 }
 

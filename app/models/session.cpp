@@ -23,6 +23,13 @@ User User::from_dict(const QJsonObject& data) {
     return user;
 }
 
+std::optional<QString> User::avatar_url() const {
+    if (avatar.isString() && !avatar.toString().isEmpty()) {
+        return avatar.toString();
+    }
+    return std::nullopt;
+}
+
 Workspace Workspace::from_dict(const QJsonObject& data) {
     Workspace workspace;
     workspace.id = strict_int(data.value(QStringLiteral("id")));

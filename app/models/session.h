@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QMap>
 #include <QString>
+#include <optional>
 
 struct User {
     qint64 id = 0;
@@ -18,6 +19,10 @@ struct User {
 
     // Throws ReplyValueError when `id` is not readable as an integer.
     static User from_dict(const QJsonObject& data);
+
+    // The picture address to load, or absent when `avatar` is not a
+    // non-empty text (null, an object, a number).
+    std::optional<QString> avatar_url() const;
 };
 
 struct Workspace {

@@ -50,6 +50,32 @@ private Q_SLOTS:
         QTEST(user.status, "status");
     }
 
+    // Only a non-empty text is a picture to load; anything else shows initials.
+    void user_avatar_url_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("address") << R"({"avatar": "/avatars/a.png"})"
+                                 << "/avatars/a.png";
+        QTest::newRow("missing") << "{}"
+                                 << "";
+        QTest::newRow("null") << R"({"avatar": null})"
+                              << "";
+        QTest::newRow("empty") << R"({"avatar": ""})"
+                               << "";
+        QTest::newRow("object") << R"({"avatar": {"url": "u"}})"
+                                << "";
+        QTest::newRow("number") << R"({"avatar": 7})"
+                                << "";
+    }
+    void user_avatar_url() {
+        QFETCH(QString, json);
+        QFETCH(QString, url);
+        const std::optional<QString> shown =
+            User::from_dict(object(json.toUtf8().constData())).avatar_url();
+        QCOMPARE(shown.value_or(QString()), url);
+        QCOMPARE(shown.has_value(), !url.isEmpty());
+    }
+
     void workspace_from_dict_data() {
         QTest::addColumn<QString>("json");
         QTest::addColumn<qint64>("id");

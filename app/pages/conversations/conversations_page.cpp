@@ -195,11 +195,7 @@ void ConversationsPage::refresh_operator() {
     const User& user = state_.user();
     operator_avatar_->set_name(user.name.isEmpty() ? texts::OPERATOR : user.name);
     operator_avatar_->set_online(user.status == QLatin1String("online"));
-    std::optional<QString> picture;
-    if (user.avatar.isString() && !user.avatar.toString().isEmpty()) {
-        picture = user.avatar.toString();
-    }
-    operator_avatar_->set_image_url(picture);
+    operator_avatar_->set_image_url(user.avatar_url());
 }
 
 void ConversationsPage::toggle_search() {

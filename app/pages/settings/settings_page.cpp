@@ -306,11 +306,7 @@ void SettingsPage::refill_profile() {
     force_direction(email_label_, Qt::LeftToRight);
 
     avatar_->set_name(raw_name);
-    std::optional<QString> avatar_url;
-    if (user.avatar.isString() && !user.avatar.toString().isEmpty()) {
-        avatar_url = user.avatar.toString();
-    }
-    avatar_->set_image_url(avatar_url);
+    avatar_->set_image_url(user.avatar_url());
     refresh_status(current_status());
 }
 
