@@ -24,6 +24,9 @@ void NotificationButton::set_count(qint64 value) {
     const qint64 count = std::max<qint64>(0, value);
     badge_->setText(QString::number(count));
     badge_->adjustSize();
-    badge_->move(std::max(20, width() - badge_->width() - 1), 0);
+    // At x 20 or beyond, unless that would cut a long count at the bell's
+    // edge: then it moves left over the icon as far as it must.
+    const int fitting = std::max(0, width() - badge_->width());
+    badge_->move(std::min(std::max(20, width() - badge_->width() - 1), fitting), 0);
     badge_->setVisible(count > 0);
 }

@@ -13,7 +13,8 @@ class NotificationButton : public QWidget {
 public:
     NotificationButton(const QString& icon_key, const QString& tooltip, QWidget* parent = nullptr);
 
-    // Negative counts show as 0, and 0 hides the badge.
+    // Negative counts show as 0, and 0 hides the badge. A long count moves
+    // left over the icon rather than being cut at the bell's edge.
     void set_count(qint64 value);
 
 Q_SIGNALS:

@@ -473,9 +473,16 @@ private Q_SLOTS:
         QCOMPARE(bell->size(), QSize(44, 42));
         QVERIFY(badge->isVisible());
         QCOMPARE(badge->text(), "4"); // the sign-in total
+        QCOMPARE(badge->pos(), QPoint(std::max(20, 44 - badge->width() - 1), 0));
         f.state.set_unread(12);
         QCOMPARE(badge->text(), "12");
-        QCOMPARE(badge->pos(), QPoint(std::max(20, 44 - badge->width() - 1), 0));
+        // Longer counts move left over the icon rather than being cut at
+        // the bell's edge.
+        for (const qint64 count : {12, 123, 1234}) {
+            bell->set_count(count);
+            QCOMPARE(badge->text(), QString::number(count));
+            QVERIFY2(bell->rect().contains(badge->geometry()), qPrintable(badge->text()));
+        }
         bell->set_count(-5);
         QCOMPARE(badge->text(), "0");
         QVERIFY(badge->isHidden());
