@@ -154,6 +154,9 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
 
     connect(&state_, &AppState::unread_changed, bell_, &NotificationButton::set_count);
     connect(&state_, &AppState::session_changed, this, &ConversationsPage::refresh_operator);
+    // Going offline from the sidebar or the settings page must not leave the
+    // header saying online.
+    connect(&state_, &AppState::status_changed, this, &ConversationsPage::refresh_operator);
 }
 
 QWidget* ConversationsPage::build_header() {

@@ -504,6 +504,13 @@ private Q_SLOTS:
         QCOMPARE(shown_text(avatar->name()), "اپراتور");
         QVERIFY(!avatar->online());
         QCOMPARE(avatar->image_url(), f.server.origin() + "/me.png");
+
+        // A status change alone (the sidebar's or the settings page's menu).
+        f.state.set_status(QStringLiteral("online"));
+        QVERIFY(avatar->online());
+        f.state.set_status(QStringLiteral("offline"));
+        QVERIFY(!avatar->online());
+        QCOMPARE(avatar->image_url(), f.server.origin() + "/me.png");
     }
 
     // Counts, badges and dots as they are painted.
