@@ -231,26 +231,28 @@ private Q_SLOTS:
         auto* profile = qobject_cast<CustomerProfilePage*>(f.window->page("profile"));
         auto* ticket = qobject_cast<TicketPage*>(f.window->page("ticket"));
 
-        const QJsonObject conversation{{"id", 24}, {"status", "open"}};
+        auto* ticket_status = ticket->findChild<Badge*>("statusBadge");
+        const QJsonObject conversation{{"id", 24}, {"status", "pending"}};
         Q_EMIT f.conversations_page()->open_conversation(conversation);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         QCOMPARE(f.chat_page()->conversation_id(), 24);
-        QCOMPARE(ticket->conversation(), conversation);
+        QCOMPARE(shown_text(ticket_status->text()), QStringLiteral("Pending"));
 
         const QJsonObject visitor{{"name", "Sara"}};
         Q_EMIT f.chat_page()->profile_requested(visitor);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("profile"));
-        QCOMPARE(profile->visitor().value("name"), visitor.value("name"));
+        QCOMPARE(shown_text(profile->findChild<QLabel*>("visitorName")->text()),
+                 QStringLiteral("Sara"));
         Q_EMIT profile->message_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         Q_EMIT f.chat_page()->profile_requested(QJsonObject());
         Q_EMIT profile->back_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
 
-        const QJsonObject other{{"id", 31}};
+        const QJsonObject other{{"id", 31}, {"status", "closed"}};
         Q_EMIT f.chat_page()->ticket_requested(other);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("ticket"));
-        QCOMPARE(ticket->conversation(), other);
+        QCOMPARE(shown_text(ticket_status->text()), QStringLiteral("Closed"));
         Q_EMIT ticket->back_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         Q_EMIT f.chat_page()->back_requested();

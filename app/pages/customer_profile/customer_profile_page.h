@@ -26,7 +26,6 @@ public:
     // Lays the given fields over the base record (the sample visitor in
     // demo mode, an empty one otherwise) and shows the result.
     void set_visitor(const QJsonObject& visitor);
-    const QJsonObject& visitor() const { return visitor_; }
 
 Q_SIGNALS:
     void back_requested();

@@ -127,6 +127,21 @@ QLabel* glyph_label(const QString& key, const QString& role, const QString& styl
     return glyph;
 }
 
+// "open" → Open, "on hold" → On Hold.
+QString status_title(const QString& status) {
+    QString text = status.toLower();
+    bool word_start = true;
+    for (QChar& c : text) {
+        if (c.isSpace()) {
+            word_start = true;
+        } else if (word_start) {
+            c = c.toUpper();
+            word_start = false;
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 TicketPage::TicketPage(MobileApiClient& api, QWidget* parent)
@@ -422,20 +437,6 @@ void TicketPage::replace_channel_badge(ChannelBadge*& badge, QHBoxLayout* row, i
     badge->hide();
     badge->deleteLater();
     badge = replacement;
-}
-
-QString TicketPage::status_title(const QString& status) {
-    QString text = status.toLower();
-    bool word_start = true;
-    for (QChar& c : text) {
-        if (c.isSpace()) {
-            word_start = true;
-        } else if (word_start) {
-            c = c.toUpper();
-            word_start = false;
-        }
-    }
-    return text;
 }
 
 void TicketPage::refresh_badge() {

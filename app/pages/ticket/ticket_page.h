@@ -28,12 +28,6 @@ public:
     explicit TicketPage(MobileApiClient& api, QWidget* parent = nullptr);
 
     void set_conversation(const QJsonObject& conversation);
-    const QJsonObject& conversation() const { return conversation_; }
-    qint64 conversation_id() const { return conversation_id_; }
-    const QString& status() const { return status_; }
-
-    // "open" → Open, "on hold" → On Hold.
-    static QString status_title(const QString& status);
 
     void open_assign_menu();
     void open_status_menu();

@@ -302,7 +302,6 @@ private Q_SLOTS:
         QTRY_VERIFY(f.box());
         QCOMPARE(shown_text(f.box()->text()), QStringLiteral("قفل است"));
         QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
-        QCOMPARE(f.page->status(), QStringLiteral("open"));
     }
 
     void edit_notice_and_back_button() {
