@@ -10,6 +10,7 @@
 #include "app/pages/chat/conversation_record.h"
 #include "app/pages/chat/conversation_tools.h"
 #include "app/pages/chat/message_composer.h"
+#include "app/pages/customer_profile/visitor_record.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
 #include "app/utils/plain_text.h"
@@ -133,8 +134,9 @@ void ChatPage::build() {
     column->addLayout(body, 1);
 
     connect(header_, &ChatHeader::back_clicked, this, &ChatPage::back_requested);
-    connect(header_, &ChatHeader::avatar_clicked, this,
-            [this] { Q_EMIT profile_requested(profile_visitor(conversation_)); });
+    connect(header_, &ChatHeader::avatar_clicked, this, [this] {
+        Q_EMIT profile_requested(profile_visitor_record(conversation_, config_.demo_mode));
+    });
     connect(composer_, &MessageComposer::send_requested, this, &ChatPage::send);
     connect(timeline_->verticalScrollBar(), &QScrollBar::valueChanged, this, &ChatPage::scrolled);
     connect(timeline_, &MessageView::top_overscrolled, this, &ChatPage::load_history);

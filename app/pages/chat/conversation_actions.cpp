@@ -7,6 +7,7 @@
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/chat/conversation_record.h"
 #include "app/pages/chat/message_composer.h"
+#include "app/pages/customer_profile/visitor_record.h"
 #include "app/readers/json_values.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
@@ -152,7 +153,8 @@ void ConversationActions::run(PageRequest& request, QPushButton* button, Call ca
 void ConversationActions::open_more_menu() {
     QMenu* menu = new_menu(QStringLiteral("moreMenu"));
     menu->addAction(PROFILE, this, [this] {
-        Q_EMIT page_.profile_requested(profile_visitor(page_.conversation()));
+        Q_EMIT page_.profile_requested(
+            profile_visitor_record(page_.conversation(), api_.config().demo_mode));
     });
     menu->addAction(TICKET, this,
                     [this] { Q_EMIT page_.ticket_requested(QJsonObject(page_.conversation())); });

@@ -1,7 +1,5 @@
 #include "app/pages/chat/conversation_record.h"
 
-#include "app/data/demo/demo_data.h"
-#include "app/pages/chat/chat_texts.h"
 #include "app/readers/json_values.h"
 
 #include <QJsonArray>
@@ -59,24 +57,6 @@ std::optional<QString> visitor_avatar(const QJsonObject& conversation) {
         }
     }
     return std::nullopt;
-}
-
-QJsonObject profile_visitor(const QJsonObject& conversation) {
-    QJsonObject visitor = DEMO_VISITOR();
-    visitor.insert(
-        QStringLiteral("name"),
-        text_or(conversation.value(QLatin1String("visitor_name")), chat_texts::CUSTOMER));
-    const QString phone = text_or(conversation.value(QLatin1String("visitor_phone")));
-    if (!phone.isEmpty()) {
-        visitor.insert(QStringLiteral("phone"), phone);
-    }
-    const QString channel = text_or(conversation.value(QLatin1String("channel")));
-    if (!channel.isEmpty()) {
-        visitor.insert(QStringLiteral("channel"), channel);
-    }
-    const QJsonValue online = conversation.value(QLatin1String("visitor_online"));
-    visitor.insert(QStringLiteral("online"), online.isUndefined() ? QJsonValue(false) : online);
-    return visitor;
 }
 
 void take_reply_visitor(QJsonObject& conversation, const QJsonObject& visitor) {

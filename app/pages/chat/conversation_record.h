@@ -23,10 +23,6 @@ qint64 assigned_user_id(const QJsonObject& conversation);
 // `visitor_avatar`, else `avatar`; absent when neither is set.
 std::optional<QString> visitor_avatar(const QJsonObject& conversation);
 
-// The visitor the profile page is given: the sample visitor with this
-// conversation's name, phone, channel and online flag.
-QJsonObject profile_visitor(const QJsonObject& conversation);
-
 // A messages reply's `visitor` object: the name only when the record has
 // none, online only for the JSON value true, channel and avatar when set.
 void take_reply_visitor(QJsonObject& conversation, const QJsonObject& visitor);

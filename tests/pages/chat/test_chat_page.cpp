@@ -468,6 +468,10 @@ private Q_SLOTS:
         QCOMPARE(visitor.value("phone").toString(), QStringLiteral("+98 912"));
         QCOMPARE(visitor.value("channel").toString(), QStringLiteral("web"));
         QCOMPARE(visitor.value("online"), QJsonValue(false));
+        // Against a server the profile gets only what the record holds, never
+        // the sample visitor's e-mail or picture.
+        QVERIFY(!visitor.contains("email"));
+        QVERIFY(!visitor.contains("avatar"));
     }
 
     // Demo mode: every conversation shows the sample messages with the
