@@ -63,7 +63,6 @@ private Q_SLOTS:
                 // should still have one box to close, not one per poll.
                 const bool piled_up =
                     wait_until([&] { return warning_boxes(app).size() > 1; }, 7000);
-                QEXPECT_FAIL("", "the chat page opens a box for every failing poll", Continue);
                 QVERIFY(!piled_up);
             }
             QString shot = QStringLiteral("fault_chat_poll_") + fault.name;

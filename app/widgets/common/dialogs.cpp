@@ -9,10 +9,24 @@
 
 QMessageBox* show_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                               const QString& text) {
+    const QString shown_text = safe_plain_text(text);
+    // A failure that repeats (each poll of a server that is down) would
+    // otherwise stack one box per attempt for the operator to close.
+    if (parent) {
+        const auto open_boxes = parent->findChildren<QMessageBox*>(QStringLiteral("messageBox"),
+                                                                   Qt::FindDirectChildrenOnly);
+        for (QMessageBox* open : open_boxes) {
+            if (open->isVisible() && open->icon() == icon && open->windowTitle() == title &&
+                open->text() == shown_text) {
+                open->raise();
+                return open;
+            }
+        }
+    }
     auto* box = new QMessageBox(icon, title, QString(), QMessageBox::Ok, parent);
     box->setObjectName(QStringLiteral("messageBox"));
     box->setTextFormat(Qt::PlainText);
-    box->setText(safe_plain_text(text));
+    box->setText(shown_text);
     box->setLayoutDirection(Qt::RightToLeft);
     // The box's own label would keep a logical left alignment, which an
     // isolated text no longer mirrors.

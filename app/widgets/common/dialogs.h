@@ -14,7 +14,8 @@ class QWidget;
 
 // A window-modal box with one OK button and right to left; its text (server
 // texts included) is shown as safe_plain_text shows it, placed by its own
-// script. It deletes itself when closed.
+// script. It deletes itself when closed. While the same box (icon, title and
+// text) is still open on `parent`, that one is raised and returned instead.
 QMessageBox* show_message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
                               const QString& text);
 

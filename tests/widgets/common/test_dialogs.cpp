@@ -74,6 +74,31 @@ private Q_SLOTS:
         box->close();
     }
 
+    // A failure that repeats while its box is open raises that box rather
+    // than stacking another; a different text, or the same one after the
+    // box was closed, gets a box of its own.
+    void a_repeated_box_is_shown_once() {
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        const QString title = QStringLiteral("ورزانو");
+        const QString failed = QStringLiteral("ارتباط با سرور برقرار نشد.");
+        QMessageBox* first = show_message_box(&window, QMessageBox::Warning, title, failed);
+        QTRY_VERIFY(first->isVisible());
+        QCOMPARE(show_message_box(&window, QMessageBox::Warning, title, failed), first);
+        QMessageBox* other = show_message_box(&window, QMessageBox::Warning, title,
+                                              QStringLiteral("Invalid messages response."));
+        QVERIFY(other != first);
+        QCOMPARE(window.findChildren<QMessageBox*>(QStringLiteral("messageBox")).size(), 2);
+        first->button(QMessageBox::Ok)->click();
+        other->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!window.findChild<QMessageBox*>(QStringLiteral("messageBox")));
+        QMessageBox* again = show_message_box(&window, QMessageBox::Warning, title, failed);
+        QTRY_VERIFY(again->isVisible());
+        QCOMPARE(window.findChildren<QMessageBox*>(QStringLiteral("messageBox")).size(), 1);
+        again->close();
+    }
+
     void file_chooser_answers_with_the_chosen_path_or_nothing() {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("report.pdf"));
