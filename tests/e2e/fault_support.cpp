@@ -193,8 +193,15 @@ QString last_body(MockService& server, const QString& token, qint64 conversation
                   {{QStringLiteral("conversation_id"), QString::number(conversation)}})
             .value(QStringLiteral("messages"))
             .toArray();
-    return messages.isEmpty() ? QString()
-                              : messages.last().toObject().value(QStringLiteral("body")).toString();
+    // System lines are skipped: a stalled action the client gave up on may
+    // still land on the server after the message under test.
+    for (qsizetype i = messages.size() - 1; i >= 0; --i) {
+        const QJsonObject message = messages.at(i).toObject();
+        if (message.value(QStringLiteral("sender")).toString() != QLatin1String("system")) {
+            return message.value(QStringLiteral("body")).toString();
+        }
+    }
+    return {};
 }
 
 QList<Window> warning_boxes(const Varzano& app) {

@@ -81,7 +81,7 @@ qint64 first_conversation(Varzano& app);
 bool open_first_row(Varzano& app, MockService& server, const Window& main, const QString& draft);
 // Sends what the composer holds (Ctrl+Return in its field).
 bool send_composer(const Window& main);
-// The body of a conversation's last message on the server.
+// The body of a conversation's last message on the server that is not a system line.
 QString last_body(MockService& server, const QString& token, qint64 conversation);
 // The chat page's warning boxes on screen now, and all of them closed with
 // their button.

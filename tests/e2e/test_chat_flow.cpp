@@ -228,7 +228,8 @@ private Q_SLOTS:
         QVERIFY2(wait_until([&] { return timeline_bottom(*main) != quiet; }, 10000),
                  "the visitor's message did not show");
         QCOMPARE(count_after(server_.output(), mark, "[mock] GET sync"), 0);
-        QVERIFY(count_after(server_.output(), mark, "[mock] GET messages 200") >= 1);
+        // The server's log line may reach us after the screen changed.
+        QVERIFY(server_.wait_for_output_after(mark, "[mock] GET messages 200", 5000));
         QVERIFY(settled(*main));
         QVERIFY(!screenshot(QStringLiteral("chat_6_visitor_by_polling"), main).isEmpty());
         app.stop();

@@ -183,11 +183,20 @@ private Q_SLOTS:
         QVERIFY(conversation > 0);
         for (const ReplyFault& fault : reply_faults(QStringLiteral("ai_summarize"))) {
             const qsizetype mark = app.output().size();
+            const qsizetype asked = server_.output().size();
             QVERIFY(!server_.control(fault.control).isEmpty());
             QVERIFY2(toggle_assistant(app, *main), app.report().constData());
-            QVERIFY2(
-                printed_after(app, mark, REQUEST_FAILED + fault.message),
-                qPrintable(fault.name + QStringLiteral(": ") + QString::fromUtf8(app.report())));
+            QVERIFY2(server_.wait_for_output_after(asked, "[mock] POST ai_summarize", 10000),
+                     qPrintable(fault.name));
+            // A success status without an object is the panel's "no valid
+            // summary" text, not a failed request, so nothing is printed.
+            const bool unreadable = fault.name == QLatin1String("invalid JSON") ||
+                                    fault.name == QLatin1String("not an object");
+            if (!unreadable) {
+                QVERIFY2(printed_after(app, mark, REQUEST_FAILED + fault.message),
+                         qPrintable(fault.name + QStringLiteral(": ") +
+                                    QString::fromUtf8(app.report())));
+            }
             QVERIFY(
                 !screenshot(shot_name(QStringLiteral("assistant ") + fault.name), main).isEmpty());
             QVERIFY2(!has_box(app), qPrintable(fault.name));

@@ -115,11 +115,14 @@ class HostileInputTest : public QObject {
         const QJsonObject login =
             server_.call(QStringLiteral("login"), {}, {{"email", EMAIL}, {"password", PASSWORD}});
         const QString token = login.value(QStringLiteral("token")).toString();
-        // The inbox's own request: its parameters ride on the action.
-        const QJsonArray list =
-            server_.call(QStringLiteral("conversations&status=all&per_page=50&page=1"), token)
-                .value(QStringLiteral("conversations"))
-                .toArray();
+        // The inbox's own request.
+        const QJsonArray list = server_
+                                    .call(QStringLiteral("conversations"), token, {},
+                                          {{QStringLiteral("status"), QStringLiteral("all")},
+                                           {QStringLiteral("per_page"), QStringLiteral("50")},
+                                           {QStringLiteral("page"), QStringLiteral("1")}})
+                                    .value(QStringLiteral("conversations"))
+                                    .toArray();
         int row = 0;
         for (const QJsonValue& v : list) {
             if (!v.isObject()) {

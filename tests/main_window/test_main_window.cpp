@@ -236,13 +236,12 @@ private Q_SLOTS:
         Q_EMIT f.conversations_page()->open_conversation(conversation);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         QCOMPARE(f.chat_page()->conversation_id(), 24);
-        QCOMPARE(shown_text(ticket_status->text()), QStringLiteral("Pending"));
+        QCOMPARE(ticket_status->text(), shown(QStringLiteral("Pending")));
 
         const QJsonObject visitor{{"name", "Sara"}};
         Q_EMIT f.chat_page()->profile_requested(visitor);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("profile"));
-        QCOMPARE(shown_text(profile->findChild<QLabel*>("visitorName")->text()),
-                 QStringLiteral("Sara"));
+        QCOMPARE(profile->findChild<QLabel*>("visitorName")->text(), shown(QStringLiteral("Sara")));
         Q_EMIT profile->message_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         Q_EMIT f.chat_page()->profile_requested(QJsonObject());
@@ -252,7 +251,7 @@ private Q_SLOTS:
         const QJsonObject other{{"id", 31}, {"status", "closed"}};
         Q_EMIT f.chat_page()->ticket_requested(other);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("ticket"));
-        QCOMPARE(shown_text(ticket_status->text()), QStringLiteral("Closed"));
+        QCOMPARE(ticket_status->text(), shown(QStringLiteral("Closed")));
         Q_EMIT ticket->back_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         Q_EMIT f.chat_page()->back_requested();

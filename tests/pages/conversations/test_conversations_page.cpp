@@ -12,6 +12,7 @@
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/avatar.h"
+#include "app/widgets/common/avatar_loader.h"
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/plain_tooltip.h"
@@ -22,6 +23,7 @@
 #include "support/stdout_capture.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QHelpEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -493,6 +495,18 @@ private Q_SLOTS:
 
     void the_operator_avatar_follows_the_session() {
         Fixture f;
+        // The picture is answered, so no download is still open when the
+        // test ends (Qt's network objects would outlive it).
+        ScriptedReply picture;
+        {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(Qt::darkCyan);
+            QBuffer buffer(&picture.body);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+        }
+        picture.content_type = "image/png";
+        f.server.serve_path("/me.png", picture);
         auto* avatar = f.page->findChild<Avatar*>("operatorAvatar");
         QCOMPARE(avatar->avatar_size(), 40);
         QCOMPARE(avatar->name(), "Nima Farahani");
@@ -511,6 +525,7 @@ private Q_SLOTS:
         f.state.set_status(QStringLiteral("offline"));
         QVERIFY(!avatar->online());
         QCOMPARE(avatar->image_url(), f.server.origin() + "/me.png");
+        QTRY_VERIFY(avatar_cache_contains(f.server.origin() + "/me.png"));
     }
 
     // Counts, badges and dots as they are painted.
