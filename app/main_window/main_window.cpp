@@ -150,6 +150,12 @@ void MainWindow::wire_pages() {
 
     connect(ticket_page_, &TicketPage::back_requested, this, [this] { show_page(CHAT); });
     connect(ticket_page_, &TicketPage::auth_failed, this, &MainWindow::session_expired);
+    connect(ticket_page_, &TicketPage::conversation_changed, this,
+            [this](qint64 id, const QJsonObject& changes) {
+                if (id != 0 && chat_page_->conversation_id() == id) {
+                    chat_page_->update_conversation(changes);
+                }
+            });
 
     connect(contacts_page_, &ContactsPage::auth_failed, this, &MainWindow::session_expired);
     connect(settings_page_, &SettingsPage::auth_failed, this, &MainWindow::session_expired);

@@ -248,6 +248,13 @@ private Q_SLOTS:
         Q_EMIT profile->back_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
 
+        // A change made on the ticket page reaches the open conversation only.
+        Q_EMIT ticket->conversation_changed(31, QJsonObject{{"status", "closed"}});
+        QCOMPARE(f.chat_page()->conversation().value("status").toString(), "pending");
+        Q_EMIT ticket->conversation_changed(24, QJsonObject{{"status", "closed"}});
+        QCOMPARE(f.chat_page()->conversation().value("status").toString(), "closed");
+        QCOMPARE(f.chat_page()->findChild<QLabel*>("statusBadge")->text(), QStringLiteral("بسته"));
+
         const QJsonObject other{{"id", 31}, {"status", "closed"}};
         Q_EMIT f.chat_page()->ticket_requested(other);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("ticket"));

@@ -309,6 +309,9 @@ QWidget* TicketPage::build_customer_card() {
     customer_email_->setObjectName(QStringLiteral("customerEmail"));
     customer_since_ = label(samples::CUSTOMER_SINCE, QStringLiteral("caption"));
     customer_since_->setObjectName(QStringLiteral("customerSince"));
+    // Left-to-right values stand under the name, not at the card's far side.
+    keep_left_to_right(customer_phone_);
+    keep_left_to_right(customer_email_);
     info->addWidget(customer_phone_);
     info->addWidget(customer_email_);
     info->addWidget(customer_since_);
@@ -369,8 +372,11 @@ void TicketPage::set_conversation(const QJsonObject& conversation) {
     conversation_ = conversation;
     conversation_id_ = safe_int(conversation.value(QStringLiteral("id")));
     status_ = text_or(conversation.value(QStringLiteral("status")), QStringLiteral("open"));
-    set_label_text(assignee_label_, text_or(conversation.value(QStringLiteral("assigned_name")),
-                                            QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME)));
+    const QString assignee = text_or(conversation.value(QStringLiteral("assigned_name")),
+                                     QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
+    set_label_text(assignee_label_, assignee);
+    // The avatar beside the name shows the same person's initials.
+    assignee_avatar_->set_name(assignee);
     if (!demo_mode_) {
         show_record();
     }
@@ -448,6 +454,13 @@ void TicketPage::refresh_badge() {
     status_badge_->update();
 }
 
+void TicketPage::take_changes(const QJsonObject& changes) {
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        conversation_.insert(it.key(), it.value());
+    }
+    Q_EMIT conversation_changed(conversation_id_, changes);
+}
+
 void TicketPage::show_edit_notice() {
     show_message_box(this, QMessageBox::Information, texts::EDIT_TITLE, texts::EDIT_NOTICE);
 }
@@ -506,6 +519,9 @@ void TicketPage::open_assign_menu() {
 void TicketPage::assign(qint64 user_id, const QString& display_name) {
     if (demo_mode_) {
         set_label_text(assignee_label_, display_name);
+        assignee_avatar_->set_name(display_name);
+        take_changes({{QStringLiteral("assigned_user_id"), user_id},
+                      {QStringLiteral("assigned_name"), display_name}});
         return;
     }
     if (conversation_id_ == 0) {
@@ -514,11 +530,13 @@ void TicketPage::assign(qint64 user_id, const QString& display_name) {
     MobileApiClient* api = &api_;
     const qint64 id = conversation_id_;
     assign_request_.start([api, id, user_id] { return api->assign(id, user_id); },
-                          [this, display_name](const QJsonObject& reply) {
+                          [this, user_id, display_name](const QJsonObject& reply) {
                               const QString name = text_or(
                                   reply.value(QStringLiteral("assigned_name")), display_name);
                               set_label_text(assignee_label_, name);
                               assignee_avatar_->set_name(name);
+                              take_changes({{QStringLiteral("assigned_user_id"), user_id},
+                                            {QStringLiteral("assigned_name"), name}});
                           },
                           {.still_current = [this, id] { return conversation_id_ == id; }});
 }
@@ -538,6 +556,7 @@ void TicketPage::set_status(const QString& status) {
     if (demo_mode_) {
         status_ = status;
         refresh_badge();
+        take_changes({{QStringLiteral("status"), status_}});
         return;
     }
     if (conversation_id_ == 0) {
@@ -553,6 +572,7 @@ void TicketPage::set_status(const QString& status) {
         [this, status](const QJsonObject& reply) {
             status_ = text_or(reply.value(QStringLiteral("status")), status);
             refresh_badge();
+            take_changes({{QStringLiteral("status"), status_}});
         },
         {.still_current = [this, id] { return conversation_id_ == id; }});
 }

@@ -37,6 +37,9 @@ public:
 Q_SIGNALS:
     void back_requested();
     void auth_failed(const QString& message);
+    // A status or assignee taken by the server (or set in demo mode), so the
+    // conversation's other views follow it.
+    void conversation_changed(qint64 conversation_id, const QJsonObject& changes);
 
 private:
     FailureRoute failure_route();
@@ -49,6 +52,7 @@ private:
     QWidget* build_actions_card();
 
     void refresh_badge();
+    void take_changes(const QJsonObject& changes);
     void show_edit_notice();
     void show_record();
     void take_members(const QJsonObject& reply);

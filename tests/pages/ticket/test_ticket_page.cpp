@@ -4,6 +4,7 @@
 #include "app/pages/ticket/ticket_page.h"
 #include "app/styles/icon_fonts.h"
 #include "app/utils/plain_text.h"
+#include "app/widgets/common/avatar.h"
 #include "app/widgets/common/badge.h"
 #include "app/workers.h"
 #include "support/dev_server.h"
@@ -70,6 +71,21 @@ struct Fixture {
         return texts;
     }
 };
+
+// The right end of what a label draws, in page coordinates: the last
+// column that differs from the label's ground.
+int ink_right(QLabel* text, QWidget* page) {
+    const QImage image = text->grab().toImage();
+    const QColor ground = image.pixelColor(0, 0);
+    for (int x = image.width() - 1; x >= 0; --x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixelColor(x, y) != ground) {
+                return text->mapTo(page, QPoint(x * text->width() / image.width(), 0)).x();
+            }
+        }
+    }
+    return -1;
+}
 
 const QJsonObject RECORD{
     {"id", 41},
@@ -304,6 +320,60 @@ private Q_SLOTS:
         QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
     }
 
+    void changes_are_announced_data() {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::newRow("closed") << false << "close"
+                                << QByteArray(R"({"ok":true,"status":"closed"})") << 200
+                                << QJsonObject{{"status", "closed"}};
+        QTest::newRow("reopened, no status in the reply")
+            << false << "reopen" << QByteArray(R"({"ok":true})") << 200
+            << QJsonObject{{"status", "open"}};
+        QTest::newRow("assigned, the server's name")
+            << false << "assign" << QByteArray(R"({"ok":true,"assigned_name":"Leila Moradi"})")
+            << 200 << QJsonObject{{"assigned_user_id", 3}, {"assigned_name", "Leila Moradi"}};
+        QTest::newRow("refused") << false << "close"
+                                 << QByteArray(R"({"ok":false,"error":"قفل است"})") << 409
+                                 << QJsonObject();
+        QTest::newRow("demo close")
+            << true << "close" << QByteArray() << 0 << QJsonObject{{"status", "closed"}};
+    }
+
+    // What the server took (or demo mode set) is announced for the
+    // conversation's other views; a refused change is not.
+    void changes_are_announced() {
+        QFETCH(bool, demo);
+        QFETCH(QString, action);
+        QFETCH(QByteArray, reply);
+        QFETCH(int, status);
+        QFETCH(QJsonObject, changes);
+        StdoutCapture quiet;
+        Fixture f(demo);
+        if (!demo) {
+            f.server.script(action, ScriptedReply::json(reply, status));
+        }
+        QSignalSpy changed(f.page.get(), &TicketPage::conversation_changed);
+        f.page->show();
+        f.page->set_conversation(QJsonObject{{"id", 12}, {"status", "pending"}});
+        if (action == QLatin1String("assign")) {
+            f.page->assign(3, QStringLiteral("Leila"));
+        } else {
+            f.page->set_status(action == QLatin1String("close") ? QStringLiteral("closed")
+                                                                : QStringLiteral("open"));
+        }
+        if (changes.isEmpty()) {
+            QTRY_VERIFY(f.box());
+            QCOMPARE(changed.count(), 0);
+            return;
+        }
+        QTRY_COMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toLongLong(), 12);
+        QCOMPARE(changed.at(0).at(1).toJsonObject(), changes);
+    }
+
     void edit_notice_and_back_button() {
         Fixture f;
         f.page->show();
@@ -340,8 +410,27 @@ private Q_SLOTS:
         }
         QCOMPARE(names, (QStringList{"Unassigned", "Nima Farahani", "Leila Moradi", "Kian Sadeghi",
                                      "Mina Rahimi", "Omid Jafari"}));
+        // The assignee's avatar draws the named member's initials.
+        auto* avatar = f.find<Avatar>("assigneeAvatar");
+        const auto same_person = [&] {
+            Avatar expected(f.assignee(), avatar->width(), avatar->online());
+            expected.resize(avatar->size());
+            expected.setFont(avatar->font());
+            const auto drawn = [](QWidget& w) {
+                return w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            };
+            return drawn(*avatar) == drawn(expected);
+        };
+        QVERIFY(same_person());
         menu->actions().at(4)->trigger();
         QCOMPARE(f.assignee(), QStringLiteral("Mina Rahimi"));
+        QVERIFY(same_person());
+        // The sample's phone and e-mail end where its name ends, under it.
+        QTRY_VERIFY(layout_settled(*f.page));
+        const int name_end = ink_right(f.find("customerName"), f.page.get());
+        for (const char* value : {"customerPhone", "customerEmail"}) {
+            QVERIFY2(std::abs(ink_right(f.find(value), f.page.get()) - name_end) <= 6, value);
+        }
         f.click("closeButton");
         QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Closed"));
         f.click("reopenButton");
