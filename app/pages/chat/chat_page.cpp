@@ -234,6 +234,7 @@ void ChatPage::apply_messages(const QJsonObject& reply, bool initial) {
     }
     typing_->setVisible(!typing.isEmpty());
 
+    const QJsonObject shown = conversation_;
     const QJsonValue visitor = reply.value(QLatin1String("visitor"));
     if (visitor.isObject()) {
         take_reply_visitor(conversation_, visitor.toObject());
@@ -243,7 +244,10 @@ void ChatPage::apply_messages(const QJsonObject& reply, bool initial) {
         take_reply_state(conversation_, state.toObject());
         resolve_assignee(conversation_, members_);
     }
-    redraw_header();
+    // Most polls bring nothing new about the conversation.
+    if (initial || conversation_ != shown) {
+        redraw_header();
+    }
     if (initial || !messages.isEmpty()) {
         scroll_to_bottom();
     }

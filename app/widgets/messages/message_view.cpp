@@ -6,6 +6,7 @@
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_accessible.h"
 #include "app/widgets/messages/message_item.h"
+#include "app/widgets/messages/timeline_scroll_bar.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -37,6 +38,8 @@ MessageView::MessageView(const AppConfig& config, QWidget* parent)
     , items_(PAINT_CACHE) {
     install_message_view_accessibility();
     setFrameShape(QFrame::NoFrame);
+    bar_ = new TimelineScrollBar(this);
+    setVerticalScrollBar(bar_);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
@@ -82,6 +85,7 @@ void MessageView::set_fixed_date(const std::optional<QString>& text) {
     if (fixed_date_ == text) {
         return;
     }
+    const TimelineScrollBar::Hold hold(*bar_);
     const Anchor kept = anchor();
     fixed_date_ = text;
     update_pills();
@@ -100,17 +104,21 @@ void MessageView::rows_about_to_be_inserted(int first, int) {
 }
 
 void MessageView::rows_inserted(int first, int last) {
+    const TimelineScrollBar::Hold hold(*bar_);
     std::vector<Row> added;
     added.reserve(size_t(last - first + 1));
     for (int i = first; i <= last; ++i) {
         added.push_back(make_row(i));
     }
+    // Rows added below the others leave those rows' pills and places as
+    // they were.
+    const size_t kept = first == int(rows_.size()) ? size_t(first) : 0;
     rows_.insert(rows_.begin() + first, added.begin(), added.end());
     if (current_ >= first) {
         current_ += last - first + 1;
     }
-    update_pills();
-    update_geometry();
+    update_pills(kept);
+    update_geometry(kept);
     restore(pending_anchor_);
     // New, and moved down by them: everything from the first new row on.
     const int y = std::max(0, tops_[size_t(first)] - verticalScrollBar()->value());
@@ -120,6 +128,7 @@ void MessageView::rows_inserted(int first, int last) {
 }
 
 void MessageView::rows_removed(int first, int last) {
+    const TimelineScrollBar::Hold hold(*bar_);
     const Anchor kept = anchor();
     for (int i = first; i <= last; ++i) {
         items_.remove(rows_[size_t(i)].uid);
@@ -137,6 +146,7 @@ void MessageView::rows_removed(int first, int last) {
 }
 
 void MessageView::model_reset() {
+    const TimelineScrollBar::Hold hold(*bar_);
     rows_.clear();
     items_.clear();
     current_ = -1;
@@ -153,6 +163,7 @@ void MessageView::model_reset() {
 }
 
 void MessageView::data_changed(int first, int last) {
+    const TimelineScrollBar::Hold hold(*bar_);
     const Anchor kept = anchor();
     for (int i = std::max(0, first); i <= last && i < int(rows_.size()); ++i) {
         items_.remove(rows_[size_t(i)].uid);
@@ -199,24 +210,29 @@ void MessageView::remeasure_all() {
     measured_width_ = layout_width();
 }
 
-void MessageView::update_pills() {
+void MessageView::update_pills(size_t from) {
+    // The rows above `from` keep their pills unless none of them knows its
+    // day: a first known day below changes theirs.
+    if (from > rows_.size() || (from > 0 && !fixed_date_ && !rows_[from - 1].shown_day.isValid())) {
+        from = 0;
+    }
     if (fixed_date_) {
-        for (size_t i = 0; i < rows_.size(); ++i) {
+        for (size_t i = from; i < rows_.size(); ++i) {
             rows_[i].pill = i == 0;
         }
         return;
     }
     QDate first_known;
-    for (const Row& row : rows_) {
-        if (row.day.isValid()) {
-            first_known = row.day;
+    for (size_t i = 0; from == 0 && i < rows_.size(); ++i) {
+        if (rows_[i].day.isValid()) {
+            first_known = rows_[i].day;
             break;
         }
     }
     // A message without a readable time belongs to the day before it; those
     // at the very top to the first day the timeline knows.
-    QDate previous;
-    for (size_t i = 0; i < rows_.size(); ++i) {
+    QDate previous = from > 0 ? rows_[from - 1].shown_day : QDate();
+    for (size_t i = from; i < rows_.size(); ++i) {
         Row& row = rows_[i];
         row.shown_day = row.day.isValid() ? row.day : (previous.isValid() ? previous : first_known);
         row.pill = row.shown_day.isValid() && (i == 0 || row.shown_day != rows_[i - 1].shown_day);
@@ -233,10 +249,11 @@ int MessageView::message_top(size_t row) const {
     return tops_[row] + (rows_[row].pill ? pill_height_ + SPACING : 0);
 }
 
-void MessageView::update_geometry() {
+void MessageView::update_geometry(size_t from) {
+    from = std::min({from, rows_.size(), tops_.size()});
     tops_.resize(rows_.size());
-    int y = MARGIN_Y;
-    for (size_t i = 0; i < rows_.size(); ++i) {
+    int y = from > 0 ? tops_[from - 1] + block_height(from - 1) + SPACING : MARGIN_Y;
+    for (size_t i = from; i < rows_.size(); ++i) {
         tops_[i] = y;
         y += block_height(i) + SPACING;
     }
@@ -381,6 +398,7 @@ void MessageView::announce_focus() {
 }
 
 void MessageView::refresh_fonts() {
+    const TimelineScrollBar::Hold hold(*bar_);
     fonts_ = std::make_unique<MessageFonts>(font());
     pill_height_ = DatePill(QStringLiteral("Today"), *fonts_).height();
     if (model_ && !rows_.empty()) {
@@ -451,6 +469,7 @@ void MessageView::paintEvent(QPaintEvent* event) {
 }
 
 void MessageView::resizeEvent(QResizeEvent* event) {
+    const TimelineScrollBar::Hold hold(*bar_);
     const Anchor kept = anchor();
     QAbstractScrollArea::resizeEvent(event);
     if (layout_width() != measured_width_ && !rows_.empty()) {

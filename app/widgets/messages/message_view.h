@@ -23,6 +23,7 @@
 class MessageItem;
 class MessageModel;
 class QMenu;
+class TimelineScrollBar;
 
 class MessageView : public QAbstractScrollArea {
     Q_OBJECT
@@ -103,8 +104,9 @@ private:
     Row make_row(int row);
     void measure(Row& row, int index);
     void remeasure_all();
-    void update_pills();
-    void update_geometry();
+    // Both recompute from row `from` on; the rows above it are unchanged.
+    void update_pills(size_t from = 0);
+    void update_geometry(size_t from = 0);
     Anchor anchor() const;
     void restore(const Anchor& anchor);
 
@@ -120,6 +122,7 @@ private:
     void refresh_fonts();
 
     const AppConfig& config_;
+    TimelineScrollBar* bar_ = nullptr;
     QPointer<MessageModel> model_;
     std::optional<QString> fixed_date_;
     std::unique_ptr<MessageFonts> fonts_;

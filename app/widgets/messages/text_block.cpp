@@ -19,15 +19,30 @@ TextBlock::TextBlock(const QString& text, const QFont& font, qreal max_width, Mo
     if (mode == Mode::Wrap) {
         // QTextLayout breaks lines only at the Unicode line separator.
         shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    } else {
-        const QFontMetricsF metrics(font);
-        // A one-line text shows its line breaks as blanks.
-        shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (metrics.horizontalAdvance(shown) > max_width) {
-            shown = metrics.elidedText(shown, Qt::ElideRight, max_width);
-            elided_ = true;
-        }
+        lay_out(shown, font, max_width, mode);
+        return;
     }
+    // A one-line text shows its line breaks as blanks.
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    lay_out(shown, font, max_width, mode);
+    if (overflows(shown, font, max_width)) {
+        shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, max_width);
+        elided_ = true;
+        lay_out(shown, font, max_width, mode);
+    }
+}
+
+bool TextBlock::overflows(const QString& shown, const QFont& font, qreal max_width) const {
+    // The laid-out line has measured the text already; its advance leaves
+    // out blanks at the end, and a line separator makes more lines, so
+    // those texts are measured whole by the font.
+    if (layout_->lineCount() == 1 && !shown.back().isSpace()) {
+        return layout_->lineAt(0).horizontalAdvance() > max_width;
+    }
+    return QFontMetricsF(font).horizontalAdvance(shown) > max_width;
+}
+
+void TextBlock::lay_out(const QString& shown, const QFont& font, qreal max_width, Mode mode) {
     layout_ = std::make_shared<QTextLayout>(shown, font);
     QTextOption option;
     option.setTextDirection(rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
@@ -38,6 +53,7 @@ TextBlock::TextBlock(const QString& text, const QFont& font, qreal max_width, Mo
     layout_->setCacheEnabled(true);
     qreal y = 0;
     qreal widest = 0;
+    wrapped_ = false;
     layout_->beginLayout();
     for (QTextLine line = layout_->createLine(); line.isValid(); line = layout_->createLine()) {
         line.setLineWidth(std::max<qreal>(1, max_width));

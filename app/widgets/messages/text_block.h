@@ -39,6 +39,10 @@ public:
     void draw(QPainter& painter, const QPointF& top_left, qreal box_width) const;
 
 private:
+    void lay_out(const QString& shown, const QFont& font, qreal max_width, Mode mode);
+    // Whether the one-line text laid out is wider than the box.
+    bool overflows(const QString& shown, const QFont& font, qreal max_width) const;
+
     QString text_;
     QSizeF size_;
     bool rtl_ = false;

@@ -50,6 +50,18 @@ QString long_ago(int days) {
     return QLocale(QLocale::English).toString(QDate::currentDate().addDays(-days), "MMMM d, yyyy");
 }
 
+// Counts the paints a widget receives.
+struct PaintCount : QObject {
+    int count = 0;
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class Desktop : public QObject {
@@ -170,6 +182,54 @@ private Q_SLOTS:
         QVERIFY(on_screen_matches());
         s.model.append(message(262));
         QVERIFY(on_screen_matches());
+    }
+
+    // The scroll bar is painted again only when it would look different: a
+    // message below many others, the handle at its least length and the view
+    // at the bottom, leaves it as it is. On screen it is what a full paint
+    // shows either way.
+    void scroll_bar_paints_only_a_change_data() {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("scroll_up");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("appended below many") << 300 << false << false;
+        QTest::newRow("appended below a few, the handle shrinks") << 12 << false << true;
+        QTest::newRow("scrolled up") << 300 << true << true;
+    }
+    void scroll_bar_paints_only_a_change() {
+        QFETCH(int, rows);
+        QFETCH(bool, scroll_up);
+        QFETCH(bool, painted);
+        Shown s;
+        s.model.append(numbered(1, rows));
+        s.view.scroll_to_bottom();
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        QScrollBar* bar = s.view.verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        PaintCount bar_paints(bar);
+        PaintCount view_paints(s.view.viewport());
+        // What is still to be painted goes with one paint of the view.
+        s.view.viewport()->update();
+        QTRY_VERIFY(view_paints.count > 0);
+        bar_paints.count = view_paints.count = 0;
+
+        if (scroll_up) {
+            bar->setValue(bar->value() - 333);
+        } else {
+            s.model.append(message(rows + 1));
+            QVERIFY(s.view.at_bottom());
+        }
+        QTRY_VERIFY(view_paints.count > 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar_paints.count > 0, painted);
+
+        const QRect area(bar->mapTo(&s.view, QPoint(0, 0)), bar->size());
+        const QImage screen = s.view.screen()
+                                  ->grabWindow(s.view.winId())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage full = s.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(screen.copy(area), full.copy(area));
     }
 
     void bottom_stays_bottom() {

@@ -1,0 +1,64 @@
+#include "app/widgets/messages/text_block.h"
+#include "support/page_look.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QTest>
+#include <cmath>
+
+class TextBlockTest : public QObject {
+    Q_OBJECT
+
+    QFont font_;
+
+private Q_SLOTS:
+    void initTestCase() {
+        use_application_look();
+        font_ = QApplication::font();
+    }
+
+    // A one-line text is shortened only when the font says it is wider than
+    // the box, blanks at its end included; its line breaks count as blanks.
+    void eliding_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("measured");
+        QTest::addColumn<qreal>("spare");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("fits exactly") << "Sara Karimi"
+                                      << "Sara Karimi" << 0.0 << false;
+        QTest::newRow("a pixel too wide") << "Sara Karimi"
+                                          << "Sara Karimi" << -1.0 << true;
+        QTest::newRow("Persian, fits") << "سارا محمدی"
+                                       << "سارا محمدی" << 0.0 << false;
+        QTest::newRow("Persian, too wide") << "سارا محمدی"
+                                           << "سارا محمدی" << -1.0 << true;
+        QTest::newRow("blanks at the end count") << "Sara   "
+                                                 << "Sara   " << -1.0 << true;
+        QTest::newRow("blanks at the end fit") << "Sara   "
+                                               << "Sara   " << 0.0 << false;
+        QTest::newRow("a line break is a blank") << "Sara\nKarimi"
+                                                 << "Sara Karimi" << -1.0 << true;
+        QTest::newRow("a line break fits as a blank") << "Sara\r\nKarimi"
+                                                      << "Sara Karimi" << 0.0 << false;
+        QTest::newRow("a line separator, too wide")
+            << QStringLiteral("Sara\u2028Karimi") << QStringLiteral("Sara\u2028Karimi") << -1.0
+            << true;
+    }
+    void eliding() {
+        QFETCH(QString, text);
+        QFETCH(QString, measured);
+        QFETCH(qreal, spare);
+        QFETCH(bool, elided);
+        const qreal width = QFontMetricsF(font_).horizontalAdvance(measured) + spare;
+        const TextBlock block(text, font_, width, TextBlock::Mode::Elide);
+        QCOMPARE(block.elided(), elided);
+        QCOMPARE(block.text(), text);
+        QVERIFY(block.width() <= std::ceil(width));
+        if (!elided && !measured.endsWith(u' ')) {
+            QCOMPARE(block.width(), std::ceil(QFontMetricsF(font_).horizontalAdvance(measured)));
+        }
+    }
+};
+
+QTEST_MAIN(TextBlockTest)
+#include "test_text_block.moc"
