@@ -15,7 +15,7 @@ TEST_PACKAGES=(
   xvfb xauth trayer xdotool x11-utils x11-apps imagemagick
   g++-mingw-w64-x86-64 wine64
   ffmpeg pulseaudio pulseaudio-utils
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
 )
 RUN_PACKAGES=(ffmpeg)
 FORMAT_PACKAGES=(clang-format git)

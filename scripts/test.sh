@@ -31,7 +31,9 @@ fi
 
 export QT_QPA_PLATFORM=offscreen
 export CTEST_OUTPUT_ON_FAILURE=1
-ctest_args=(--test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" "$@")
+# The whole-program tests mostly wait on the client and the server, so two
+# more run than there are cores.
+ctest_args=(--test-dir "$BUILD_DIR" --output-on-failure -j"$(($(nproc) + 2))" "$@")
 if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
   # Not exec: the EXIT trap must still stop this run's Xvfb and PulseAudio.
   dbus-run-session -- bash -c 'printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ctest "$@"' ctest "${ctest_args[@]}"

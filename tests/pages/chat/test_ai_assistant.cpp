@@ -207,6 +207,8 @@ private Q_SLOTS:
         QCOMPARE(toggle_from_more_menu(f), SHOW);
         QVERIFY(panel(f)->isVisible());
         QTRY_COMPARE(f.server.requests_for("ai_summarize").size(), size_t(2));
+        // The two calls run side by side; the second may reach the server later.
+        QTRY_COMPARE(f.server.requests_for("ai_suggest").size(), size_t(2));
         QCOMPARE(f.server.requests_for("ai_suggest").at(1).form_value("conversation_id"), "9");
         // Polls bring new messages; the panel is not asked again for them.
         f.script_messages(messages_reply({1, 2}));
@@ -240,7 +242,8 @@ private Q_SLOTS:
         f.script_messages(messages_reply({}));
         const QString address =
             "https://shop.example/orders/10248/receipt?token=" + QString(120, QChar('a')) + " ok";
-        f.server.script("ai_summarize", ScriptedReply::json(json_bytes({{"ok", true}, {"summary", address}})));
+        f.server.script("ai_summarize",
+                        ScriptedReply::json(json_bytes({{"ok", true}, {"summary", address}})));
         f.server.script("ai_suggest", ScriptedReply::json(R"({"ok":true,"text":"fine"})"));
         f.open();
         toggle_from_more_menu(f);
