@@ -99,7 +99,9 @@ private Q_SLOTS:
         const qint64 conversation = open_with_draft(app, main, fault_environment(server_));
         QVERIFY(conversation > 0);
         const QImage open_button = close_button(*main);
-        for (const ReplyFault& fault : reply_faults(QStringLiteral("close"))) {
+        const qsizetype first_close = server_.output().size();
+        const QList<ReplyFault> faults = reply_faults(QStringLiteral("close"));
+        for (const ReplyFault& fault : faults) {
             const qsizetype mark = app.output().size();
             QVERIFY(!server_.control(fault.control).isEmpty());
             QVERIFY(click(*main, CLOSE_BUTTON));
@@ -112,10 +114,26 @@ private Q_SLOTS:
             QVERIFY(close_warning_boxes(app));
             QCOMPARE(close_button(*main), open_button);
         }
+        // The stalled close the client gave up on is still answered, and
+        // applied, by the server, and the page's polls then show it closed.
+        // Once it has landed the conversation is opened again on the server
+        // and the page follows by itself.
+        QVERIFY(wait_until(
+            [&] {
+                return server_.output().mid(first_close).count("[mock] POST close ") >=
+                       faults.size();
+            },
+            10000));
+        server_.call(QStringLiteral("reopen"), token_,
+                     {{QStringLiteral("conversation_id"), QString::number(conversation)}});
+        QVERIFY2(wait_until([&] { return close_button(*main) == open_button; }, 10000),
+                 "the page did not show the conversation open again");
+        QVERIFY(settled(*main));
         const qsizetype mark = server_.output().size();
         QVERIFY(click(*main, CLOSE_BUTTON));
         QVERIFY(server_.wait_for_output_after(mark, "[mock] POST close 200", 10000));
-        QVERIFY(wait_until([&] { return close_button(*main) != open_button; }, 5000));
+        QVERIFY2(wait_until([&] { return close_button(*main) != open_button; }, 5000),
+                 app.report().constData());
         send_draft(*main, conversation);
         app.stop();
     }

@@ -176,13 +176,17 @@ void ChatPage::open_conversation(const QJsonObject& conversation) {
                                    {QStringLiteral("conversation"), state},
                                    {QStringLiteral("visitor"), DEMO_VISITOR()}};
             },
-            [this](const QJsonObject& reply) { apply_messages(reply, true); },
+            [this, changes = local_changes_](const QJsonObject& reply) {
+                apply_messages(reply, true, changes);
+            },
             messages_options(opening));
     } else if (conversation_id_ != 0) {
         MobileApiClient* api = &api_;
         const qint64 id = conversation_id_;
         messages_.restart([api, id] { return fetch_messages(api, id, 0); },
-                          [this](const QJsonObject& reply) { apply_messages(reply, true); },
+                          [this, changes = local_changes_](const QJsonObject& reply) {
+                              apply_messages(reply, true, changes);
+                          },
                           messages_options(opening));
     } else {
         messages_.forget();
@@ -213,11 +217,13 @@ void ChatPage::poll() {
     const qint64 id = conversation_id_;
     const qint64 after = last_id_;
     messages_.start([api, id, after] { return fetch_messages(api, id, after); },
-                    [this](const QJsonObject& reply) { apply_messages(reply, false); },
+                    [this, changes = local_changes_](const QJsonObject& reply) {
+                        apply_messages(reply, false, changes);
+                    },
                     messages_options(opening_));
 }
 
-void ChatPage::apply_messages(const QJsonObject& reply, bool initial) {
+void ChatPage::apply_messages(const QJsonObject& reply, bool initial, quint64 changes_at_ask) {
     if (initial) {
         model_->clear();
     }
@@ -240,7 +246,7 @@ void ChatPage::apply_messages(const QJsonObject& reply, bool initial) {
         take_reply_visitor(conversation_, visitor.toObject());
     }
     const QJsonValue state = reply.value(QLatin1String("conversation"));
-    if (state.isObject()) {
+    if (state.isObject() && changes_at_ask == local_changes_) {
         take_reply_state(conversation_, state.toObject());
         resolve_assignee(conversation_, members_);
     }
@@ -435,6 +441,7 @@ void ChatPage::redraw_header() {
 }
 
 void ChatPage::update_conversation(const QJsonObject& changes) {
+    ++local_changes_;
     for (auto it = changes.begin(); it != changes.end(); ++it) {
         conversation_.insert(it.key(), it.value());
     }

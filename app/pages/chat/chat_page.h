@@ -93,7 +93,8 @@ protected:
 
 private:
     void build();
-    void apply_messages(const QJsonObject& reply, bool initial);
+    // `changes_at_ask` is `local_changes_` when the reply was asked for.
+    void apply_messages(const QJsonObject& reply, bool initial, quint64 changes_at_ask);
     void apply_history(const QJsonObject& reply);
     void advance_cursors(const QList<QJsonObject>& messages);
     void load_supporting_data();
@@ -113,6 +114,9 @@ private:
     qint64 conversation_id_ = 0;
     quint64 opening_ = 0;
     qint64 last_id_ = 0;
+    // Counts the changes actions made to the conversation record, so a poll
+    // asked before one cannot put the old state back.
+    quint64 local_changes_ = 0;
     qint64 first_id_ = 0;
     bool has_more_ = false;
     QList<QJsonObject> members_;

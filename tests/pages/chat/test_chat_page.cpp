@@ -246,6 +246,28 @@ private Q_SLOTS:
                  QStringLiteral("اولویت: زیاد"));
     }
 
+    // A poll asked before an action changed the conversation cannot put the
+    // old state back when it answers late; the next poll brings the state.
+    void a_late_poll_keeps_a_newer_action() {
+        ChatFixture f;
+        f.script_messages(messages_reply({1}));
+        f.open({{"id", 7}, {"status", "open"}});
+        ScriptedReply late = ScriptedReply::json(
+            json_bytes(with(messages_reply({2}), "conversation", QJsonObject{{"status", "open"}})));
+        late.delay_ms = 300;
+        ScriptedReply next = ScriptedReply::json(
+            json_bytes(with(messages_reply({}), "conversation", QJsonObject{{"status", "open"}})));
+        f.server.script("messages", std::vector{late, next});
+        auto* status = f.page->findChild<ActionButton*>("statusButton");
+        f.page->poll();
+        f.page->update_conversation({{"status", "closed"}});
+        QCOMPARE(status->text(), QStringLiteral("بازگشایی گفتگو"));
+        QTRY_COMPARE(f.rows(), 2);
+        QCOMPARE(status->text(), QStringLiteral("بازگشایی گفتگو"));
+        f.page->poll();
+        QTRY_COMPARE(status->text(), QStringLiteral("بستن"));
+    }
+
     // B opened while A's poll runs: A's reply reaches neither B's timeline
     // nor its header.
     void an_earlier_opening_stays_out() {
