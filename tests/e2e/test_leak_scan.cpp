@@ -91,6 +91,13 @@ private Q_SLOTS:
                     {QStringLiteral("-c"), QStringLiteral("sleep 20; true"), QStringLiteral("sh"),
                      QString::fromUtf8(PASSWORD)});
         QVERIFY(child.waitForStarted());
+        // On a busy machine the shell may not have replaced the forked copy yet.
+        const QString cmdline = QStringLiteral("/proc/%1/cmdline").arg(child.processId());
+        auto exec_done = [&] {
+            QFile file(cmdline);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("sleep 20");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(exec_done(), 5000);
         scan.add_process(QStringLiteral("child"), child.processId());
         child.kill();
         child.waitForFinished();
@@ -98,7 +105,7 @@ private Q_SLOTS:
 
         const QList<LeakHit> hits = scan.scan();
         const QString report = report_of(hits);
-        QCOMPARE(hits.size(), 4);
+        QVERIFY2(hits.size() == 4, qPrintable(report));
         QVERIFY2(report.contains(QStringLiteral("token 1 in file ") + folder +
                                  QStringLiteral("/.config/app/state.json, line 2")),
                  qPrintable(report));
