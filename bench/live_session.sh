@@ -149,7 +149,8 @@ cpu_seconds() {
 # in its settings.
 sync_lag() {
   local newest cursor
-  newest=$(curl -s -H "Authorization: Bearer $TOKEN" "$API?action=badge" |
+  # The header comes on stdin, so the token is on no command line.
+  newest=$(printf 'Authorization: Bearer %s\n' "$TOKEN" | curl -s -H @- "$API?action=badge" |
     sed -n 's/.*"last_message_id":\([0-9]*\).*/\1/p')
   cursor=$(sed -n 's|^cursor\\[0-9]*\\[0-9]*=||p' "$XDG_CONFIG_HOME/Varzano/Varzano.conf" 2>/dev/null | head -1)
   echo "server's newest message: ${newest:-?}; client's sync cursor: ${cursor:-?}"

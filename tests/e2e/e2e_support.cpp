@@ -687,6 +687,16 @@ std::optional<Window> Varzano::wait_for_only_window(const QString& title, QSize 
     return found;
 }
 
+std::optional<Window> sign_in_to_main(Varzano& app, const QString& email, const QString& password) {
+    constexpr int WINDOW_TIMEOUT_MS = 30000;
+    const std::optional<Window> login =
+        app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
+    if (!login || !sign_in(*login, email, password)) {
+        return std::nullopt;
+    }
+    return app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
+}
+
 bool sign_in(const Window& login, const QString& email, const QString& password) {
     if (!focus(login) || !press_keys({QStringLiteral("ctrl+l"), QStringLiteral("ctrl+a")}) ||
         !type_text(email) || !press_keys({QStringLiteral("Tab")})) {

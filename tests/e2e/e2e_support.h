@@ -205,6 +205,9 @@ inline const QString MAIN_TITLE = QStringLiteral("Varzano");
 // Fills the login window as an operator would: Ctrl+L to the e-mail field,
 // replace its text, Tab to the password, type it, Return.
 bool sign_in(const Window& login, const QString& email, const QString& password);
+// Waits for the login window of a starting client, signs in there and waits
+// for the main window; nothing when either does not come.
+std::optional<Window> sign_in_to_main(Varzano& app, const QString& email, const QString& password);
 // Opens the sidebar's account menu with a click on the footer and picks its
 // last entry (sign out) with the keyboard.
 bool choose_sign_out(const class Varzano& app, const Window& main);

@@ -98,12 +98,7 @@ private Q_SLOTS:
     void assign_priority_close_reopen_assistant_and_a_file() {
         Varzano app;
         QVERIFY(app.start(server_.client_environment()));
-        const std::optional<Window> login =
-            app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(login, app.report().constData());
-        QVERIFY(sign_in(*login, EMAIL, PASSWORD));
-        const std::optional<Window> main =
-            app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
+        const std::optional<Window> main = sign_in_to_main(app, EMAIL, PASSWORD);
         QVERIFY2(main, app.report().constData());
         QVERIFY2(app.wait_for_output(FIRST_RECORD, WINDOW_TIMEOUT_MS), app.report().constData());
         QVERIFY(wait_until([&] { return !first_record(app.output()).isEmpty(); }, 5000));

@@ -115,12 +115,7 @@ private Q_SLOTS:
         env.insert(QStringLiteral("KESTROVA_SYNC_ENABLED"), QStringLiteral("1"));
         Varzano app;
         QVERIFY(app.start(env));
-        const std::optional<Window> login =
-            app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(login, app.report().constData());
-        QVERIFY(sign_in(*login, EMAIL, PASSWORD));
-        const std::optional<Window> main =
-            app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
+        const std::optional<Window> main = sign_in_to_main(app, EMAIL, PASSWORD);
         QVERIFY2(main, app.report().constData());
         const qint64 id = open_long_conversation(app, *main);
         QVERIFY2(id > 0, app.report().constData());

@@ -92,12 +92,7 @@ private Q_SLOTS:
     void inbox_tabs_search_and_a_row() {
         Varzano app;
         QVERIFY(app.start(server_.client_environment()));
-        const std::optional<Window> login =
-            app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
-        QVERIFY2(login, app.report().constData());
-        QVERIFY(sign_in(*login, EMAIL, PASSWORD));
-        const std::optional<Window> main =
-            app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
+        const std::optional<Window> main = sign_in_to_main(app, EMAIL, PASSWORD);
         QVERIFY2(main, app.report().constData());
 
         // The first load: the newest conversation of every status first.
