@@ -33,6 +33,12 @@ ApiError::ApiError(const QString& message, std::optional<int> status, std::optio
     , code_(std::move(code))
     , payload_(std::move(payload)) {}
 
+ApiError ApiError::transport_failure(const QString& message) {
+    ApiError error(message);
+    error.transport_failure_ = true;
+    return error;
+}
+
 bool ApiError::is_auth_error() const {
     if (status_ == 401) {
         return true;

@@ -11,6 +11,9 @@ class ApiError : public std::runtime_error {
 public:
     explicit ApiError(const QString& message, std::optional<int> status = std::nullopt,
                       std::optional<QString> code = std::nullopt, QJsonObject payload = {});
+    // No answer came: the time-out passed or the connection failed or was
+    // dropped. The server may still have carried the request out.
+    static ApiError transport_failure(const QString& message);
 
     const QString& message() const { return message_; }
     std::optional<int> status() const { return status_; }
@@ -19,12 +22,14 @@ public:
 
     // Status 401 or one of the codes that mean the session is gone.
     bool is_auth_error() const;
+    bool is_transport_failure() const { return transport_failure_; }
 
 private:
     QString message_;
     std::optional<int> status_;
     std::optional<QString> code_;
     QJsonObject payload_;
+    bool transport_failure_ = false;
 };
 
 // The ApiError held by an exception pointer, if that is what it holds.

@@ -166,9 +166,9 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
     const HttpResponse reply = session->perform(req);
     switch (reply.failure) {
     case HttpResponse::Failure::Timeout:
-        throw ApiError(TIMED_OUT);
+        throw ApiError::transport_failure(TIMED_OUT);
     case HttpResponse::Failure::Transport:
-        throw ApiError(NO_CONNECTION);
+        throw ApiError::transport_failure(NO_CONNECTION);
     case HttpResponse::Failure::TooLarge:
         throw unreadable_reply(reply.status);
     case HttpResponse::Failure::None:

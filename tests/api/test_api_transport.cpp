@@ -45,6 +45,7 @@ private Q_SLOTS:
         QCOMPARE(error->status(), std::nullopt);
         QCOMPARE(error->code(), std::nullopt);
         QVERIFY(!error->is_auth_error());
+        QVERIFY(error->is_transport_failure());
     }
 
     // The time-out bounds each wait for the next byte, not the average speed:
@@ -108,6 +109,7 @@ private Q_SLOTS:
             QCOMPARE(error->message(), NO_CONNECTION_TEXT);
             QCOMPARE(error->status(), std::nullopt);
             QCOMPARE(error->code(), std::nullopt);
+            QVERIFY(error->is_transport_failure());
         }
     }
 

@@ -163,6 +163,7 @@ private Q_SLOTS:
         QCOMPARE(error->status(), error_status < 0 ? std::nullopt : std::optional(error_status));
         QCOMPARE(error->code(), code == "-" ? std::nullopt : std::optional(code));
         QCOMPARE(error->is_auth_error(), auth);
+        QVERIFY(!error->is_transport_failure()); // the server answered
         QCOMPARE(error->payload(),
                  payload_is_reply ? QJsonDocument::fromJson(body).object() : QJsonObject());
     }
