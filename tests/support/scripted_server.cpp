@@ -231,9 +231,13 @@ struct ScriptedServer::State {
             return;
         }
         if (reply.drop_connection) {
-            res.status = 500;
+            // A body is promised and never comes, so the client is left
+            // without an answer, not with an empty one.
+            res.status = reply.status;
             res.set_header("Connection", "close");
-            res.set_content("", "text/plain");
+            res.set_content_provider(size_t(reply.body.size()) + 1,
+                                     reply.content_type.toStdString(),
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
             return;
         }
         res.status = reply.status;

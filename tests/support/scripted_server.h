@@ -50,6 +50,7 @@ struct ScriptedReply {
     QByteArray content_type = "application/json";
     int delay_ms = 0; // before the reply is written
     std::vector<std::pair<std::string, std::string>> headers;
+    // The headers go out, then the connection ends before the body.
     bool drop_connection = false;
     // Pacing of the body after the headers, for time-out tests. With
     // `trickle_ms` it goes out one byte at a time, that far apart; with
