@@ -76,6 +76,9 @@ FaultPlan Faults::plan_for(const QString& action) const {
     if (const int* ms = lookup(latency_, action)) {
         plan.latency_ms = *ms;
     }
+    if (const int* ms = lookup(stall_, action)) {
+        plan.stall_ms = *ms;
+    }
     if (const int* status = lookup(status_, action)) {
         plan.status = *status;
     }
@@ -93,6 +96,7 @@ bool Faults::sync_unsupported() const {
 QString Faults::apply(const QJsonObject& request) {
     std::lock_guard lock(mutex_);
     auto latency = latency_;
+    auto stall = stall_;
     auto status = status_;
     auto invalid_json = invalid_json_;
     auto not_object = not_object_;
@@ -100,6 +104,7 @@ QString Faults::apply(const QJsonObject& request) {
     bool sync_404 = sync_404_;
     if (request.value("reset").toBool()) {
         latency.clear();
+        stall.clear();
         status.clear();
         invalid_json.clear();
         not_object.clear();
@@ -107,6 +112,9 @@ QString Faults::apply(const QJsonObject& request) {
         sync_404 = false;
     }
     QString error = read_numbers(request.value("latency_ms"), "latency_ms", 1, 600000, latency);
+    if (error.isEmpty()) {
+        error = read_numbers(request.value("stall_ms"), "stall_ms", 1, 600000, stall);
+    }
     if (error.isEmpty()) {
         error = read_numbers(request.value("status"), "status", 100, 599, status);
     }
@@ -131,6 +139,7 @@ QString Faults::apply(const QJsonObject& request) {
         return error;
     }
     latency_ = std::move(latency);
+    stall_ = std::move(stall);
     status_ = std::move(status);
     invalid_json_ = std::move(invalid_json);
     not_object_ = std::move(not_object);
@@ -144,6 +153,10 @@ QJsonObject Faults::to_json() const {
     QJsonObject latency;
     for (const auto& [k, v] : latency_) {
         latency.insert(k, v);
+    }
+    QJsonObject stall;
+    for (const auto& [k, v] : stall_) {
+        stall.insert(k, v);
     }
     QJsonObject status;
     for (const auto& [k, v] : status_) {
@@ -161,8 +174,9 @@ QJsonObject Faults::to_json() const {
     for (const QString& k : drop_) {
         drop.insert(k, true);
     }
-    return {{"latency_ms", latency},    {"status", status}, {"invalid_json", invalid},
-            {"not_object", not_object}, {"drop", drop},     {"sync_404", sync_404_}};
+    return {{"latency_ms", latency},   {"stall_ms", stall},        {"status", status},
+            {"invalid_json", invalid}, {"not_object", not_object}, {"drop", drop},
+            {"sync_404", sync_404_}};
 }
 
 } // namespace mock

@@ -1,6 +1,7 @@
 #pragma once
 
-// Fault injection for tests: per-action latency, a forced HTTP status,
+// Fault injection for tests: per-action latency, a stall (the action is
+// carried out and then its reply held back), a forced HTTP status,
 // a body that is not JSON, JSON that is not an object, a dropped
 // connection, and `sync` answering 404
 // as if the server had no such action. "*" stands for every action.
@@ -16,8 +17,9 @@
 namespace mock {
 
 struct FaultPlan {
-    int latency_ms = 0;
-    int status = 0; // 0: no forced status
+    int latency_ms = 0; // before the action is carried out
+    int stall_ms = 0;   // after the action is carried out, before its reply
+    int status = 0;     // 0: no forced status
     bool invalid_json = false;
     bool not_object = false;
     bool drop = false;
@@ -28,7 +30,8 @@ public:
     FaultPlan plan_for(const QString& action) const;
     bool sync_unsupported() const;
 
-    // {"reset": true, "latency_ms": {"messages": 800}, "status": {"badge": 500},
+    // {"reset": true, "latency_ms": {"messages": 800}, "stall_ms": {"send": 3000},
+    //  "status": {"badge": 500},
     //  "invalid_json": {"conversations": true}, "not_object": {"send": true},
     //  "drop": {"ping": true},
     //  "sync_404": true}; a 0 or false entry removes that fault. Returns an
@@ -40,6 +43,7 @@ public:
 private:
     mutable std::mutex mutex_;
     std::map<QString, int> latency_;
+    std::map<QString, int> stall_;
     std::map<QString, int> status_;
     std::set<QString> invalid_json_;
     std::set<QString> not_object_;

@@ -40,6 +40,7 @@ QString usage() {
         "  --long-conversation N      one more conversation with N messages over many days\n"
         "  --max-wait SECONDS         longest sync wait (default 30)\n"
         "  --latency ACTION=MS        delay replies of ACTION (* for all)\n"
+        "  --stall ACTION=MS          carry ACTION out, then hold its reply back MS\n"
         "  --fail ACTION=STATUS       answer ACTION with that HTTP status\n"
         "  --invalid-json ACTION      answer ACTION with a body that is not JSON\n"
         "  --not-object ACTION        answer ACTION with JSON that is not an object\n"
@@ -82,7 +83,7 @@ std::vector<Account> read_accounts_file(const QString& path, QString& error) {
 std::optional<CommandLine> parse_command_line(const QStringList& args, QString& error) {
     CommandLine cl;
     cl.service.log_requests = true;
-    QJsonObject latency, status, invalid, not_object, drop;
+    QJsonObject latency, stall, status, invalid, not_object, drop;
     for (int i = 0; i < args.size(); ++i) {
         const QString arg = args[i];
         auto value = [&]() -> std::optional<QString> {
@@ -224,6 +225,10 @@ std::optional<CommandLine> parse_command_line(const QStringList& args, QString& 
             if (!pair(latency, 1, 600000)) {
                 return std::nullopt;
             }
+        } else if (arg == QLatin1String("--stall")) {
+            if (!pair(stall, 1, 600000)) {
+                return std::nullopt;
+            }
         } else if (arg == QLatin1String("--fail")) {
             if (!pair(status, 100, 599)) {
                 return std::nullopt;
@@ -251,6 +256,7 @@ std::optional<CommandLine> parse_command_line(const QStringList& args, QString& 
         }
     }
     cl.service.faults.insert("latency_ms", latency);
+    cl.service.faults.insert("stall_ms", stall);
     cl.service.faults.insert("status", status);
     cl.service.faults.insert("invalid_json", invalid);
     cl.service.faults.insert("not_object", not_object);

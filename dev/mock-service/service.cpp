@@ -242,6 +242,11 @@ struct MockService::Impl {
                           : QJsonObject{{"ok", true}});
         } else {
             const ApiReply reply = api->handle(r);
+            if (plan.stall_ms > 0) {
+                // Done and stored, but the answer is late, so a client may
+                // give up on a request the server carried out.
+                std::this_thread::sleep_for(std::chrono::milliseconds(plan.stall_ms));
+            }
             send_json(res, reply.status,
                       options.hostile && reply.status == 200 ? hostile_reply(action, reply.body)
                                                              : reply.body);

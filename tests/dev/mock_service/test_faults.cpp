@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,6 +70,10 @@ class FaultsTest : public QObject {
                                  << R"({"latency_ms":{"badge":400}})"
                                  << "badge"
                                  << "latency" << 400;
+        QTest::newRow("stall") << QStringList{"--stall", "badge=400"}
+                               << R"({"stall_ms":{"badge":400}})"
+                               << "badge"
+                               << "latency" << 400;
         QTest::newRow("status 500")
             << QStringList{"--fail", "badge=500"} << R"({"status":{"badge":500}})"
             << "badge"
@@ -143,9 +148,28 @@ private Q_SLOTS:
         QVERIFY(shown->body.find("\"status\":{}") != std::string::npos);
     }
 
+    // A stalled send is stored before its reply is held back: a client
+    // that gave up on it finds the message at once.
+    void a_stalled_send_is_stored_first() {
+        auto service = start_service();
+        control(*service, R"({"stall_ms":{"send":2000}})");
+        ApiClient sender(*service);
+        QVERIFY(sender.login().ok());
+        sender.http().set_read_timeout(0, 300000);
+        const QString body = QStringLiteral("stored before the stall");
+        QCOMPARE(sender.post("send", {{"conversation_id", "3"}, {"body", body}}).status, 0);
+        ApiClient reader(*service);
+        QVERIFY(reader.login().ok());
+        const QJsonArray messages =
+            reader.get("messages", {{"conversation_id", "3"}}).body["messages"].toArray();
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.last()["body"].toString(), body);
+    }
+
     void bad_flags_are_refused_data() {
         QTest::addColumn<QStringList>("flags");
         QTest::newRow("latency without ms") << QStringList{"--latency", "badge"};
+        QTest::newRow("stall without ms") << QStringList{"--stall", "send"};
         QTest::newRow("status out of range") << QStringList{"--fail", "badge=42"};
         QTest::newRow("no value") << QStringList{"--drop"};
         QTest::newRow("unknown flag") << QStringList{"--explode"};
