@@ -44,6 +44,16 @@ bool is_bot_reply(const QJsonObject& message) {
            safe_int(message.value(QLatin1String("is_bot"))) == 1;
 }
 
+bool is_stored_send(const QJsonObject& message, const QString& body, const QString& message_type) {
+    const SenderKind wanted =
+        message_type == QLatin1String("note") ? SenderKind::Note : SenderKind::Operator;
+    if (sender_kind(message) != wanted || is_bot_reply(message)) {
+        return false;
+    }
+    const QJsonValue stored = message.value(QLatin1String("body"));
+    return text_or(stored) == body || plain_text_content(stored) == body;
+}
+
 QString message_body(const QJsonObject& message) {
     return safe_plain_text(message.value(QLatin1String("body")));
 }

@@ -23,6 +23,12 @@ qint64 message_id(const QJsonObject& message);
 // An operator message written by the AI bot (`is_bot` 1).
 bool is_bot_reply(const QJsonObject& message);
 
+// What a send of `body` as `message_type` ("reply" or "note") stores: a
+// note, or an operator message the bot did not write, for a reply; with
+// exactly that body, as stored or as read once character references are
+// decoded (a server may store it escaped).
+bool is_stored_send(const QJsonObject& message, const QString& body, const QString& message_type);
+
 // The body in its display form ("" when there is none).
 QString message_body(const QJsonObject& message);
 

@@ -7,6 +7,7 @@
 #include "fault_support.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace e2e;
 
@@ -87,7 +88,14 @@ private Q_SLOTS:
         std::optional<Window> main;
         const qint64 conversation = open_with_draft(app, main);
         QVERIFY(conversation > 0);
-        for (const ReplyFault& fault : reply_faults(QStringLiteral("send"))) {
+        // The stall comes last: the server stores that send after the client
+        // has given up, and a later failing send of the same draft would
+        // rightly take that copy for its own.
+        QList<ReplyFault> faults = reply_faults(QStringLiteral("send"));
+        std::stable_partition(faults.begin(), faults.end(), [](const ReplyFault& fault) {
+            return fault.name != QLatin1String("stall");
+        });
+        for (const ReplyFault& fault : faults) {
             const qsizetype mark = app.output().size();
             QVERIFY(!server_.control(fault.control).isEmpty());
             QVERIFY(send_composer(*main));

@@ -13,6 +13,7 @@
 #include "app/pages/customer_profile/visitor_record.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
+#include "app/utils/diag.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/probe.h"
 #include "app/utils/text_direction.h"
@@ -371,7 +372,9 @@ void ChatPage::send(const QString& text, const QString& message_type) {
     composer_->set_busy(true);
     const quint64 opening = opening_;
     PageRequest::Options options{.finished = [this] { composer_->set_busy(false); }};
-    auto on_sent = [this, opening](const QJsonObject& reply) { sent(reply, opening); };
+    auto on_sent = [this, opening, changes = local_changes_](const SendOutcome& outcome) {
+        sent(outcome, opening, changes);
+    };
     if (config_.demo_mode) {
         raise_last_id(last_id_ + 1);
         QString author = state_.user().name;
@@ -393,18 +396,71 @@ void ChatPage::send(const QString& text, const QString& message_type) {
         send_.start_demo(
             DEMO_DELAY_MS,
             [message] {
-                return QJsonObject{{QStringLiteral("message"), message}};
+                return SendOutcome{.reply = QJsonObject{{QStringLiteral("message"), message}}};
             },
             on_sent, options);
         return;
     }
     MobileApiClient* api = &api_;
     const qint64 id = conversation_id_;
-    send_.start([api, id, text, message_type] { return api->send(id, text, message_type); },
+    const qint64 known = last_id_;
+    send_.start([api, id, text, message_type,
+                 known] { return send_message(api, id, text, message_type, known); },
                 on_sent, options);
 }
 
-void ChatPage::sent(const QJsonObject& reply, quint64 opening) {
+// A send that got no answer may still have been stored, so the messages
+// newer than the newest one known when it began are asked for at once.
+// If they hold it, the send counts as done; otherwise (or when that poll
+// fails too) its own failure stands, unless the poll found the session over.
+ChatPage::SendOutcome ChatPage::send_message(MobileApiClient* api, qint64 conversation_id,
+                                             const QString& text, const QString& message_type,
+                                             qint64 known_id) {
+    SendOutcome outcome;
+    try {
+        outcome.reply = api->send(conversation_id, text, message_type);
+        return outcome;
+    } catch (const ApiError& error) {
+        // With no message known, an older copy of the text could pass for it.
+        if (!error.is_transport_failure() || known_id == 0) {
+            throw;
+        }
+        outcome.failure = std::current_exception();
+    }
+    try {
+        outcome.newer = fetch_messages(api, conversation_id, known_id);
+    } catch (...) {
+        const std::optional<ApiError> poll_error = api_error_of(std::current_exception());
+        if (poll_error && poll_error->is_auth_error()) {
+            outcome.failure = std::current_exception();
+        }
+        return outcome;
+    }
+    // The server stores the text trimmed, as the client sends it.
+    const QString body = text.trimmed();
+    for (const QJsonObject& message :
+         object_entries(outcome.newer->value(QLatin1String("messages")))) {
+        if (message_id(message) > known_id && is_stored_send(message, body, message_type)) {
+            outcome.stored_id = message_id(message);
+            outcome.failure = nullptr;
+            break;
+        }
+    }
+    return outcome;
+}
+
+void ChatPage::sent(const SendOutcome& outcome, quint64 opening, quint64 changes_at_send) {
+    if (outcome.newer && still_open(opening)) {
+        apply_messages(*outcome.newer, false, changes_at_send);
+    }
+    if (outcome.failure) {
+        report_failure(outcome.failure);
+        return;
+    }
+    if (outcome.stored_id != 0) {
+        diag(QStringLiteral("Chat"), "send had no answer but is stored as message",
+             outcome.stored_id);
+    }
     // The text went out: the field is emptied even when another
     // conversation has been opened meanwhile.
     composer_->set_busy(false);
@@ -412,7 +468,7 @@ void ChatPage::sent(const QJsonObject& reply, quint64 opening) {
     if (!still_open(opening)) {
         return;
     }
-    const QJsonValue message = reply.value(QLatin1String("message"));
+    const QJsonValue message = outcome.reply.value(QLatin1String("message"));
     if (message.isObject()) {
         append_message(message.toObject());
         raise_last_id(message_id(message.toObject()));

@@ -5,8 +5,9 @@
 // composer and, on demand, the AI assistant panel. The page loads the
 // messages when a conversation opens, polls for newer ones while it is
 // shown, pages back through older ones when the operator scrolls to the top,
-// and sends what the operator writes. Every result is applied only to the
-// opening it was asked for.
+// and sends what the operator writes; a send that got no answer counts as
+// sent when the messages asked for right after it show it stored. Every
+// result is applied only to the opening it was asked for.
 
 #include "app/config.h"
 #include "app/pages/common/page_request.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <exception>
+#include <optional>
 
 class AppState;
 class ChatHeader;
@@ -102,7 +104,21 @@ private:
     void scrolled(int value);
     void load_history();
     void send(const QString& text, const QString& message_type);
-    void sent(const QJsonObject& reply, quint64 opening);
+    // What a send brought back: the send's reply, or for a send that got no
+    // answer, the conversation's newer messages asked for right after it.
+    // `failure` is set unless the send went through or those messages show
+    // it stored (as `stored_id`).
+    struct SendOutcome {
+        QJsonObject reply;
+        std::optional<QJsonObject> newer;
+        std::exception_ptr failure;
+        qint64 stored_id = 0;
+    };
+    // On a pool thread.
+    static SendOutcome send_message(MobileApiClient* api, qint64 conversation_id,
+                                    const QString& text, const QString& message_type,
+                                    qint64 known_id);
+    void sent(const SendOutcome& outcome, quint64 opening, quint64 changes_at_send);
     FailureRoute route();
     PageRequest::Options messages_options(quint64 opening);
 

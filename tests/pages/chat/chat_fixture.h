@@ -59,11 +59,11 @@ struct ChatFixture {
     AppState state;
     std::unique_ptr<ChatPage> page;
 
-    explicit ChatFixture(bool demo = false, int poll_ms = 600000) {
+    explicit ChatFixture(bool demo = false, int poll_ms = 600000, int timeout_seconds = 5) {
         use_application_look();
         config.api_base_url = server.api_url();
         config.site_base_url = server.origin() + QStringLiteral("/");
-        config.request_timeout_seconds = 5;
+        config.request_timeout_seconds = timeout_seconds;
         config.demo_mode = demo;
         config.message_poll_ms = poll_ms;
         api = std::make_unique<MobileApiClient>(config, QStringLiteral("session-token"));
@@ -104,7 +104,7 @@ struct DevChatFixture {
     std::unique_ptr<ChatPage> page;
     QString why_not;
 
-    explicit DevChatFixture(const QStringList& server_args = {}) {
+    explicit DevChatFixture(const QStringList& server_args = {}, int timeout_seconds = 10) {
         use_application_look();
         if (!server.start(server_args)) {
             why_not = server.error();
@@ -112,7 +112,7 @@ struct DevChatFixture {
         }
         config.api_base_url = server.api_url();
         config.site_base_url = server.site_url();
-        config.request_timeout_seconds = 10;
+        config.request_timeout_seconds = timeout_seconds;
         config.message_poll_ms = 600000;
         api = std::make_unique<MobileApiClient>(config);
         state.apply_login(api->login(DevServer::email(), DevServer::password()));

@@ -3,6 +3,7 @@
 #include "app/pages/chat/message_composer.h"
 #include "app/widgets/common/action_button.h"
 #include "chat_fixture.h"
+#include "support/stdout_capture.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -351,6 +352,113 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests_for("send").back().form_value("type"), QStringLiteral("note"));
         QVERIFY(f.page->composer()->text().isEmpty());
         QCOMPARE(f.rows(), 1); // the reply carried no message
+    }
+
+    // A send that got no answer may still have been stored: the messages
+    // after the newest one shown are asked for at once, and taken as any
+    // poll's. It counts as done only when they hold it (the operator's side
+    // in the send's kind, exactly its text, newer than that message);
+    // otherwise, or when that poll fails too, the failure stands with the
+    // draft. A server's error is its answer: nothing is asked.
+    void a_send_without_an_answer_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QJsonObject>("stored"); // in the poll after the send; empty: none
+        QTest::addColumn<bool>("poll_fails");
+        QTest::addColumn<bool>("done");
+        const QString text = QStringLiteral("Fish & <chips>");
+        QJsonObject by_bot = message(12, "operator", text);
+        by_bot.insert("is_bot", 1);
+        for (const QString failure : {"time-out", "dropped"}) {
+            const auto row = [&](const char* what) -> QTestData& {
+                return QTest::newRow(qPrintable(failure + QStringLiteral(", ") + what));
+            };
+            row("stored") << failure << "reply" << message(12, "operator", text) << false << true;
+            row("stored as a note")
+                << failure << "note" << message(12, "note", text) << false << true;
+            row("stored escaped") << failure << "reply"
+                                  << message(12, "operator", "Fish &amp; &lt;chips&gt;") << false
+                                  << true;
+            row("not stored") << failure << "reply" << QJsonObject() << false << false;
+            row("another text") << failure << "reply" << message(12, "operator", "Fish & chips")
+                                << false << false;
+            row("older than the newest shown")
+                << failure << "reply" << message(9, "operator", text) << false << false;
+            row("from the visitor")
+                << failure << "reply" << message(12, "visitor", text) << false << false;
+            row("a reply for a note")
+                << failure << "note" << message(12, "operator", text) << false << false;
+            row("by the bot") << failure << "reply" << by_bot << false << false;
+            row("the poll fails") << failure << "reply" << message(12, "operator", text) << true
+                                  << false;
+        }
+        QTest::newRow("server error") << "server error"
+                                      << "reply" << message(12, "operator", text) << false << false;
+    }
+    void a_send_without_an_answer() {
+        QFETCH(QString, failure);
+        QFETCH(QString, type);
+        QFETCH(QJsonObject, stored);
+        QFETCH(bool, poll_fails);
+        QFETCH(bool, done);
+        const QString text = QStringLiteral("Fish & <chips>");
+        ChatFixture f(false, 600000, 1);
+        f.script_messages(messages_reply({10}));
+        f.open();
+
+        ScriptedReply send = ScriptedReply::json(
+            json_bytes(QJsonObject{{"ok", true}, {"message", message(12, "operator", text)}}));
+        QString shown_failure;
+        if (failure == "time-out") {
+            send.delay_ms = 2500;
+            shown_failure = QStringLiteral("مهلت اتصال به سرور تمام شد. دوباره تلاش کنید.");
+        } else if (failure == "dropped") {
+            send.drop_connection = true;
+            shown_failure = QStringLiteral("ارتباط با سرور برقرار نشد.");
+        } else {
+            send = ScriptedReply::json(R"({"ok":false,"error":"خطای سرور"})", 500);
+            shown_failure = QStringLiteral("خطای سرور");
+        }
+        f.server.script("send", send);
+        QJsonArray newer;
+        if (!stored.isEmpty()) {
+            newer.append(stored);
+        }
+        newer.append(message(13, "visitor", "Thanks"));
+        const QJsonObject poll{{"ok", true}, {"messages", newer}, {"has_more", false}};
+        f.server.script("messages", poll_fails ? ScriptedReply::json(R"({"ok":false})", 500)
+                                               : ScriptedReply::json(json_bytes(poll)));
+
+        QString printed;
+        {
+            StdoutCapture out;
+            f.page->composer()->set_message_type(type);
+            type_and_send(*f.page, QStringLiteral(" ") + text + QStringLiteral(" "));
+            QTRY_VERIFY_WITH_TIMEOUT(!f.page->sending(), 10000);
+            printed = out.text();
+        }
+        QCOMPARE(f.server.requests_for("send").size(), size_t(1));
+        const bool asked = failure != "server error";
+        QCOMPARE(queries(f, "messages", "after"),
+                 asked ? QStringList({"0", "10"}) : QStringList({"0"}));
+        const int taken = asked && !poll_fails ? int(newer.size()) : 0;
+        QCOMPARE(f.rows(), 1 + taken);
+        if (done) {
+            QVERIFY(take_boxes(f).isEmpty());
+            QVERIFY(f.page->composer()->text().isEmpty());
+            QCOMPARE(f.page->composer()->message_type(), QStringLiteral("reply"));
+            QCOMPARE(f.page->last_id(), 13);
+            QVERIFY(printed.contains("[Chat] send had no answer but is stored as message 12"));
+            // A later poll that brings the same messages shows them once.
+            f.page->poll();
+            QTRY_VERIFY(!f.page->loading_messages());
+            QCOMPARE(f.rows(), 3);
+        } else {
+            QTRY_VERIFY(box_open(f));
+            QCOMPARE(take_boxes(f), QStringList{QStringLiteral("ورزانو: ") + shown_failure});
+            QCOMPARE(f.page->composer()->text().trimmed(), text);
+            QCOMPARE(f.page->composer()->message_type(), type);
+        }
     }
 
     void the_length_limit_data() {

@@ -1,8 +1,11 @@
 // The chat page against the development server: a long history paged back
-// to its first message, a reply and a note sent, a visitor's message polled.
+// to its first message, a reply and a note sent, a visitor's message polled,
+// a send the server stored but answered too late.
 
 #include "chat_fixture.h"
+#include "support/stdout_capture.h"
 
+#include <QMessageBox>
 #include <QScrollBar>
 
 namespace {
@@ -91,6 +94,43 @@ private Q_SLOTS:
         f.page->poll();
         QTRY_VERIFY(!f.page->loading_messages());
         QCOMPARE(f.rows(), shown + 3);
+    }
+
+    // The server stores the send, then holds its reply past the client's
+    // time-out: the client gives up, finds the message among the newer ones
+    // it asks for at once, shows it and clears the composer without a box.
+    // The server holds it once.
+    void a_stalled_send_is_found_stored() {
+        DevChatFixture f({"--stall", "send=4000"}, 1);
+        if (!f.why_not.isEmpty()) {
+            QSKIP(qPrintable(f.why_not));
+        }
+        const QJsonObject row =
+            f.row([](const QJsonObject& r) { return r.value("status") == "open"; });
+        QVERIFY(!row.isEmpty());
+        f.open(row);
+        const QString text =
+            QStringLiteral("پاسخ دیرهنگام، یک بار ثبت‌شده");
+        QString printed;
+        {
+            StdoutCapture out;
+            type_and_send(*f.page, text);
+            QTRY_VERIFY_WITH_TIMEOUT(!f.page->sending(), 10000);
+            printed = out.text();
+        }
+        QVERIFY2(printed.contains("[Chat] send had no answer but is stored as message "),
+                 qPrintable(printed));
+        QVERIFY(f.page->composer()->text().isEmpty());
+        for (QMessageBox* box : f.page->findChildren<QMessageBox*>()) {
+            QVERIFY(!box->isVisible());
+        }
+        QCOMPARE(f.model()->record(f.rows() - 1).value("body").toString(), text);
+        int stored = 0;
+        const QJsonObject reply = f.api->messages(f.page->conversation_id(), 0);
+        for (const QJsonValue& message : reply.value("messages").toArray()) {
+            stored += message.toObject().value("body").toString() == text ? 1 : 0;
+        }
+        QCOMPARE(stored, 1);
     }
 };
 
