@@ -139,7 +139,7 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
             throw ApiError(SIGN_IN_AGAIN, 401, QStringLiteral("unauthenticated"));
         }
         const QByteArray t = token->toUtf8();
-        req.credential_headers = {{"Authorization", "Bearer " + t}, {"X-Api-Token", t}};
+        req.headers = {{"Authorization", "Bearer " + t}, {"X-Api-Token", t}};
     }
     req.timeout_seconds = config_.request_timeout_seconds;
     req.verify_tls = config_.verify_tls;

@@ -1,5 +1,8 @@
 #include "app/platform/http_session.h"
 
+#include "app/utils/diag.h"
+#include "app/utils/url_origin.h"
+
 #include <algorithm>
 #include <chrono>
 #include <curl/curl.h>
@@ -22,18 +25,6 @@ QByteArray encode_fields(const std::vector<HttpField>& fields) {
         out += QUrl::toPercentEncoding(f.value);
     }
     return out;
-}
-
-// scheme://host:port, lower-cased; empty when the address cannot be read.
-QString origin_of(const QByteArray& url) {
-    const QUrl u = QUrl::fromEncoded(url);
-    if (!u.isValid() || u.host().isEmpty()) {
-        return QString();
-    }
-    const QString scheme = u.scheme().toLower();
-    const int port = u.port(scheme == QLatin1String("https") ? 443 : 80);
-    return scheme + QLatin1String("://") + u.host().toLower() + QLatin1Char(':') +
-           QString::number(port);
 }
 
 bool header_is_clean(const HttpHeader& h) {
@@ -190,15 +181,23 @@ HttpResponse HttpSession::perform(const HttpRequest& request) {
         return failure(HttpResponse::Failure::Transport, QStringLiteral("malformed address"));
     }
     QByteArray url = request.url.toEncoded();
-    const QString origin = origin_of(url);
     HttpRequest::Method method = request.method;
     bool with_body = true;
-    bool with_credentials = true;
     for (int hop = 0; hop <= MAX_REDIRECTS; ++hop) {
         QByteArray next;
-        HttpResponse r = perform_once(request, url, method, with_body, with_credentials, &next);
+        HttpResponse r = perform_once(request, url, method, with_body, &next);
         if (r.failure != HttpResponse::Failure::None || next.isEmpty()) {
             return r;
+        }
+        // A redirect is followed only on the configured origin, where the
+        // token and the password were going anyway (a moved script, an added
+        // slash); one that leaves it, https to http included, is not made at
+        // all, so neither the headers nor the body reach the other host.
+        const QUrl target = QUrl::fromEncoded(next);
+        if (!same_origin(target, request.url)) {
+            diag(QStringLiteral("Http"), "refused redirect:", r.status, printable_address(target));
+            return failure(HttpResponse::Failure::Transport,
+                           QStringLiteral("redirect leaves the origin"));
         }
         // Browsers' rule: 303 always, and 301/302 for a POST, continue as a
         // GET without the body; 307/308 repeat the request as it was.
@@ -208,14 +207,13 @@ HttpResponse HttpSession::perform(const HttpRequest& request) {
             with_body = false;
         }
         url = next;
-        with_credentials = !origin.isEmpty() && origin_of(url) == origin;
     }
     return failure(HttpResponse::Failure::Transport, QStringLiteral("too many redirects"));
 }
 
 HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteArray& url,
                                        HttpRequest::Method method, bool with_body,
-                                       bool with_credentials, QByteArray* redirect_to) {
+                                       QByteArray* redirect_to) {
     CURL* h = static_cast<CURL*>(easy_);
     CURLM* multi = static_cast<CURLM*>(multi_);
     // Only the options go; the connection stays in the multi handle's cache
@@ -229,9 +227,6 @@ HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteAr
     };
     std::vector<HttpHeader> all = default_headers_;
     all.insert(all.end(), request.headers.begin(), request.headers.end());
-    if (with_credentials) {
-        all.insert(all.end(), request.credential_headers.begin(), request.credential_headers.end());
-    }
     for (const auto& hd : all) {
         if (!header_is_clean(hd)) {
             curl_slist_free_all(headers);

@@ -33,10 +33,9 @@ struct HttpRequest {
     QUrl url;                     // the whole address, query included
     std::vector<HttpField> form;  // URL-encoded body, or the plain parts before `file`
     std::optional<HttpFile> file; // makes the body multipart, file part last
+    // Credentials go here too: a redirect off the origin of `url` is never
+    // followed, so no header or body reaches another host.
     std::vector<HttpHeader> headers;
-    // Sent only while the request stays on the origin of `url`; a redirect to
-    // another scheme, host or port drops them so credentials do not travel.
-    std::vector<HttpHeader> credential_headers;
     // Bounds the connection attempt, and then every wait for the next byte
     // in either direction; a slow transfer that keeps moving is never cut.
     int timeout_seconds = 25;
@@ -47,7 +46,8 @@ struct HttpResponse {
     enum class Failure {
         None,
         Timeout,   // connecting, or a wait for the next byte, took longer than the time-out
-        Transport, // refused, unresolved, TLS, malformed address, aborted by close()
+        Transport, // refused, unresolved, TLS, malformed address, aborted by close(), redirected
+                   // off the origin of `url`
         TooLarge,  // the reply body passed MAX_REPLY_BYTES
     };
     Failure failure = Failure::None;
@@ -60,7 +60,6 @@ class HttpSession {
 public:
     // No reply body may grow past this; a bigger one is refused unread.
     static constexpr qint64 MAX_REPLY_BYTES = 64LL * 1024 * 1024;
-    static constexpr int MAX_REDIRECTS = 10;
 
     explicit HttpSession(std::vector<HttpHeader> default_headers = {});
     ~HttpSession();
@@ -68,6 +67,7 @@ public:
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
 
+    // Follows at most MAX_REDIRECTS redirects, each on the origin of `request.url`.
     HttpResponse perform(const HttpRequest& request);
 
     // Ends a running transfer (it fails as Transport) and refuses later ones,
@@ -79,8 +79,7 @@ public:
 
 private:
     HttpResponse perform_once(const HttpRequest& request, const QByteArray& url,
-                              HttpRequest::Method method, bool with_body, bool with_credentials,
-                              QByteArray* redirect_to);
+                              HttpRequest::Method method, bool with_body, QByteArray* redirect_to);
 
     std::vector<HttpHeader> default_headers_;
     std::mutex mutex_; // held for a whole transfer and by close()

@@ -2,10 +2,14 @@
 // redirects, reply size, keep-alive sessions per thread and close().
 
 #include "api/api_test_support.h"
+#include "app/utils/url_origin.h"
 #include "support/scripted_server.h"
+#include "support/stdout_capture.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <thread>
@@ -135,56 +139,107 @@ private Q_SLOTS:
         }
     }
 
-    // Where a redirect leads and what travels with it: 301/302 turn a POST
-    // into a GET without body, 307/308 repeat it; the token headers never
-    // follow to another origin.
-    void redirect_followed_data() {
+    // Redirects on the configured origin are followed: 301/302 turn a POST
+    // into a GET without body, 303 always does, 307/308 repeat it as it was,
+    // the token headers included.
+    void same_origin_redirect_followed_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("post");
-        QTest::addColumn<bool>("other_origin");
         QTest::addColumn<QString>("method");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("token_sent");
-        QTest::newRow("302 GET") << 302 << false << false << "GET" << QByteArray() << true;
-        QTest::newRow("301 POST becomes GET")
-            << 301 << true << false << "GET" << QByteArray() << true;
-        QTest::newRow("303 POST becomes GET")
-            << 303 << true << false << "GET" << QByteArray() << true;
-        QTest::newRow("307 POST stays")
-            << 307 << true << false << "POST" << QByteArray("conversation_id=5") << true;
-        QTest::newRow("308 POST stays")
-            << 308 << true << false << "POST" << QByteArray("conversation_id=5") << true;
-        QTest::newRow("302 to another origin")
-            << 302 << false << true << "GET" << QByteArray() << false;
-        QTest::newRow("307 to another origin")
-            << 307 << true << true << "POST" << QByteArray("conversation_id=5") << false;
+        QTest::newRow("302 GET") << 302 << false << "GET" << QByteArray();
+        QTest::newRow("301 POST becomes GET") << 301 << true << "GET" << QByteArray();
+        QTest::newRow("303 POST becomes GET") << 303 << true << "GET" << QByteArray();
+        QTest::newRow("307 POST stays") << 307 << true << "POST" << QByteArray("conversation_id=5");
+        QTest::newRow("308 POST stays") << 308 << true << "POST" << QByteArray("conversation_id=5");
     }
-    void redirect_followed() {
+    void same_origin_redirect_followed() {
         QFETCH(int, status);
         QFETCH(bool, post);
-        QFETCH(bool, other_origin);
         QFETCH(QString, method);
         QFETCH(QByteArray, body);
-        QFETCH(bool, token_sent);
 
-        ScriptedServer first;
-        ScriptedServer second;
-        ScriptedServer& target = other_origin ? second : first;
+        ScriptedServer server;
         const QString action = post ? "close" : "badge";
-        target.serve_path("/moved/mobile.php", ScriptedReply::json("{\"ok\":true,\"moved\":1}"));
-        first.script(action, ScriptedReply::redirect(
-                                 target.origin() + "/moved/mobile.php?action=" + action, status));
-        MobileApiClient client(config_for(first.api_url()), TOKEN);
+        server.serve_path("/moved/mobile.php", ScriptedReply::json("{\"ok\":true,\"moved\":1}"));
+        server.script(action, ScriptedReply::redirect(
+                                  server.origin() + "/moved/mobile.php?action=" + action, status));
+        MobileApiClient client(config_for(server.api_url()), TOKEN);
         const QJsonObject reply = post ? client.close_conversation(5) : client.badge();
         QCOMPARE(reply.value("moved").toInt(), 1);
 
-        const auto landed = target.requests().back();
+        QCOMPARE(server.request_count(), 2);
+        const auto landed = server.requests().back();
         QCOMPARE(landed.path, QStringLiteral("/moved/mobile.php"));
         QCOMPARE(landed.method, method);
         QCOMPARE(landed.body, body);
         QCOMPARE(landed.header("user-agent"), QStringLiteral("Varzano-Windows/1.0"));
-        QCOMPARE(landed.headers.count("authorization"), size_t(token_sent ? 1 : 0));
-        QCOMPARE(landed.headers.count("x-api-token"), size_t(token_sent ? 1 : 0));
+        QCOMPARE(landed.header("x-api-token"), TOKEN);
+        QCOMPARE(landed.header("authorization"), "Bearer " + TOKEN);
+    }
+
+    // A redirect to another host, or from https to plain http, is not made
+    // at all: the token, the password and the upload stay where they were
+    // sent, the call fails as a lost connection and one line names the
+    // refused address without its user, query or fragment.
+    void redirect_off_the_origin_is_refused_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("from_https");
+        QTest::addColumn<QString>("kind");
+        for (const int status : {301, 302, 303, 307, 308}) {
+            for (const bool from_https : {false, true}) {
+                for (const char* kind : {"GET", "sign-in", "upload"}) {
+                    QTest::addRow("%d to %s, %s", status,
+                                  from_https ? "http from https" : "another host", kind)
+                        << status << from_https << QString::fromLatin1(kind);
+                }
+            }
+        }
+    }
+    void redirect_off_the_origin_is_refused() {
+        QFETCH(int, status);
+        QFETCH(bool, from_https);
+        QFETCH(QString, kind);
+
+        ScriptedServer server(from_https ? ScriptedServer::Tls::SelfSigned
+                                         : ScriptedServer::Tls::Off);
+        ScriptedServer other(ScriptedServer::Tls::Off, from_https ? QStringLiteral("127.0.0.1")
+                                                                  : QStringLiteral("127.0.0.2"));
+        other.set_fallback(ScriptedReply::json(R"({"ok":true,"token":"other"})"));
+        const QString action = kind == "GET" ? "badge" : kind == "sign-in" ? "login" : "upload";
+        QUrl location(other.api_url());
+        location.setUserInfo("who:pw");
+        location.setQuery("action=" + action + "&token=" + TOKEN);
+        location.setFragment("part");
+        server.script(action, ScriptedReply::redirect(location.toString(), status));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("note.txt");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("upload body");
+        f.close();
+
+        AppConfig config = config_for(server.api_url());
+        config.verify_tls = false;
+        MobileApiClient client(config, kind == "sign-in" ? std::nullopt : std::optional(TOKEN));
+        StdoutCapture out;
+        const auto error = api_error_from([&] {
+            if (kind == "GET") {
+                client.badge();
+            } else if (kind == "sign-in") {
+                client.login("op@example.com", "pw-secret", "desk");
+            } else {
+                client.upload(7, file);
+            }
+        });
+        QVERIFY(error);
+        QCOMPARE(error->message(), NO_CONNECTION_TEXT);
+        QCOMPARE(other.request_count(), 0);
+        QCOMPARE(server.requests_for(action).size(), size_t(1));
+        QCOMPARE(client.token(), kind == "sign-in" ? std::nullopt : std::optional(TOKEN));
+        QCOMPARE(out.text(), "[Http] refused redirect: " + QString::number(status) + " " +
+                                 other.api_url() + "\n");
     }
 
     void endless_redirects_fail() {
@@ -194,7 +249,7 @@ private Q_SLOTS:
         const auto error = api_error_from([&] { client.ping(); });
         QVERIFY(error);
         QCOMPARE(error->message(), NO_CONNECTION_TEXT);
-        QVERIFY(server.request_count() > 1);
+        QCOMPARE(server.request_count(), MAX_REDIRECTS + 1);
     }
 
     void oversized_reply_is_refused() {

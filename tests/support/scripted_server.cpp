@@ -106,6 +106,7 @@ ThrowawayCertificate ThrowawayCertificate::create() {
 struct ScriptedServer::State {
     std::unique_ptr<httplib::Server> server;
     std::thread thread;
+    QString host;
     int port = 0;
     bool tls = false;
     mutable std::mutex mutex;
@@ -252,8 +253,9 @@ struct ScriptedServer::State {
     }
 };
 
-ScriptedServer::ScriptedServer(Tls tls)
+ScriptedServer::ScriptedServer(Tls tls, const QString& host)
     : state_(std::make_unique<State>()) {
+    state_->host = host;
     if (tls == Tls::SelfSigned) {
         const auto cert = ThrowawayCertificate::create();
         state_->server = std::make_unique<httplib::SSLServer>(
@@ -280,7 +282,7 @@ ScriptedServer::ScriptedServer(Tls tls)
     // to every call on a kept connection.
     state_->server->set_tcp_nodelay(true);
     state_->server->set_payload_max_length(64 * 1024 * 1024);
-    state_->port = state_->server->bind_to_any_port("127.0.0.1");
+    state_->port = state_->server->bind_to_any_port(host.toStdString());
     if (state_->port <= 0) {
         throw std::runtime_error("scripted server could not bind");
     }
@@ -307,8 +309,8 @@ int ScriptedServer::port() const {
 }
 
 QString ScriptedServer::origin() const {
-    return QStringLiteral("%1://127.0.0.1:%2")
-        .arg(state_->tls ? QStringLiteral("https") : QStringLiteral("http"))
+    return QStringLiteral("%1://%2:%3")
+        .arg(state_->tls ? QStringLiteral("https") : QStringLiteral("http"), state_->host)
         .arg(state_->port);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// A real HTTP(S) server on 127.0.0.1 for tests: answers each request by the
+// A real HTTP(S) server on a loopback address for tests: answers each request by the
 // value of its `action` query parameter with scripted replies, records every
 // request in wire order and counts the TCP connections it accepted.
 
@@ -69,14 +69,16 @@ struct ScriptedReply {
 class ScriptedServer {
 public:
     enum class Tls { Off, SelfSigned };
-    explicit ScriptedServer(Tls tls = Tls::Off);
+    // `host` is the loopback address to listen on; another one (127.0.0.2)
+    // stands for a second host. The certificate is only for 127.0.0.1.
+    explicit ScriptedServer(Tls tls = Tls::Off, const QString& host = QStringLiteral("127.0.0.1"));
     ~ScriptedServer();
 
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
 
     int port() const;
-    // http(s)://127.0.0.1:PORT
+    // http(s)://HOST:PORT
     QString origin() const;
     // origin + "/api/mobile.php"
     QString api_url() const;

@@ -5,6 +5,7 @@
 #include "app/styles/palette.h"
 #include "app/utils/diag.h"
 #include "app/utils/plain_text.h"
+#include "app/utils/url_origin.h"
 #include "app/widgets/charts/waveform.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/messages/attachment_kind.h"
@@ -49,19 +50,6 @@ QMutex& local_files_lock() {
 
 QString key_of(const QUrl& url) {
     return url.adjusted(QUrl::NormalizePathSegments).toString(QUrl::FullyEncoded);
-}
-
-// What a refused address may show in a diagnostic line: no query, user or
-// fragment, which may hold secrets, and not more than a line.
-QString printable(const QUrl& url, const QString& raw) {
-    QString shown =
-        url.isValid()
-            ? url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
-            : raw.section(QLatin1Char('?'), 0, 0);
-    if (shown.size() > 120) {
-        shown = shown.left(120) + QStringLiteral("…");
-    }
-    return shown;
 }
 
 } // namespace
@@ -226,7 +214,7 @@ bool AttachmentWidget::open_address(const std::optional<QString>& address) {
         allowed = local_files().contains(key_of(url));
     }
     if (!allowed) {
-        diag(QStringLiteral("Attachment"), "refused address:", printable(url, *address));
+        diag(QStringLiteral("Attachment"), "refused address:", printable_address(url, *address));
         return false;
     }
     QDesktopServices::openUrl(url);
