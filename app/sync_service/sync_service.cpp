@@ -6,6 +6,7 @@
 #include "app/sync_service/sync_reply.h"
 #include "app/sync_service/sync_request.h"
 #include "app/utils/diag.h"
+#include "app/utils/url_origin.h"
 #include "app/workers.h"
 
 #include <QJsonObject>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -190,6 +192,7 @@ void SyncService::begin_request() {
     QNetworkReply* reply =
         network_->get(build_sync_request(api_.base_url(), *token, cursor_, wait));
     reply_ = reply;
+    cut_short_.clear();
     reconnect_timer_->stop();
     request_started_.start();
     ++request_count_;
@@ -198,6 +201,15 @@ void SyncService::begin_request() {
         connect(reply, &QNetworkReply::sslErrors, reply,
                 [reply](const QList<QSslError>&) { reply->ignoreSslErrors(); });
     }
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, generation](const QUrl& target) {
+        redirect_requested(reply, generation, target);
+    });
+    // The length a reply announces is checked before its body, and what has
+    // arrived at every read, so an oversized one is never held whole.
+    connect(reply, &QNetworkReply::metaDataChanged, this,
+            [this, reply, generation] { check_reply_size(reply, generation); });
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, reply, generation] { check_reply_size(reply, generation); });
     connect(reply, &QNetworkReply::errorOccurred, this,
             [this, reply, generation](QNetworkReply::NetworkError) {
                 reply_error_detected(reply, generation);
@@ -212,12 +224,47 @@ void SyncService::reply_error_detected(QNetworkReply* reply, quint64 generation)
     }
 }
 
+void SyncService::redirect_requested(QNetworkReply* reply, quint64 generation, const QUrl& target) {
+    if (generation != generation_ || reply != reply_) {
+        return;
+    }
+    // Followed on the origin of the configured address only, where the
+    // token was going anyway; anything else, https to http included, is
+    // never asked for.
+    if (same_origin(target, reply->request().url())) {
+        Q_EMIT reply->redirectAllowed();
+        return;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    cut_short(reply, QStringLiteral("refused redirect: %1 %2")
+                         .arg(QString::number(status), printable_address(target)));
+}
+
+void SyncService::check_reply_size(QNetworkReply* reply, quint64 generation) {
+    if (generation != generation_ || reply != reply_) {
+        return;
+    }
+    const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (std::max(announced, reply->bytesAvailable()) > MAX_REPLY_BYTES) {
+        cut_short(reply, QStringLiteral("reply larger than %1 bytes").arg(MAX_REPLY_BYTES));
+    }
+}
+
+void SyncService::cut_short(QNetworkReply* reply, const QString& why) {
+    cut_short_ = why;
+    reply->abort();
+}
+
 void SyncService::reply_finished(QNetworkReply* reply, quint64 generation) {
     reply->deleteLater();
     if (reply == reply_) {
         reply_.clear();
     }
     if (generation != generation_ || !running_) {
+        return;
+    }
+    if (!cut_short_.isEmpty()) {
+        handle_failure(ApiError(std::exchange(cut_short_, QString())));
         return;
     }
 

@@ -24,6 +24,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QSettings;
 class QTimer;
+class QUrl;
 
 class SyncService : public QObject {
     Q_OBJECT
@@ -34,6 +35,10 @@ public:
     // A bootstrap batch this large is taken for a page of the backlog.
     static constexpr int BOOTSTRAP_FULL_BATCH = 20;
     static constexpr int DEFAULT_WAIT_SECONDS = 25;
+    // A batch of a hundred messages of 2000 characters stays under 3 MB even
+    // with every character escaped; a reply past this is cut off as it
+    // arrives and counts as a failure.
+    static constexpr qint64 MAX_REPLY_BYTES = 8LL * 1024 * 1024;
 
     // `wait_seconds` is clamped to 1..25; an empty `backoff_seconds` gives the
     // default delays. `config` supplies demo mode and TLS verification.
@@ -68,6 +73,9 @@ private:
     void begin_request();
     void reconnect_attempt();
     void reply_error_detected(QNetworkReply* reply, quint64 generation);
+    void redirect_requested(QNetworkReply* reply, quint64 generation, const QUrl& target);
+    void check_reply_size(QNetworkReply* reply, quint64 generation);
+    void cut_short(QNetworkReply* reply, const QString& why);
     void reply_finished(QNetworkReply* reply, quint64 generation);
     void handle_success(const QJsonObject& payload);
     void handle_failure(const ApiError& failure);
@@ -90,6 +98,7 @@ private:
     bool running_ = false;
     quint64 generation_ = 0;
     QPointer<QNetworkReply> reply_;
+    QString cut_short_; // why the reply in flight was aborted, for its failure
     qint64 cursor_ = 0;
     size_t backoff_index_ = 0;
     std::optional<bool> connected_;

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrlQuery>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <httplib.h>
@@ -150,6 +151,19 @@ struct ScriptedServer::State {
             });
     }
 
+    void set_chunked_body(httplib::Response& res, const ScriptedReply& reply) {
+        auto body = std::make_shared<const std::string>(reply.body.toStdString());
+        res.set_chunked_content_provider(
+            reply.content_type.toStdString(), [body](size_t offset, httplib::DataSink& sink) {
+                constexpr size_t CHUNK = 64 * 1024;
+                if (offset >= body->size()) {
+                    sink.done();
+                    return true;
+                }
+                return sink.write(body->data() + offset, std::min(CHUNK, body->size() - offset));
+            });
+    }
+
     // Bodies are read here rather than by the library, which refuses URL-encoded
     // forms over 8 KiB and keeps no body for multipart requests.
     void handle_with_body(const httplib::Request& req, httplib::Response& res,
@@ -245,7 +259,9 @@ struct ScriptedServer::State {
         for (const auto& [k, v] : reply.headers) {
             res.set_header(k.c_str(), v);
         }
-        if (reply.trickle_ms > 0 || reply.pause_after >= 0) {
+        if (reply.chunked) {
+            set_chunked_body(res, reply);
+        } else if (reply.trickle_ms > 0 || reply.pause_after >= 0) {
             set_paced_body(res, reply);
         } else {
             res.set_content(reply.body.toStdString(), reply.content_type.toStdString().c_str());

@@ -59,6 +59,8 @@ struct ScriptedReply {
     int trickle_ms = 0;
     qsizetype pause_after = -1;
     int pause_ms = 0;
+    // Sent in chunks without a Content-Length, as a reply of unknown length.
+    bool chunked = false;
 
     static ScriptedReply json(const QByteArray& body, int status = 200);
     static ScriptedReply redirect(const QString& location, int status = 302);

@@ -566,6 +566,111 @@ private Q_SLOTS:
         }
     }
 
+    // A redirect on the configured origin is followed with the token; one to
+    // another host or from https to http is never asked for, and fails with
+    // the back-off like any lost connection.
+    void same_origin_redirect_followed_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("302") << 302;
+        QTest::newRow("307") << 307;
+    }
+    void same_origin_redirect_followed() {
+        QFETCH(int, status);
+        Rig rig;
+        rig.server.serve_path(
+            QStringLiteral("/moved/mobile.php"),
+            sync_json(R"({"ok":true,"messages":[{"id":42,"body":"hi"}],"last_message_id":42})"));
+        rig.server.script(
+            QStringLiteral("sync"),
+            ScriptedReply::redirect(rig.server.origin() + "/moved/mobile.php?action=sync&wait=3",
+                                    status));
+        rig.service->start(QString(), 41);
+        QTRY_COMPARE(rig.messages->size(), 1);
+        QCOMPARE(rig.service->last_message_id(), qint64(42));
+        const RecordedRequest moved = rig.server.requests().at(1);
+        QCOMPARE(moved.path, QStringLiteral("/moved/mobile.php"));
+        QCOMPARE(moved.header("x-api-token"), TOKEN);
+        QCOMPARE(moved.header("authorization"), QStringLiteral("Bearer ") + TOKEN);
+    }
+
+    void redirect_off_the_origin_is_refused_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("from_https");
+        for (const int status : {301, 302, 303, 307, 308}) {
+            for (const bool from_https : {false, true}) {
+                QTest::addRow("%d to %s", status, from_https ? "http from https" : "another host")
+                    << status << from_https;
+            }
+        }
+    }
+    void redirect_off_the_origin_is_refused() {
+        QFETCH(int, status);
+        QFETCH(bool, from_https);
+        Rig::Options o;
+        o.tls = from_https ? ScriptedServer::Tls::SelfSigned : ScriptedServer::Tls::Off;
+        o.verify_tls = false;
+        Rig rig(o);
+        ScriptedServer other(ScriptedServer::Tls::Off, from_https ? QStringLiteral("127.0.0.1")
+                                                                  : QStringLiteral("127.0.0.2"));
+        other.set_fallback(sync_json(R"({"ok":true,"last_message_id":99})"));
+        QUrl location(other.api_url());
+        location.setUserInfo(QStringLiteral("who:pw"));
+        location.setQuery(QStringLiteral("action=sync&token=") + TOKEN);
+        location.setFragment(QStringLiteral("part"));
+        rig.server.script(QStringLiteral("sync"),
+                          ScriptedReply::redirect(location.toString(), status));
+        rig.service->start(QString(), 41);
+
+        // Refused, then tried again after the back-off, and refused again.
+        QTRY_VERIFY(rig.diagnostics->size() >= 2 || other.request_count() > 0);
+        QCOMPARE(other.request_count(), 0);
+        const QString refused =
+            QStringLiteral("refused redirect: %1 %2").arg(QString::number(status), other.api_url());
+        QCOMPARE(rig.diagnostic_texts().mid(0, 2),
+                 (QStringList{"sync failed; retrying in 0.05s: " + refused,
+                              "sync failed; retrying in 0.1s: " + refused}));
+        QVERIFY(rig.syncs().size() >= 2);
+        QCOMPARE(rig.connected->at(0).at(0).toBool(), false);
+        QCOMPARE(rig.service->last_message_id(), qint64(41));
+        QVERIFY(rig.service->is_running());
+    }
+
+    // No batch comes near the cap; a reply past it is cut off whether its
+    // length is announced or not, and the back-off takes over.
+    void oversized_reply_fails_with_backoff_data() {
+        QTest::addColumn<qint64>("pad");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("refused");
+        const qint64 cap = SyncService::MAX_REPLY_BYTES;
+        QTest::newRow("announced, over the cap") << cap << false << true;
+        QTest::newRow("unannounced, over the cap") << cap << true << true;
+        QTest::newRow("unannounced, under the cap") << cap - 1024 << true << false;
+    }
+    void oversized_reply_fails_with_backoff() {
+        QFETCH(qint64, pad);
+        QFETCH(bool, chunked);
+        QFETCH(bool, refused);
+        Rig rig;
+        ScriptedReply big = sync_json(R"({"ok":true,"last_message_id":50,"pad":")" +
+                                      QByteArray(pad, 'a') + R"("})");
+        big.chunked = chunked;
+        rig.server.script(QStringLiteral("sync"),
+                          {big, sync_json(R"({"ok":true,"last_message_id":60})", 300)});
+        rig.service->start(QString(), 41);
+        QTRY_VERIFY(rig.syncs().size() >= 2);
+        if (refused) {
+            QCOMPARE(rig.diagnostic_texts(),
+                     QStringList{QStringLiteral("sync failed; retrying in 0.05s: reply larger "
+                                                "than %1 bytes")
+                                     .arg(SyncService::MAX_REPLY_BYTES)});
+            QCOMPARE(rig.connected->at(0).at(0).toBool(), false);
+            QTRY_COMPARE(rig.service->last_message_id(), qint64(60));
+        } else {
+            QVERIFY(rig.diagnostics->isEmpty());
+            QCOMPARE(rig.service->last_message_id(), qint64(50));
+        }
+    }
+
     void start_is_refused_or_ignored_data() {
         QTest::addColumn<QString>("situation");
         QTest::newRow("already running") << "running";
