@@ -396,7 +396,9 @@ void ChatPage::send(const QString& text, const QString& message_type) {
         send_.start_demo(
             DEMO_DELAY_MS,
             [message] {
-                return SendOutcome{.reply = QJsonObject{{QStringLiteral("message"), message}}};
+                SendOutcome outcome;
+                outcome.reply = QJsonObject{{QStringLiteral("message"), message}};
+                return outcome;
             },
             on_sent, options);
         return;
