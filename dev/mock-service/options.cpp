@@ -39,6 +39,7 @@ QString usage() {
         "  --hostile                  hostile texts, JSON kinds and addresses in replies\n"
         "  --long-conversation N      one more conversation with N messages over many days\n"
         "  --max-wait SECONDS         longest sync wait (default 30)\n"
+        "  --keep-alive SECONDS       close a kept connection idle that long (default 30)\n"
         "  --latency ACTION=MS        delay replies of ACTION (* for all)\n"
         "  --stall ACTION=MS          carry ACTION out, then hold its reply back MS\n"
         "  --fail ACTION=STATUS       answer ACTION with that HTTP status\n"
@@ -221,6 +222,16 @@ std::optional<CommandLine> parse_command_line(const QStringList& args, QString& 
                 return std::nullopt;
             }
             cl.service.max_wait_seconds = int(*n);
+        } else if (arg == QLatin1String("--keep-alive")) {
+            const auto n = number(3600);
+            if (!n) {
+                return std::nullopt;
+            }
+            if (*n < 1) {
+                error = QStringLiteral("--keep-alive needs at least 1");
+                return std::nullopt;
+            }
+            cl.service.keep_alive_seconds = int(*n);
         } else if (arg == QLatin1String("--latency")) {
             if (!pair(latency, 1, 600000)) {
                 return std::nullopt;

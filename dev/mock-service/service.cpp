@@ -9,6 +9,7 @@
 #include "simulator.h"
 #include "store.h"
 #include "tls.h"
+#include "tls_handshakes.h"
 #include "visitor_stream.h"
 
 #include <QFile>
@@ -108,6 +109,7 @@ struct MockService::Impl {
     std::unique_ptr<VisitorSimulator> simulator;
     std::unique_ptr<VisitorStream> stream;
     std::optional<SelfSigned> cert;
+    TlsHandshakeCounter handshakes;
     int port = 0;
     bool started = false;
 
@@ -256,7 +258,13 @@ struct MockService::Impl {
 
     void handle_control(const httplib::Request& req, httplib::Response& res) {
         if (req.method == "GET") {
-            send_json(res, 200, QJsonObject{{"ok", true}, {"faults", faults.to_json()}});
+            QJsonObject reply{{"ok", true}, {"faults", faults.to_json()}};
+            if (options.tls) {
+                const TlsHandshakeCounts n = handshakes.counts();
+                reply.insert("tls_handshakes",
+                             QJsonObject{{"full", n.full}, {"resumed", n.resumed}});
+            }
+            send_json(res, 200, reply);
             return;
         }
         if (req.method != "POST") {
@@ -401,7 +409,11 @@ void MockService::start() {
     }
     if (d->options.tls) {
         d->cert = SelfSigned::create();
-        d->server = std::make_unique<httplib::SSLServer>(d->cert->cert.get(), d->cert->key.get());
+        auto tls = std::make_unique<httplib::SSLServer>(d->cert->cert.get(), d->cert->key.get());
+        if (tls->is_valid()) {
+            d->handshakes.attach(tls->ssl_context());
+        }
+        d->server = std::move(tls);
     } else {
         d->server = std::make_unique<httplib::Server>();
     }
@@ -416,7 +428,7 @@ void MockService::start() {
     // Replies go out in more than one write; Nagle would hold the last one
     // for the peer's delayed ACK and add ~40 ms to every answer.
     s.set_tcp_nodelay(true);
-    s.set_keep_alive_timeout(30);
+    s.set_keep_alive_timeout(d->options.keep_alive_seconds);
     Impl* impl = d.get();
     auto handler = [impl](const httplib::Request& req, httplib::Response& res) {
         impl->route(req, res);

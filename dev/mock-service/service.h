@@ -34,6 +34,7 @@ struct ServiceOptions {
     QJsonObject faults; // initial faults, in the control endpoint's form
     qint64 max_body_bytes = 6 * 1024 * 1024;
     int threads = 64;
+    int keep_alive_seconds = 30; // an idle kept connection is closed after this
     bool log_requests = false;
 };
 

@@ -1,5 +1,7 @@
 #include "support/scripted_server.h"
 
+#include "dev/mock-service/tls_handshakes.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -110,6 +112,7 @@ struct ScriptedServer::State {
     QString host;
     int port = 0;
     bool tls = false;
+    mock::TlsHandshakeCounter handshakes;
     mutable std::mutex mutex;
     std::map<QString, std::vector<ScriptedReply>> scripts;
     std::map<QString, size_t> used;
@@ -274,8 +277,12 @@ ScriptedServer::ScriptedServer(Tls tls, const QString& host)
     state_->host = host;
     if (tls == Tls::SelfSigned) {
         const auto cert = ThrowawayCertificate::create();
-        state_->server = std::make_unique<httplib::SSLServer>(
-            cert.cert_path.toLocal8Bit().constData(), cert.key_path.toLocal8Bit().constData());
+        auto server = std::make_unique<httplib::SSLServer>(cert.cert_path.toLocal8Bit().constData(),
+                                                           cert.key_path.toLocal8Bit().constData());
+        if (server->is_valid()) {
+            state_->handshakes.attach(server->ssl_context());
+        }
+        state_->server = std::move(server);
         state_->tls = true;
     } else {
         state_->server = std::make_unique<httplib::Server>();
@@ -380,6 +387,14 @@ int ScriptedServer::request_count() const {
 int ScriptedServer::connection_count() const {
     std::lock_guard lock(state_->mutex);
     return static_cast<int>(state_->connections.size());
+}
+
+int ScriptedServer::full_tls_handshakes() const {
+    return state_->handshakes.counts().full;
+}
+
+int ScriptedServer::resumed_tls_handshakes() const {
+    return state_->handshakes.counts().resumed;
 }
 
 void ScriptedServer::clear_records() {

@@ -2,7 +2,8 @@
 
 // A real HTTP(S) server on a loopback address for tests: answers each request by the
 // value of its `action` query parameter with scripted replies, records every
-// request in wire order and counts the TCP connections it accepted.
+// request in wire order and counts the TCP connections it accepted (and, with
+// TLS, the handshakes).
 
 #include <QByteArray>
 #include <QList>
@@ -99,6 +100,10 @@ public:
     std::vector<RecordedRequest> requests_for(const QString& action) const;
     int request_count() const;
     int connection_count() const;
+    // TLS handshakes completed since the server started: full ones, and those
+    // that resumed an earlier session.
+    int full_tls_handshakes() const;
+    int resumed_tls_handshakes() const;
     void clear_records();
 
 private:

@@ -162,6 +162,25 @@ private Q_SLOTS:
         QVERIFY(QJsonDocument::fromJson(f.readAll())["conversations"].toArray().size() >= 60);
     }
 
+    // Each request of this client has a connection of its own, so each is a
+    // full handshake, the control request's included.
+    void tls_handshakes_are_counted() {
+        Running r;
+        QVERIFY(start(r, {"--tls", "--keep-alive", "1"}));
+        httplib::Client https(r.origin().toStdString());
+        https.enable_server_certificate_verification(false);
+        QVERIFY(https.Get("/api/mobile.php?action=ping"));
+        const auto control = https.Get("/__control");
+        QVERIFY(control);
+        const QJsonObject counts = QJsonDocument::fromJson(QByteArray::fromStdString(control->body))
+                                       .object()
+                                       .value("tls_handshakes")
+                                       .toObject();
+        QCOMPARE(counts.value("full").toInt(), 2);
+        QCOMPARE(counts.value("resumed").toInt(), 0);
+        stop(r);
+    }
+
     void help_and_mistakes_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("code");
@@ -171,6 +190,8 @@ private Q_SLOTS:
         QTest::newRow("bad fault") << QStringList{"--fail", "ping"} << 2 << "ACTION=NUMBER";
         QTest::newRow("no conversations")
             << QStringList{"--conversations", "0"} << 2 << "--conversations needs at least 1";
+        QTest::newRow("no keep-alive")
+            << QStringList{"--keep-alive", "0"} << 2 << "--keep-alive needs at least 1";
         QTest::newRow("no rate") << QStringList{"--visitor-rate", "0"} << 2
                                  << "--visitor-rate needs messages per second";
         QTest::newRow("broken state")
