@@ -2,7 +2,7 @@
 
 #include "app/api/reply_mapper.h"
 #include "app/platform/device_name.h"
-#include "app/platform/http_session.h"
+#include "app/platform/http_session_pool.h"
 #include "app/readers/json_values.h"
 #include "app/utils/api_address.h"
 
@@ -11,9 +11,7 @@
 #include <QMimeDatabase>
 #include <QStringList>
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace {
 
@@ -28,12 +26,6 @@ const QString FILE_NOT_FOUND = QStringLiteral("فایل انتخاب‌شده پ
 const QString FILE_TOO_LARGE = QStringLiteral("حداکثر حجم فایل ۵ مگابایت است.");
 
 const QByteArray USER_AGENT = "Varzano-Windows/1.0";
-
-std::atomic<quint64> next_instance_id{1};
-
-// This thread's sessions, one per client. The thread owns them, so they are
-// freed when a pool thread ends; the client keeps weak links for close().
-thread_local std::unordered_map<quint64, std::shared_ptr<HttpSession>> thread_sessions;
 
 QString decimal(qint64 n) {
     return QString::number(n);
@@ -50,7 +42,8 @@ MobileApiClient::MobileApiClient(const AppConfig& config, std::optional<QString>
     : config_(config)
     , base_url_(config.api_base_url)
     , token_(std::move(token))
-    , instance_id_(next_instance_id.fetch_add(1)) {}
+    , sessions_(std::make_unique<HttpSessionPool>(
+          std::vector<HttpHeader>{{"Accept", "application/json"}, {"User-Agent", USER_AGENT}})) {}
 
 MobileApiClient::~MobileApiClient() {
     close();
@@ -75,44 +68,11 @@ void MobileApiClient::set_token(std::optional<QString> token) {
 }
 
 void MobileApiClient::close() {
-    std::vector<std::weak_ptr<HttpSession>> sessions;
-    {
-        std::lock_guard lock(sessions_mutex_);
-        sessions.swap(sessions_);
-    }
-    // Every running call is told first, so they all end together and the
-    // waits below are short, not one after another.
-    std::vector<std::shared_ptr<HttpSession>> live;
-    for (const auto& weak : sessions) {
-        if (auto session = weak.lock()) {
-            session->interrupt();
-            live.push_back(std::move(session));
-        }
-    }
-    for (const auto& session : live) {
-        session->close();
-    }
+    sessions_->close();
 }
 
 QString MobileApiClient::default_device_name() {
     return ::default_device_name();
-}
-
-std::shared_ptr<HttpSession> MobileApiClient::thread_session() {
-    // Closed sessions (of this client after close(), or of clients gone) are
-    // dropped so a later call starts afresh.
-    for (auto it = thread_sessions.begin(); it != thread_sessions.end();) {
-        it = it->second->is_closed() ? thread_sessions.erase(it) : std::next(it);
-    }
-    auto& slot = thread_sessions[instance_id_];
-    if (!slot) {
-        slot = std::make_shared<HttpSession>(
-            std::vector<HttpHeader>{{"Accept", "application/json"}, {"User-Agent", USER_AGENT}});
-        std::lock_guard lock(sessions_mutex_);
-        std::erase_if(sessions_, [](const auto& weak) { return weak.expired(); });
-        sessions_.push_back(slot);
-    }
-    return slot;
 }
 
 QJsonObject MobileApiClient::request(Method method, const QString& action, bool authenticated,
@@ -130,8 +90,6 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
     for (auto& f : form) {
         req.form.push_back({std::move(f.name), std::move(f.value)});
     }
-
-    const std::shared_ptr<HttpSession> session = thread_session();
 
     if (authenticated) {
         const std::optional<QString> token = usable_token();
@@ -163,7 +121,7 @@ QJsonObject MobileApiClient::request(Method method, const QString& action, bool 
         req.file = HttpFile{QStringLiteral("file"), name, std::move(bytes), content_type};
     }
 
-    const HttpResponse reply = session->perform(req);
+    const HttpResponse reply = sessions_->perform(req);
     switch (reply.failure) {
     case HttpResponse::Failure::Timeout:
         throw ApiError::transport_failure(TIMED_OUT);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The one client of the service's mobile API. Calls block and are made on
-// pool threads (run_in_thread); each calling thread keeps its own keep-alive
-// HTTP session. Every failure becomes an ApiError; wrong arguments throw
-// std::invalid_argument.
+// pool threads (run_in_thread); they share the client's keep-alive HTTP
+// sessions, so a connection stays in use whichever thread calls next. Every
+// failure becomes an ApiError; wrong arguments throw std::invalid_argument.
 
 #include "app/api/api_error.h"
 #include "app/config.h"
@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-class HttpSession;
+class HttpSessionPool;
 
 class MobileApiClient {
 public:
@@ -65,7 +65,8 @@ public:
     QJsonObject badge();
     QJsonObject reports(qint64 days = 7);
 
-    // Closes every HTTP session made so far; called once at shutdown.
+    // Ends running calls and closes every HTTP session made so far; called
+    // once at shutdown (a later call would open a new one).
     void close();
 
     static QString default_device_name();
@@ -80,16 +81,9 @@ private:
     QJsonObject request(Method method, const QString& action, bool authenticated,
                         std::vector<Field> query = {}, std::vector<Field> form = {},
                         const QString& upload_path = QString());
-    // The calling thread's session for this client, made on first use.
-    std::shared_ptr<HttpSession> thread_session();
-
     AppConfig config_;
     QString base_url_;
     mutable std::mutex token_mutex_;
     std::optional<QString> token_;
-    std::mutex sessions_mutex_;
-    // Every session made so far, for close(); the threads own them.
-    std::vector<std::weak_ptr<HttpSession>> sessions_;
-    // Distinguishes this client's per-thread sessions from another client's.
-    const quint64 instance_id_;
+    const std::unique_ptr<HttpSessionPool> sessions_;
 };

@@ -1,5 +1,6 @@
 #include "app/platform/http_session.h"
 
+#include "app/platform/http_share.h"
 #include "app/utils/diag.h"
 #include "app/utils/url_origin.h"
 
@@ -133,8 +134,9 @@ HttpResponse failure(HttpResponse::Failure kind, const QString& detail) {
 
 } // namespace
 
-HttpSession::HttpSession(std::vector<HttpHeader> default_headers)
-    : default_headers_(std::move(default_headers)) {
+HttpSession::HttpSession(std::vector<HttpHeader> default_headers, std::shared_ptr<HttpShare> share)
+    : default_headers_(std::move(default_headers))
+    , share_(std::move(share)) {
     ensure_curl_initialised();
     easy_ = curl_easy_init();
     multi_ = curl_multi_init();
@@ -170,6 +172,7 @@ void HttpSession::close() {
     if (multi != nullptr) {
         curl_multi_cleanup(static_cast<CURLM*>(multi));
     }
+    share_.reset();
 }
 
 HttpResponse HttpSession::perform(const HttpRequest& request) {
@@ -219,6 +222,9 @@ HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteAr
     // Only the options go; the connection stays in the multi handle's cache
     // for the next call.
     curl_easy_reset(h);
+    if (share_ != nullptr && share_->handle() != nullptr) {
+        curl_easy_setopt(h, CURLOPT_SHARE, static_cast<CURLSH*>(share_->handle()));
+    }
 
     struct curl_slist* headers = nullptr;
     auto add_header = [&headers](const HttpHeader& hd) {

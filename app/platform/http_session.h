@@ -8,10 +8,13 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
+
+class HttpShare;
 
 struct HttpField {
     QString name;
@@ -61,7 +64,9 @@ public:
     // No reply body may grow past this; a bigger one is refused unread.
     static constexpr qint64 MAX_REPLY_BYTES = 64LL * 1024 * 1024;
 
-    explicit HttpSession(std::vector<HttpHeader> default_headers = {});
+    // With a share, TLS sessions and resolved names come from and go to it.
+    explicit HttpSession(std::vector<HttpHeader> default_headers = {},
+                         std::shared_ptr<HttpShare> share = nullptr);
     ~HttpSession();
 
     HttpSession(const HttpSession&) = delete;
@@ -82,7 +87,8 @@ private:
                               HttpRequest::Method method, bool with_body, QByteArray* redirect_to);
 
     std::vector<HttpHeader> default_headers_;
-    std::mutex mutex_; // held for a whole transfer and by close()
+    std::shared_ptr<HttpShare> share_; // released only after the easy handle
+    std::mutex mutex_;                 // held for a whole transfer and by close()
     void* easy_ = nullptr;
     // The multi handle owns the connection cache and is what a transfer waits
     // on, so interrupt() can wake it; wake_mutex_ keeps it alive meanwhile.

@@ -1,5 +1,5 @@
 // The client's HTTP behaviour: time-outs, failures of the connection, TLS,
-// redirects, reply size, keep-alive sessions per thread and close().
+// redirects, reply size, keep-alive connections shared by threads and close().
 
 #include "api/api_test_support.h"
 #include "app/utils/url_origin.h"
@@ -292,29 +292,26 @@ private Q_SLOTS:
         QCOMPARE(server.connection_count(), 2);
     }
 
-    void each_thread_has_its_own_session() {
+    // Pool threads come and go; a call from a new thread still finds the
+    // connection the last call left open. Another client keeps its own.
+    void threads_share_the_clients_connection() {
         ScriptedServer server;
         server.script("ping", ScriptedReply::json("{\"ok\":true}"));
         MobileApiClient client(config_for(server.api_url()));
-        std::atomic<int> failures{0};
-        auto work = [&] {
-            for (int i = 0; i < 20; ++i) {
+        int failures = 0;
+        for (int i = 0; i < 10; ++i) {
+            std::thread([&] {
                 try {
                     client.ping();
                 } catch (...) {
                     ++failures;
                 }
-            }
-        };
-        std::thread a(work);
-        std::thread b(work);
-        a.join();
-        b.join();
-        QCOMPARE(failures.load(), 0);
-        QCOMPARE(server.request_count(), 40);
-        QCOMPARE(server.connection_count(), 2);
+            }).join();
+        }
+        QCOMPARE(failures, 0);
+        QCOMPARE(server.request_count(), 10);
+        QCOMPARE(server.connection_count(), 1);
 
-        // A second client on the same thread does not share the first one's session.
         MobileApiClient other(config_for(server.api_url()));
         server.clear_records();
         client.ping();
