@@ -1,4 +1,4 @@
-// Time per `ping` on loopback: one client whose thread session keeps its
+// Time per `ping` on loopback: one client whose session keeps its
 // connection, against a fresh client (so a fresh connection) for every call.
 
 #include "app/api/mobile_api_client.h"
