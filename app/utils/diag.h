@@ -7,6 +7,8 @@
 
 // Diagnostics are plain lines on standard output: "[Tag] item item …",
 // flushed at once so they interleave correctly with other processes' output.
+// Control characters (C0, DEL, C1, U+2028/U+2029) are written as escapes
+// ("\n", "\r", "\t", "\u001B"), so text from a server never forges a line.
 
 void print_line(const QString& line);
 void diag_items(const QString& tag, const QStringList& items);
