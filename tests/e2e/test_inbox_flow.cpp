@@ -63,16 +63,18 @@ QList<QRect> find_tabs(const QImage& main) {
     return {};
 }
 
-// The records the client printed for each load after `skip` bytes of output.
-QList<QJsonObject> first_records(const QByteArray& output, qsizetype skip = 0) {
-    QList<QJsonObject> records;
-    for (qsizetype at = output.indexOf(FIRST_RECORD, skip); at >= 0;
-         at = output.indexOf(FIRST_RECORD, at + 1)) {
-        const qsizetype start = at + FIRST_RECORD.size();
-        const QByteArray line = output.mid(start, output.indexOf('\n', start) - start);
-        records << QJsonDocument::fromJson(line).object();
+// The first conversation the client printed last: it prints the record
+// when the first conversation of a load is another one or has changed, so
+// this is the first row of the list it shows once that load is applied.
+QJsonObject last_first_record(const QByteArray& output) {
+    const qsizetype at = output.lastIndexOf(FIRST_RECORD);
+    if (at < 0) {
+        return {};
     }
-    return records;
+    const qsizetype start = at + FIRST_RECORD.size();
+    const qsizetype end = output.indexOf('\n', start);
+    return end < 0 ? QJsonObject()
+                   : QJsonDocument::fromJson(output.mid(start, end - start)).object();
 }
 
 } // namespace
@@ -97,8 +99,8 @@ private Q_SLOTS:
 
         // The first load: the newest conversation of every status first.
         QVERIFY2(app.wait_for_output(FIRST_RECORD, WINDOW_TIMEOUT_MS), app.report().constData());
-        QVERIFY(wait_until([&] { return !first_records(app.output()).value(0).isEmpty(); }, 5000));
-        const QJsonObject newest = first_records(app.output()).first();
+        QVERIFY(wait_until([&] { return !last_first_record(app.output()).isEmpty(); }, 5000));
+        const QJsonObject newest = last_first_record(app.output());
         QVERIFY(newest.contains("visitor_name"));
         run_tool(QStringLiteral("xdotool"),
                  {QStringLiteral("mousemove"), QStringLiteral("--window"), main->id,
@@ -115,31 +117,47 @@ private Q_SLOTS:
         const QList<QRect> tabs = find_tabs(image);
         QVERIFY2(tabs.size() == 5, "no tab strip of five tabs under the header");
 
-        // "Unassigned": every conversation listed has no assignee.
-        qsizetype mark = app.output().size();
+        // "Unassigned": the first conversation listed has no assignee.
+        qsizetype mark = server_.output().size();
         QVERIFY(click(*main, tabs.at(2).center()));
-        QVERIFY2(app.wait_for_output_after(mark, FIRST_RECORD, 10000), app.report().constData());
-        QVERIFY(wait_until([&] { return !first_records(app.output(), mark).isEmpty(); }, 5000));
-        const QJsonObject unassigned = first_records(app.output(), mark).first();
-        QCOMPARE(unassigned.value("assigned_user_id").toInt(), 0);
+        QVERIFY2(server_.wait_for_output_after(mark, "[mock] GET conversations 200", 10000),
+                 app.report().constData());
+        QVERIFY2(wait_until(
+                     [&] {
+                         const QJsonObject first = last_first_record(app.output());
+                         return first.contains("id") &&
+                                first.value("assigned_user_id").toInt() == 0;
+                     },
+                     5000),
+                 app.report().constData());
+        const QJsonObject unassigned = last_first_record(app.output());
         QVERIFY(!screenshot(QStringLiteral("inbox_2_unassigned"), main).isEmpty());
 
-        // Back to "all", then a search from the header's search button.
-        mark = app.output().size();
+        // Back to "all", then a search from the header's search button for
+        // the unassigned one.
+        mark = server_.output().size();
         QVERIFY(click(*main, tabs.at(0).center()));
-        QVERIFY(app.wait_for_output_after(mark, FIRST_RECORD, 10000));
-        const QString name = newest.value("visitor_name").toString();
-        const QString needle = newest.value("ticket_id").toString();
+        QVERIFY(server_.wait_for_output_after(mark, "[mock] GET conversations 200", 10000));
+        QVERIFY(wait_until(
+            [&] { return last_first_record(app.output()).value("id") == newest.value("id"); },
+            5000));
+        const QString name = unassigned.value("visitor_name").toString();
+        const QString needle = unassigned.value("ticket_id").toString();
         QVERIFY(!needle.isEmpty());
         QTest::qWait(500);
         QVERIFY(click(*main, QPoint(24 + 18, 10 + 36)));
         QTest::qWait(300);
-        mark = app.output().size();
+        mark = server_.output().size();
         QVERIFY(type_text(needle) && press_keys({QStringLiteral("Return")}));
-        QVERIFY2(app.wait_for_output_after(mark, FIRST_RECORD, 10000), app.report().constData());
-        QVERIFY(wait_until([&] { return !first_records(app.output(), mark).isEmpty(); }, 5000));
-        const QJsonObject found = first_records(app.output(), mark).first();
-        QCOMPARE(found.value("ticket_id").toString(), needle);
+        QVERIFY2(server_.wait_for_output_after(mark, "[mock] GET conversations 200", 10000),
+                 app.report().constData());
+        QVERIFY2(wait_until(
+                     [&] {
+                         return last_first_record(app.output()).value("ticket_id").toString() ==
+                                needle;
+                     },
+                     5000),
+                 app.report().constData());
         QTest::qWait(500);
         image = grab(*main);
         QVERIFY(!screenshot(QStringLiteral("inbox_3_search"), main).isEmpty());
@@ -151,19 +169,19 @@ private Q_SLOTS:
         const qsizetype server_mark = server_.output().size();
         QVERIFY(click(*main, row->center()));
         QVERIFY(!find_tabs(image).isEmpty());
-        QVERIFY2(wait_until([&] { return find_tabs(grab(*main)).isEmpty(); }, 10000),
-                 "the inbox stayed on screen");
+        // The conversation page asks for its messages: what it shows differs
+        // by conversation, its request does not.
+        QVERIFY2(server_.wait_for_output_after(server_mark, "[mock] GET messages 200", 10000),
+                 app.report().constData());
         QVERIFY(!screenshot(QStringLiteral("inbox_4_opened"), main).isEmpty());
-        if (server_.wait_for_output_after(server_mark, "[mock] GET messages 200", 5000)) {
-            qInfo("the conversation page loaded the messages of %s", qPrintable(name));
-        }
-        mark = app.output().size();
-        QTest::qWait(4000); // more than a poll interval
-        QCOMPARE(first_records(app.output(), mark).size(), 0);
+        qInfo("the conversation page loaded the messages of %s", qPrintable(name));
+        mark = server_.output().size();
+        // More than a poll interval without a load of the inbox.
+        QVERIFY(!server_.wait_for_output_after(mark, "[mock] GET conversations", 4000));
 
         // Back in the inbox, expired tokens end the session at the next poll.
         QVERIFY(click(*main, QPoint(main->geometry.width() - SIDEBAR_WIDTH / 2, 110)));
-        QVERIFY(app.wait_for_output_after(mark, FIRST_RECORD, 10000));
+        QVERIFY(server_.wait_for_output_after(mark, "[mock] GET conversations 200", 10000));
         QVERIFY(server_.control({{QStringLiteral("expire_tokens"), true}})
                     .value(QStringLiteral("ok"))
                     .toBool());

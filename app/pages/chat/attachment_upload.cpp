@@ -7,6 +7,7 @@
 #include "app/widgets/common/dialogs.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 #include <QWidget>
@@ -22,6 +23,35 @@ const QString TOO_LARGE_TEXT = QStringLiteral("حداکثر حجم فایل ۵ �
 constexpr int DEMO_DELAY_MS = 120;
 
 const QString TAG = QStringLiteral("Audio");
+
+// What identifies a visitor or repeats their words, in a conversation or
+// visitor record: the diagnostic line of an upload needs none of it.
+const QStringList PERSONAL_FIELDS{QStringLiteral("visitor_name"),  QStringLiteral("visitor_phone"),
+                                  QStringLiteral("visitor_email"), QStringLiteral("visitor_avatar"),
+                                  QStringLiteral("last_body"),     QStringLiteral("name"),
+                                  QStringLiteral("phone"),         QStringLiteral("email"),
+                                  QStringLiteral("avatar")};
+
+QJsonValue without_personal_fields(const QJsonValue& value) {
+    if (value.isArray()) {
+        QJsonArray out;
+        for (const QJsonValue& item : value.toArray()) {
+            out.append(without_personal_fields(item));
+        }
+        return out;
+    }
+    if (!value.isObject()) {
+        return value;
+    }
+    QJsonObject out;
+    const QJsonObject record = value.toObject();
+    for (auto it = record.constBegin(); it != record.constEnd(); ++it) {
+        if (!PERSONAL_FIELDS.contains(it.key())) {
+            out.insert(it.key(), without_personal_fields(it.value()));
+        }
+    }
+    return out;
+}
 
 } // namespace
 
@@ -82,7 +112,8 @@ void AttachmentUpload::upload(const QString& path, const std::optional<QString>&
 
 void AttachmentUpload::uploaded(const QJsonObject& reply, const std::optional<QString>& duration) {
     diag(TAG, "Upload response:",
-         QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Compact)));
+         QString::fromUtf8(QJsonDocument(without_personal_fields(reply).toObject())
+                               .toJson(QJsonDocument::Compact)));
     const QJsonValue value = reply.value(QStringLiteral("message"));
     if (!value.isObject()) {
         return;

@@ -89,6 +89,17 @@ QString first_record_text(const QJsonArray& rows) {
     return first.isNull() ? QStringLiteral("null") : value_text(first);
 }
 
+// What tells one first conversation from another: its id and update time,
+// or the whole entry when it is not a record.
+QString first_record_key(const QJsonArray& rows) {
+    if (rows.isEmpty() || !rows.first().isObject()) {
+        return first_record_text(rows);
+    }
+    const QJsonObject first = rows.first().toObject();
+    return value_text(first.value(QStringLiteral("id"))) + QLatin1Char('\n') +
+           value_text(first.value(QStringLiteral("updated_at")));
+}
+
 } // namespace
 
 ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWidget* parent)
@@ -278,8 +289,15 @@ void ConversationsPage::apply_conversations(const QJsonObject& reply) {
         return;
     }
     const QJsonArray rows = conversations.toArray();
-    print_line(QStringLiteral("FIRST CONVERSATION FROM API:"));
-    print_line(first_record_text(rows));
+    // The record carries the visitor's details and each poll brings it
+    // again: it is printed when the first conversation is another one or
+    // has changed, not at every refresh.
+    const QString first_key = first_record_key(rows);
+    if (first_key != printed_first_) {
+        printed_first_ = first_key;
+        print_line(QStringLiteral("FIRST CONVERSATION FROM API:"));
+        print_line(first_record_text(rows));
+    }
 
     QScrollBar* scroll = list_->verticalScrollBar();
     const int scrolled = scroll->value();

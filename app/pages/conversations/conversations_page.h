@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 class AppState;
 class Avatar;
@@ -62,6 +63,8 @@ private:
     PageRequest load_;
     QString current_filter_ = QStringLiteral("all");
     bool rows_moved_ = false;
+    // Which first conversation the diagnostics last printed.
+    std::optional<QString> printed_first_;
 
     QTimer* timer_ = nullptr;
     NotificationButton* bell_ = nullptr;

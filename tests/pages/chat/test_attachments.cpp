@@ -55,7 +55,14 @@ QJsonObject uploaded_reply(qint64 id, const QString& name, const QString& kind) 
                                     {"attachment_name", name},
                                     {"attachment_kind", kind},
                                     {"attachment_size_label", "5 MB"}}},
-            {"conversation", QJsonObject{{"status", "closed"}}}};
+            {"conversation", QJsonObject{{"id", 7},
+                                         {"status", "closed"},
+                                         {"visitor_id", 30},
+                                         {"visitor_name", "Leila Karimi"},
+                                         {"visitor_phone", "+98 912 604 3318"},
+                                         {"visitor_email", "leila@example.test"},
+                                         {"visitor_avatar", "/avatars/leila.png"},
+                                         {"last_body", "my order number is 5521"}}}};
 }
 
 } // namespace
@@ -112,7 +119,21 @@ private Q_SLOTS:
             QCOMPARE(parts[1].data.size(), size);
             QCOMPARE(f.model()->record(1).value("attachment_name").toString(), "big.pdf");
             QCOMPARE(f.page->last_id(), 11);
-            QVERIFY(out.text().contains("[Audio] Upload response: {"));
+            // The reply is printed without what identifies the visitor.
+            const QString head = "[Audio] Upload response: ";
+            const QString printed = out.text();
+            QVERIFY2(printed.contains(head), qPrintable(printed));
+            const QString line =
+                printed.mid(printed.indexOf(head) + head.size()).section('\n', 0, 0);
+            const QJsonObject logged = QJsonDocument::fromJson(line.toUtf8()).object();
+            QCOMPARE(logged.value("message").toObject().value("attachment_name").toString(),
+                     "big.pdf");
+            const QJsonObject conversation = logged.value("conversation").toObject();
+            QCOMPARE(conversation.value("id").toInt(), 7);
+            QCOMPARE(conversation.value("visitor_id").toInt(), 30);
+            for (const char* personal : {"Leila", "+98 912", "leila@", "leila.png", "5521"}) {
+                QVERIFY2(!line.contains(QLatin1String(personal)), qPrintable(line));
+            }
             // An upload leaves the conversation's status alone.
             QCOMPARE(f.page->conversation().value("status").toString(), QString());
             QVERIFY(shown_box(f.page.get()) == nullptr);

@@ -239,16 +239,56 @@ private Q_SLOTS:
         QCOMPARE(f.empty_text()->property("role").toString(), "muted");
     }
 
-    void the_first_record_is_printed() {
+    // The first record is printed when the first conversation is another
+    // one or has been updated, not at every poll that brings it again.
+    void the_first_record_is_printed_when_it_changes() {
+        const auto first = [](int id, const QString& updated, const QString& body) {
+            QJsonObject row = record(id);
+            row.insert("updated_at", updated);
+            row.insert("last_body", body);
+            return QJsonArray{row, record(9)};
+        };
+        struct Step {
+            QJsonArray rows;
+            QString printed; // the record line, or nothing
+        };
+        const std::vector<Step> steps{
+            {first(1, "2025-05-15 09:00:00", "hello"), "\"id\":1,"},
+            {first(1, "2025-05-15 09:00:00", "hello"), {}},
+            // Another field alone is the same conversation.
+            {first(1, "2025-05-15 09:00:00", "edited"), {}},
+            {first(1, "2025-05-15 09:05:00", "hello"), "\"updated_at\":\"2025-05-15 09:05:00\""},
+            {first(2, "2025-05-15 09:05:00", "hello"), "\"id\":2,"},
+            {{}, "EMPTY"},
+            {{}, {}},
+            {first(2, "2025-05-15 09:05:00", "hello"), "\"id\":2,"},
+        };
+        std::vector<ScriptedReply> replies;
+        for (const Step& step : steps) {
+            replies.push_back(reply(step.rows));
+        }
         Fixture f;
-        f.server.script("conversations", std::vector{reply(records(2)), reply({})});
+        f.server.script("conversations", replies);
         StdoutCapture out;
         f.show();
-        f.wait_for_loads(1);
-        QTRY_VERIFY(out.text().contains("FIRST CONVERSATION FROM API:\n{\"assigned_name\""));
-        f.page->refresh();
-        f.wait_for_loads(2);
-        QTRY_VERIFY(out.text().contains("FIRST CONVERSATION FROM API:\nEMPTY\n"));
+        qsizetype seen = 0;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (i > 0) {
+                f.page->refresh();
+            }
+            f.wait_for_loads(int(i) + 1);
+            const QString printed = out.text().mid(seen);
+            seen += printed.size();
+            const QString head = "FIRST CONVERSATION FROM API:\n";
+            if (steps[i].printed.isEmpty()) {
+                QVERIFY2(!printed.contains(head), qPrintable(QString::number(i) + printed));
+                continue;
+            }
+            QCOMPARE(printed.count(head), 1);
+            const QString line =
+                printed.mid(printed.indexOf(head) + head.size()).section('\n', 0, 0);
+            QVERIFY2(line.contains(steps[i].printed), qPrintable(QString::number(i) + line));
+        }
     }
 
     void a_row_opens_its_conversation() {
