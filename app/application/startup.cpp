@@ -48,15 +48,33 @@ void load_font_weights(const QDir& folder, const QString& family) {
     }
 }
 
+constexpr char TLS_SWITCH[] = "KESTROVA_DISABLE_TLS_VERIFY";
+
+// Said once at start, with the file when a .env set it: a file some folders
+// up may turn the checks off without the operator knowing.
+void warn_when_certificates_are_unchecked(const std::optional<QString>& dotenv) {
+    QString origin = QString::fromLatin1(TLS_SWITCH);
+    if (dotenv) {
+        origin += QStringLiteral(" from ") + *dotenv;
+    }
+    diag(QStringLiteral("Config"), QStringLiteral("TLS certificate verification is off (") +
+                                       origin +
+                                       QStringLiteral("): server certificates are not checked."));
+}
+
 } // namespace
 
 void prepare_process() {
     native::set_app_user_model_id("Varzano");
-    load_dotenv();
+    const bool switch_was_set = environment_value(TLS_SWITCH).has_value();
+    const std::optional<QString> dotenv = load_dotenv();
     if (qgetenv("QT_ENABLE_HIGHDPI_SCALING").isNull()) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
     }
     install_config(AppConfig::from_environment());
+    if (!CONFIG.verify_tls) {
+        warn_when_certificates_are_unchecked(switch_was_set ? std::nullopt : dotenv);
+    }
 }
 
 QString application_font_path() {

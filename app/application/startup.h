@@ -10,7 +10,8 @@ inline constexpr char FALLBACK_FONT_FAMILY[] = "Tahoma";
 inline constexpr int APPLICATION_FONT_POINT_SIZE = 10;
 
 // Steps before any Qt object exists: taskbar identity on Windows, .env, the
-// high-DPI default, then the configuration. Throws ConfigError.
+// high-DPI default, then the configuration; a warning line when TLS
+// certificates will not be verified. Throws ConfigError.
 void prepare_process();
 
 // The other weights of the application font that the style sheet asks for

@@ -114,7 +114,10 @@ int load_dotenv_file(const QString& path) {
     return applied;
 }
 
-int load_dotenv() {
+std::optional<QString> load_dotenv() {
     const auto path = find_dotenv(QDir::currentPath());
-    return path ? load_dotenv_file(*path) : 0;
+    if (path) {
+        load_dotenv_file(*path);
+    }
+    return path;
 }

@@ -22,5 +22,6 @@ std::optional<QString> find_dotenv(const QString& start_dir);
 // Applies the file to the process environment; returns how many variables it set.
 int load_dotenv_file(const QString& path);
 
-// find_dotenv from the working directory, then load_dotenv_file. No file is no error.
-int load_dotenv();
+// find_dotenv from the working directory, then load_dotenv_file; the file
+// read, if there is one. No file is no error.
+std::optional<QString> load_dotenv();

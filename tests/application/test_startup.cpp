@@ -1,4 +1,5 @@
 #include "app/application/startup.h"
+#include "app/config.h"
 #include "app/styles/theme.h"
 #include "support/screenshots.h"
 #include "support/stdout_capture.h"
@@ -146,6 +147,66 @@ private Q_SLOTS:
         QMessageBox box;
         box.ensurePolished();
         QVERIFY(box.isRightToLeft());
+    }
+
+    // A .env two folders up, or the environment, that turns verification
+    // off is said at start in one line; with verification on nothing is.
+    void unchecked_certificates_are_announced_data() {
+        QTest::addColumn<QString>("dotenv");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<bool>("from_file");
+        QTest::newRow("a .env two folders up") << "KESTROVA_DISABLE_TLS_VERIFY=true\n"
+                                               << QString() << true;
+        QTest::newRow("the environment") << QString() << "1" << false;
+        QTest::newRow("the environment over a .env that leaves it on")
+            << "KESTROVA_DISABLE_TLS_VERIFY=0\n"
+            << "yes" << false;
+        QTest::newRow("verification on") << "KESTROVA_DISABLE_TLS_VERIFY=0\n" << QString() << false;
+    }
+    void unchecked_certificates_are_announced() {
+        QFETCH(QString, dotenv);
+        QFETCH(QString, environment);
+        QFETCH(bool, from_file);
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkpath("a/b"));
+        const QString env_file = top.filePath(".env");
+        if (!dotenv.isEmpty()) {
+            QFile file(env_file);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(dotenv.toUtf8());
+        }
+        const QString was = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(top.filePath("a/b")));
+        if (environment.isEmpty()) {
+            qunsetenv("KESTROVA_DISABLE_TLS_VERIFY");
+        } else {
+            qputenv("KESTROVA_DISABLE_TLS_VERIFY", environment.toUtf8());
+        }
+        QString printed;
+        bool verified = true;
+        {
+            StdoutCapture out;
+            prepare_process();
+            printed = out.text();
+            verified = CONFIG.verify_tls;
+        }
+        qunsetenv("KESTROVA_DISABLE_TLS_VERIFY");
+        install_config(AppConfig());
+        QDir::setCurrent(was);
+
+        const bool off = !environment.isEmpty() || from_file;
+        QCOMPARE(verified, !off);
+        if (!off) {
+            QCOMPARE(printed, QString());
+            return;
+        }
+        QString expected = "[Config] TLS certificate verification is off "
+                           "(KESTROVA_DISABLE_TLS_VERIFY";
+        if (from_file) {
+            expected += " from " + QFileInfo(env_file).canonicalFilePath();
+        }
+        expected += "): server certificates are not checked.\n";
+        QCOMPARE(printed, expected);
     }
 
     void stylesheet_names_the_loaded_family_everywhere() {

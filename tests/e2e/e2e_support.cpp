@@ -776,8 +776,23 @@ bool choose_tray_exit(const Varzano& app) {
 }
 
 int message_box_pixels(const Window& login) {
+    // Points of the ground with ground 4 px to their right and below: the
+    // faint edges of red text (the connection warning) match the colour in
+    // lines one pixel thin, never in an area.
     const QImage image = grab(login);
-    return count_colour(image, image.rect(), QColor(0xFF, 0xF5, 0xF5), 2);
+    const QColor ground(0xFF, 0xF5, 0xF5);
+    const auto is_ground = [&](int x, int y) {
+        const QColor c = image.pixelColor(x, y);
+        return std::abs(c.red() - ground.red()) <= 2 && std::abs(c.green() - ground.green()) <= 2 &&
+               std::abs(c.blue() - ground.blue()) <= 2;
+    };
+    int n = 0;
+    for (int y = 0; y + 4 < image.height(); ++y) {
+        for (int x = 0; x + 4 < image.width(); ++x) {
+            n += is_ground(x, y) && is_ground(x + 4, y) && is_ground(x, y + 4);
+        }
+    }
+    return n;
 }
 
 QRect sidebar_area(const QImage& main) {

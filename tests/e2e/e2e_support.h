@@ -217,8 +217,8 @@ std::optional<Window> tray_icon(qint64 pid);
 // the last one (exit).
 bool choose_tray_show(const class Varzano& app);
 bool choose_tray_exit(const class Varzano& app);
-// Pixels of the login window's message box (its light red ground); 0 when
-// the window shows no message.
+// Pixels of the login window's message box (its light red ground, as an
+// area); 0 when the window shows no message.
 int message_box_pixels(const Window& login);
 // The sidebar column at the right edge of a main window image.
 QRect sidebar_area(const QImage& main);

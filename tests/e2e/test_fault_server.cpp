@@ -117,9 +117,16 @@ private Q_SLOTS:
         env.insert(QStringLiteral("KESTROVA_DISABLE_TLS_VERIFY"), QStringLiteral("1"));
         Varzano app;
         QVERIFY(app.start(env));
-        QVERIFY2(app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS),
-                 app.report().constData());
+        const std::optional<Window> login =
+            app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
+        QVERIFY2(login, app.report().constData());
         QVERIFY(server_.wait_for_output("[mock] GET ping 200", 5000));
+        // Said at start, once, and under the sign-in button instead of the claim.
+        const QByteArray warning = "[Config] TLS certificate verification is off "
+                                   "(KESTROVA_DISABLE_TLS_VERIFY): server certificates are not "
+                                   "checked.\n";
+        QVERIFY2(app.output().count(warning) == 1, app.report().constData());
+        QVERIFY(!screenshot(QStringLiteral("fault_tls_unverified_login"), login).isEmpty());
         app.stop();
     }
 };

@@ -122,6 +122,25 @@ private Q_SLOTS:
         window.forgot_button()->click();
         QTRY_VERIFY(seen);
     }
+
+    // The line under the button: the claim over a checked https address,
+    // a warning over one whose certificate is not checked (the other
+    // shots' address is http, which warns too).
+    void login_connection_lines() {
+        for (const bool verify : {true, false}) {
+            AppConfig config =
+                client_test_config(QStringLiteral("https://127.0.0.1:9/api/mobile.php"));
+            config.verify_tls = verify;
+            MobileApiClient api(config);
+            SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
+            LoginWindow window(api, store, QString(), nullptr, config);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QVERIFY(window.findChild<QLabel*>(QStringLiteral("connectionSecurity")));
+            save_window_screenshot(window, verify ? QStringLiteral("login_secure")
+                                                  : QStringLiteral("login_unverified"));
+        }
+    }
 };
 
 QTEST_MAIN(SignInScreenshots)

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,17 +40,42 @@ const QString FORGOT = QStringLiteral("رمز عبور را فراموش کرد�
 const QString SIGN_IN = QStringLiteral("ورود    ");
 const QString SIGNING_IN = QStringLiteral("در حال ورود…");
 const QString SECURE = QStringLiteral("  اتصال امن");
+const QString NOT_ENCRYPTED = QStringLiteral(
+    "  اتصال امن نیست: ارتباط با سرور رمزگذاری نمی‌شود");
+const QString NOT_VERIFIED = QStringLiteral(
+    "  اتصال امن نیست: گواهی امنیتی سرور بررسی نمی‌شود");
 const QString INVALID_EMAIL = QStringLiteral("لطفاً یک ایمیل معتبر وارد کنید.");
 const QString EMPTY_PASSWORD = QStringLiteral("لطفاً رمز عبور خود را وارد کنید.");
 const QString INVALID_REPLY = QString::fromUtf8(INVALID_SIGN_IN_REPLY_TEXT);
 const QString NO_TOKEN = QStringLiteral("توکن ورود از سرور دریافت نشد.");
 const QString FORGOT_TITLE = QStringLiteral("فراموشی رمز عبور");
-const QString FORGOT_TEXT = QStringLiteral("بازیابی رمز عبور از طریق پنل وب انجام می‌شود. API "
-                                           "فعلی امکان بازیابی رمز عبور را ندارد.");
+const QString FORGOT_TEXT = QStringLiteral(
+    "بازیابی رمز عبور از طریق پنل وب انجام می‌شود. API "
+    "فعلی امکان بازیابی رمز عبور را ندارد.");
 
 // "Right" here means the right edge on screen: a right-to-left widget would
 // otherwise read AlignRight as its leading edge, the left one.
 constexpr Qt::Alignment RIGHT_EDGE = Qt::AlignRight | Qt::AlignAbsolute;
+
+// The line under the sign-in button says the connection is secure only
+// when it is: an https address whose certificate is checked.
+QLabel* connection_line(const AppConfig& config, QWidget* parent) {
+    const bool https = QUrl(config.api_base_url.trimmed())
+                           .scheme()
+                           .compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const bool secure = https && config.verify_tls;
+    const QString text =
+        secure ? GLYPHS.value(QStringLiteral("lock")) + SECURE
+               : GLYPHS.value(QStringLiteral("warning")) + (https ? NOT_VERIFIED : NOT_ENCRYPTED);
+    QLabel* line =
+        label(text, secure ? QStringLiteral("success") : QStringLiteral("danger"), parent, !secure);
+    line->setObjectName(QStringLiteral("connectionSecurity"));
+    line->setAlignment(Qt::AlignCenter);
+    line->setStyleSheet(
+        QStringLiteral("color:%1; font-size:12px; font-weight:600; font-family: %2;")
+            .arg(QLatin1String(secure ? SUCCESS : DANGER), text_and_glyph_font_family_css()));
+    return line;
+}
 
 QLabel* caption(const QString& text, QWidget* parent) {
     QLabel* result = label(text, QStringLiteral("caption"), parent);
@@ -147,13 +173,7 @@ void LoginWindow::build(const QString& message) {
     set_busy(false);
 
     column->addSpacing(20);
-    QLabel* secure =
-        label(GLYPHS.value(QStringLiteral("lock")) + SECURE, QStringLiteral("success"), panel);
-    secure->setAlignment(Qt::AlignCenter);
-    secure->setStyleSheet(
-        QStringLiteral("color:#16A34A; font-size:12px; font-weight:600; font-family: %1;")
-            .arg(text_and_glyph_font_family_css()));
-    column->addWidget(secure);
+    column->addWidget(connection_line(api_.config(), panel));
 
     connect(sign_in_, &QPushButton::clicked, this, &LoginWindow::submit);
     connect(password_edit, &QLineEdit::returnPressed, this, &LoginWindow::submit);

@@ -48,6 +48,7 @@ constexpr Glyph TABLE[] = {
     {"refresh", 0xE72C, 0xE5D5},       // refresh
     {"download", 0xE896, 0xF090},      // download
     {"copy", 0xE8C8, 0xE14D},          // content_copy
+    {"warning", 0xE7BA, 0xE002},       // warning
 };
 
 QHash<QString, char32_t> code_points(bool segoe) {

@@ -10,6 +10,7 @@
 #include "app/widgets/common/glyphs.h"
 #include "support/credential_service.h"
 #include "support/isolation.h"
+#include "support/memory_credential_backend.h"
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
 #include "support/stdout_capture.h"
@@ -134,6 +135,60 @@ private Q_SLOTS:
         QTRY_COMPARE(l.window.width(), 820);
         QCOMPARE(card->width(), 500);
         QCOMPARE(card->mapTo(&l.window, QPoint()).x(), (820 - 500) / 2);
+    }
+
+    // "Secure connection" stands only over an https address whose
+    // certificate is checked; otherwise the line warns, in the danger colour.
+    void connection_line_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("verify");
+        QTest::addColumn<QString>("text");
+        const QString secure = GLYPHS.value("lock") + QStringLiteral("  اتصال امن");
+        const QString clear =
+            GLYPHS.value("warning") + QStringLiteral("  اتصال امن نیست: ارتباط با سرور رمزگذاری "
+                                                     "نمی‌شود");
+        const QString unchecked =
+            GLYPHS.value("warning") + QStringLiteral("  اتصال امن نیست: گواهی امنیتی سرور بررسی "
+                                                     "نمی‌شود");
+        QTest::newRow("https, verified") << "https://127.0.0.1:9/api/mobile.php" << true << secure;
+        QTest::newRow("HTTPS in capitals")
+            << "HTTPS://127.0.0.1:9/api/mobile.php" << true << secure;
+        QTest::newRow("http") << "http://127.0.0.1:9/api/mobile.php" << true << clear;
+        QTest::newRow("https, not verified")
+            << "https://127.0.0.1:9/api/mobile.php" << false << unchecked;
+        QTest::newRow("http, not verified")
+            << "http://127.0.0.1:9/api/mobile.php" << false << clear;
+    }
+    void connection_line() {
+        QFETCH(QString, url);
+        QFETCH(bool, verify);
+        QFETCH(QString, text);
+        AppConfig config = client_test_config(url);
+        config.verify_tls = verify;
+        MobileApiClient api(config);
+        SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
+        LoginWindow window(api, store, QString(), nullptr, config);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* line = window.findChild<QLabel*>(QStringLiteral("connectionSecurity"));
+        QVERIFY(line);
+        QCOMPARE(line->text(), shown(text));
+        QVERIFY(line->isVisible());
+        // What is drawn: red ink for a warning, green for the claim, nothing of the other.
+        const QImage image = line->grab().toImage();
+        int red = 0;
+        int green = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() - c.green() > 40;
+                green += c.green() - c.red() > 40;
+            }
+        }
+        const bool warns = text.startsWith(GLYPHS.value("warning"));
+        QVERIFY2((warns ? red : green) > 20,
+                 qPrintable(QString("%1 red, %2 green").arg(red).arg(green)));
+        QCOMPARE(warns ? green : red, 0);
     }
 
     // Lock, text, eye from the right in the password row; the e-mail row

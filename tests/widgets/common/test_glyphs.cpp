@@ -26,7 +26,7 @@ private Q_SLOTS:
             {"pause", 0xE769},        {"robot", 0xE99A},         {"note", 0xE70B},
             {"eye", 0xE7B3},          {"eye_off", 0xED1A},       {"shield", 0xE83D},
             {"logout", 0xF3B1},       {"person", 0xE77B},        {"refresh", 0xE72C},
-            {"download", 0xE896},     {"copy", 0xE8C8},
+            {"download", 0xE896},     {"copy", 0xE8C8},          {"warning", 0xE7BA},
         };
         for (const auto& [key, cp] : rows) {
             QTest::newRow(key) << QString::fromLatin1(key) << cp;
@@ -43,7 +43,7 @@ private Q_SLOTS:
     void tables_have_the_same_keys() {
         const QStringList keys = GLYPHS.keys();
         const QSet<QString> key_set(keys.cbegin(), keys.cend());
-        QCOMPARE(key_set.size(), 35);
+        QCOMPARE(key_set.size(), 36);
         QCOMPARE(key_set, QSet<QString>(segoe_glyph_code_points().keyBegin(),
                                         segoe_glyph_code_points().keyEnd()));
         QCOMPARE(key_set, QSet<QString>(free_font_glyph_code_points().keyBegin(),
