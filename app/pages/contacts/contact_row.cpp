@@ -8,6 +8,7 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/channel_badge.h"
 #include "app/widgets/common/label.h"
+#include "app/widgets/common/painted_line.h"
 #include "app/widgets/common/plain_tooltip.h"
 #include "app/widgets/common/tag_chip.h"
 
@@ -33,19 +34,11 @@ QString text_of(const QJsonObject& contact, const char* key) {
     return safe_plain_text(contact.value(QLatin1String(key)));
 }
 
-// Draws a one-line text elided in its own direction, at the right edge
-// unless `left` is asked.
+// A one-line text in its own direction, at the right edge unless `left` is asked.
 void draw_line(QPainter* painter, const QRect& rect, const QString& text, const QFont& font,
                const QColor& colour, bool force_ltr, bool left = false) {
-    const QFontMetrics metrics(font);
-    const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
-    const bool rtl = !force_ltr && contains_rtl(text);
-    const int flags = (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter |
-                      Qt::AlignAbsolute | Qt::TextSingleLine |
-                      (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-    painter->setFont(font);
-    painter->setPen(colour);
-    painter->drawText(rect, flags, shown);
+    draw_painted_line(*painter, rect, text, font, colour, !force_ltr && contains_rtl(text),
+                      left ? Qt::AlignLeft : Qt::AlignRight);
 }
 
 QPixmap render_widget(QWidget& widget, qreal ratio) {

@@ -4,6 +4,7 @@
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/channel_badge.h"
+#include "app/widgets/common/painted_line.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -51,26 +52,6 @@ QFont sized(const QFont& base, int pixels, int weight = QFont::Normal) {
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     return font;
-}
-
-// A one-line text in `box`, cut with an ellipsis at its own end when it
-// does not fit. `rtl` is the paragraph direction; `side` the absolute edge.
-void draw_text(QPainter& painter, const QRect& box, const QString& text, const QFont& font,
-               const QColor& colour, bool rtl, Qt::Alignment side) {
-    if (text.isEmpty() || box.width() <= 0) {
-        return;
-    }
-    painter.save();
-    // Marks stacked on a letter reach far above its line; a label would cut
-    // them at its edges, and so does the row.
-    painter.setClipRect(box, Qt::IntersectClip);
-    painter.setFont(font);
-    painter.setPen(colour);
-    painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
-    painter.drawText(box, int(side | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine,
-                     shown);
-    painter.restore();
 }
 
 void draw_badge(QPainter& painter, const QRect& box, int radius, const QColor& background,
@@ -216,14 +197,14 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
 
     const QColor text(TEXT);
     const QColor muted(MUTED);
-    draw_text(painter, g.name, row.title, fonts.title, text, contains_rtl(row.title),
-              Qt::AlignRight);
+    draw_painted_line(painter, g.name, row.title, fonts.title, text, contains_rtl(row.title),
+                      Qt::AlignRight);
     if (row.online) {
         draw_dot(painter, g.online, QColor(SUCCESS));
     }
-    draw_text(painter, g.phone, row.phone, fonts.caption, muted, false, Qt::AlignLeft);
-    draw_text(painter, g.preview, row.preview, fonts.body, text, contains_rtl(row.preview),
-              Qt::AlignRight);
+    draw_painted_line(painter, g.phone, row.phone, fonts.caption, muted, false, Qt::AlignLeft);
+    draw_painted_line(painter, g.preview, row.preview, fonts.body, text, contains_rtl(row.preview),
+                      Qt::AlignRight);
 
     if (row.bot_soft_blue) {
         draw_badge(painter, g.bot, BADGE_RADIUS, QColor("#EAF1FF"), row.bot_text, fonts.badge,
@@ -232,19 +213,22 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
         draw_badge(painter, g.bot, BADGE_RADIUS, QColor("#FEF3C7"), row.bot_text, fonts.badge,
                    QColor("#B45309"), SOFT_PADDING);
     }
-    draw_text(painter, g.assignee, row.assignee, fonts.caption, muted, true, Qt::AlignRight);
-    draw_text(painter, g.inbox, row.inbox, fonts.caption, muted, true, Qt::AlignRight);
-    draw_text(painter, g.priority, row.priority_text, fonts.caption, muted, true, Qt::AlignRight);
+    draw_painted_line(painter, g.assignee, row.assignee, fonts.caption, muted, true,
+                      Qt::AlignRight);
+    draw_painted_line(painter, g.inbox, row.inbox, fonts.caption, muted, true, Qt::AlignRight);
+    draw_painted_line(painter, g.priority, row.priority_text, fonts.caption, muted, true,
+                      Qt::AlignRight);
     if (!g.priority_dot.isEmpty()) {
         draw_dot(painter, g.priority_dot, QColor(row.priority_colour));
     }
 
-    draw_text(painter, g.time, row.time, fonts.caption, muted, false, Qt::AlignLeft);
+    draw_painted_line(painter, g.time, row.time, fonts.caption, muted, false, Qt::AlignLeft);
     if (!g.unread.isEmpty()) {
         draw_badge(painter, g.unread, BADGE_RADIUS, QColor(DANGER), QString::number(row.unread),
                    fonts.badge, QColor(Qt::white), RED_PADDING);
     }
-    draw_text(painter, g.reference, row.reference, fonts.caption, muted, false, Qt::AlignLeft);
+    draw_painted_line(painter, g.reference, row.reference, fonts.caption, muted, false,
+                      Qt::AlignLeft);
     painter.restore();
 }
 

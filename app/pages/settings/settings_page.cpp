@@ -15,6 +15,7 @@
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
+#include "app/widgets/common/plain_text_label.h"
 #include "app/widgets/common/separator.h"
 #include "app/widgets/common/settings_row.h"
 #include "app/widgets/navigation/account_footer.h"
@@ -174,11 +175,12 @@ QWidget* SettingsPage::build_profile_card() {
 
     auto* details = new QVBoxLayout();
     details->setSpacing(2);
-    name_label_ = label(placeholder, QStringLiteral("sectionTitle"));
+    // The session's texts are cut to the card, however long they come.
+    name_label_ = elided_label(placeholder, QStringLiteral("sectionTitle"));
     name_label_->setObjectName(QStringLiteral("profileName"));
-    role_label_ = label(texts::SENIOR_OPERATOR, QStringLiteral("muted"));
+    role_label_ = elided_label(texts::SENIOR_OPERATOR, QStringLiteral("muted"));
     role_label_->setObjectName(QStringLiteral("profileRole"));
-    email_label_ = label(samples::PLACEHOLDER_EMAIL, QStringLiteral("caption"));
+    email_label_ = elided_label(samples::PLACEHOLDER_EMAIL, QStringLiteral("caption"));
     email_label_->setObjectName(QStringLiteral("profileEmail"));
     force_direction(email_label_, Qt::LeftToRight);
     details->addWidget(name_label_);

@@ -73,9 +73,15 @@ void TextBlock::draw(QPainter& painter, const QPointF& top_left, qreal box_width
     if (!layout_) {
         return;
     }
+    // Marks stacked on a letter reach far above and below its line: they are
+    // cut at the block's box, as a label cuts them, not drawn over the
+    // items around it.
+    painter.save();
+    painter.setClipRect(QRectF(top_left, QSizeF(box_width, size_.height())), Qt::IntersectClip);
     for (int i = 0; i < layout_->lineCount(); ++i) {
         const QTextLine line = layout_->lineAt(i);
         const qreal x = rtl_ ? box_width - line.naturalTextWidth() : 0;
         line.draw(&painter, top_left + QPointF(x, 0));
     }
+    painter.restore();
 }

@@ -35,7 +35,7 @@ public:
     const QString& text() const { return text_; }
 
     // Draws at `top_left`, each line at the side of its direction within a
-    // box `box_width` wide.
+    // box `box_width` wide and as high as the block; nothing outside it.
     void draw(QPainter& painter, const QPointF& top_left, qreal box_width) const;
 
 private:

@@ -8,6 +8,7 @@
 #include "app/styles/icon_fonts.h"
 #include "app/workers.h"
 #include "support/dev_server.h"
+#include "support/hostile_text.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
@@ -234,6 +235,60 @@ private Q_SLOTS:
         }
         QVERIFY(ink > 10);
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("contacts/demo")).isEmpty());
+    }
+
+    // Marks stacked far above and below a line are cut at the line's box:
+    // the render differs from one of the bare letters only inside the
+    // row's text boxes and its avatar, never in the rows around it.
+    void stacked_marks_keep_to_their_row() {
+        Fixture f(true);
+        f.build();
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        auto* model = f.page->findChild<ContactListModel*>();
+        QVERIFY(model);
+        QList<QJsonObject> rows;
+        for (const QJsonValue& row : CONTACTS()) {
+            rows << row.toObject();
+        }
+        const auto render = [&](int marks) -> QImage {
+            QJsonObject& middle = rows[2];
+            middle.insert("name", stacked_marks("Z", marks));
+            middle.insert("phone", stacked_marks("+1", marks));
+            middle.insert("preview", stacked_marks(QStringLiteral("سلام"), marks) + " " +
+                                         QString(QChar(0x0628)) + QString(marks, QChar(0x0651)));
+            middle.insert("time", stacked_marks("9", marks));
+            model->set_contacts(rows);
+            return f.list()->viewport()->grab().toImage();
+        };
+        const QImage bare = render(0);
+        const QImage hostile = render(60);
+        QCOMPARE(hostile.size(), bare.size());
+        const QModelIndex index = f.list()->model()->index(2, 0);
+        const QRect row = f.list()->visualRect(index);
+        auto* delegate = static_cast<ContactRow*>(f.list()->itemDelegate());
+        const ContactRow::Layout l =
+            delegate->layout(row, index.data(ContactListModel::RecordRole).toJsonObject());
+        const qreal ratio = hostile.devicePixelRatio();
+        const auto in = [ratio](const QRect& box, int x, int y) {
+            return box.contains(QPoint(int(x / ratio), int(y / ratio)));
+        };
+        int changed_inside = 0;
+        for (int y = 0; y < hostile.height(); ++y) {
+            for (int x = 0; x < hostile.width(); ++x) {
+                if (hostile.pixel(x, y) == bare.pixel(x, y)) {
+                    continue;
+                }
+                const bool allowed = in(l.name, x, y) || in(l.phone, x, y) || in(l.preview, x, y) ||
+                                     in(l.time, x, y) || in(l.avatar, x, y);
+                QVERIFY2(
+                    allowed,
+                    qPrintable(QString("drawn at %1,%2, outside the row's boxes").arg(x).arg(y)));
+                ++changed_inside;
+            }
+        }
+        QVERIFY(changed_inside > 0);
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("contacts/stacked_marks")).isEmpty());
     }
 
     // One row per visitor: the same phone in another conversation is the

@@ -6,6 +6,7 @@
 #include "app/state/app_state.h"
 #include "app/styles/icon_fonts.h"
 #include "app/widgets/common/avatar.h"
+#include "app/widgets/common/plain_text_label.h"
 #include "app/widgets/common/settings_row.h"
 #include "app/widgets/common/switch.h"
 #include "app/widgets/navigation/account_footer.h"
@@ -139,6 +140,55 @@ private Q_SLOTS:
         QCOMPARE(avatar->name(), QStringLiteral("نیما فراهانی"));
         QVERIFY(!avatar->online());
         QCOMPARE(f.button()->text(), QStringLiteral("آفلاین"));
+    }
+
+    // A name, role and address of thousands of characters are cut within
+    // the profile card: the page keeps its width and its cards their places.
+    void long_texts_keep_the_page_width_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Persian words") << QStringLiteral("نیما فراهانی ").repeated(385).left(5000);
+        QTest::newRow("one Latin word") << QString(5000, QChar('W'));
+    }
+    void long_texts_keep_the_page_width() {
+        QFETCH(QString, name);
+        Fixture f;
+        f.state.apply_login(session("support_agent", "online"));
+        f.build();
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QTRY_VERIFY(layout_settled(*f.page));
+        const auto cards = [&] {
+            QList<QRect> places;
+            for (const char* card :
+                 {"profileCard", "statusCard", "workspaceCard", "channelsCard"}) {
+                places << f.page->findChild<QWidget*>(card)->geometry();
+            }
+            return places;
+        };
+        const QList<QRect> before = cards();
+        const int minimum = f.page->minimumSizeHint().width();
+
+        QJsonObject login = session(QString(5000, QChar('r')), "online", name);
+        QJsonObject user = login.value("user").toObject();
+        user.insert("email", QString(4990, QChar('e')) + "@x.test");
+        login.insert("user", user);
+        f.state.apply_login(login);
+        QTRY_VERIFY(layout_settled(*f.page));
+        QCOMPARE(f.page->width(), 1100);
+        QCOMPARE(f.page->minimumSizeHint().width(), minimum);
+        QCOMPARE(cards(), before);
+        const QWidget* card = f.page->findChild<QWidget*>("profileCard");
+        for (const char* field : {"profileName", "profileRole", "profileEmail"}) {
+            auto* shown = f.page->findChild<PlainTextLabel*>(field);
+            QVERIFY(shown);
+            QVERIFY(card->rect().contains(QRect(shown->mapTo(card, QPoint()), shown->size())));
+            QVERIFY2(shown->shown_text().contains(QChar(0x2026)), field);
+            QVERIFY(shown->fontMetrics().horizontalAdvance(shown->shown_text()) <= shown->width());
+        }
+        QVERIFY(!save_screenshot(*f.page,
+                                 QStringLiteral("settings/long_name_") +
+                                     QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'))
+                     .isEmpty());
     }
 
     // An empty status counts as online, also in the menu's mark.

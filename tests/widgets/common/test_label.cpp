@@ -8,6 +8,7 @@
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/plain_text_label.h"
 #include "app/widgets/common/plain_tooltip.h"
+#include "support/hostile_text.h"
 #include "support/ink.h"
 #include "support/shown_text.h"
 
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTextLayout>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -247,6 +249,53 @@ private Q_SLOTS:
         QCOMPARE(whole->minimumSizeHint(), whole->sizeHint());
         cut->set_elided(false);
         QCOMPARE(cut->minimumSizeHint(), whole->minimumSizeHint());
+    }
+
+    // Marks stacked far above and below a letter are cut at the label's
+    // edges: between two other labels, one, wrapped or elided, it changes
+    // nothing drawn outside its own rectangle.
+    void stacked_marks_stay_in_the_label_data() {
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("one line") << false << false;
+        QTest::newRow("wrapped") << true << false;
+        QTest::newRow("elided") << false << true;
+    }
+    void stacked_marks_stay_in_the_label() {
+        QFETCH(bool, wrap);
+        QFETCH(bool, elided);
+        const auto render_column = [&](int marks, QRect* middle) {
+            QWidget column;
+            auto* layout = new QVBoxLayout(&column);
+            layout->setSpacing(0);
+            layout->addWidget(label(QStringLiteral("بالا"), QStringLiteral("body")));
+            const QString text =
+                stacked_marks(QStringLiteral("Z"), marks) + " " + stacked_marks("سلام", marks);
+            QLabel* hostile = elided ? elided_label(text, QStringLiteral("cardTitle"))
+                                     : label(text, QStringLiteral("cardTitle"), nullptr, wrap);
+            layout->addWidget(hostile);
+            layout->addWidget(label(QStringLiteral("پایین"), QStringLiteral("body")));
+            column.resize(240, 120);
+            const QImage image = column.grab().toImage();
+            *middle = hostile->geometry();
+            return image;
+        };
+        QRect bare_box;
+        QRect hostile_box;
+        const QImage bare = render_column(0, &bare_box);
+        const QImage hostile = render_column(60, &hostile_box);
+        QCOMPARE(hostile_box, bare_box);
+        int inside = 0;
+        for (int y = 0; y < bare.height(); ++y) {
+            for (int x = 0; x < bare.width(); ++x) {
+                if (hostile.pixel(x, y) != bare.pixel(x, y)) {
+                    QVERIFY2(hostile_box.contains(x, y),
+                             qPrintable(QString("%1,%2").arg(x).arg(y)));
+                    ++inside;
+                }
+            }
+        }
+        QVERIFY(inside > 0);
     }
 
     // Hovering a cut text shows it whole; a whole one shows no tooltip.

@@ -1,8 +1,10 @@
 #include "app/widgets/messages/text_block.h"
+#include "support/hostile_text.h"
 #include "support/page_look.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTest>
 #include <cmath>
 
@@ -57,6 +59,38 @@ private Q_SLOTS:
         if (!elided && !measured.endsWith(u' ')) {
             QCOMPARE(block.width(), std::ceil(QFontMetricsF(font_).horizontalAdvance(measured)));
         }
+    }
+
+    // Marks stacked far above and below a letter stay in the block's box,
+    // so a message's text cannot draw over the bubbles around it.
+    void stacked_marks_stay_in_the_box_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("wrapped") << int(TextBlock::Mode::Wrap);
+        QTest::newRow("elided") << int(TextBlock::Mode::Elide);
+    }
+    void stacked_marks_stay_in_the_box() {
+        QFETCH(int, mode);
+        const QString text = stacked_marks(QStringLiteral("Z"), 60) + " word " +
+                             stacked_marks(QStringLiteral("سلام"), 60);
+        const TextBlock block(text, font_, 200, TextBlock::Mode(mode));
+        QImage image(300, 500, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        const QRect box(40, 200, 200, int(block.height()));
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            block.draw(painter, box.topLeft(), box.width());
+        }
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                    QVERIFY2(box.contains(x, y), qPrintable(QString("%1,%2").arg(x).arg(y)));
+                    ++inside;
+                }
+            }
+        }
+        QVERIFY(inside > 0);
     }
 };
 
