@@ -154,17 +154,36 @@ struct ScriptedServer::State {
             });
     }
 
-    void set_chunked_body(httplib::Response& res, const ScriptedReply& reply) {
+    void set_streamed_body(httplib::Response& res, const ScriptedReply& reply) {
         auto body = std::make_shared<const std::string>(reply.body.toStdString());
-        res.set_chunked_content_provider(
-            reply.content_type.toStdString(), [body](size_t offset, httplib::DataSink& sink) {
-                constexpr size_t CHUNK = 64 * 1024;
-                if (offset >= body->size()) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(body->data() + offset, std::min(CHUNK, body->size() - offset));
-            });
+        const size_t total =
+            reply.repeat_to < 0 ? body->size() : static_cast<size_t>(reply.repeat_to);
+        // The next piece from `offset` on: the body again and again, 64 KiB at most.
+        const auto piece = [body, total](size_t offset) -> std::pair<const char*, size_t> {
+            if (body->empty() || offset >= total) {
+                return {nullptr, 0};
+            }
+            const size_t at = offset % body->size();
+            return {body->data() + at,
+                    std::min({body->size() - at, total - offset, size_t(64 * 1024)})};
+        };
+        const std::string type = reply.content_type.toStdString();
+        if (!reply.chunked) {
+            res.set_content_provider(total, type,
+                                     [piece](size_t offset, size_t, httplib::DataSink& sink) {
+                                         const auto [data, n] = piece(offset);
+                                         return n == 0 || sink.write(data, n);
+                                     });
+            return;
+        }
+        res.set_chunked_content_provider(type, [piece](size_t offset, httplib::DataSink& sink) {
+            const auto [data, n] = piece(offset);
+            if (n == 0) {
+                sink.done();
+                return true;
+            }
+            return sink.write(data, n);
+        });
     }
 
     // Bodies are read here rather than by the library, which refuses URL-encoded
@@ -262,10 +281,10 @@ struct ScriptedServer::State {
         for (const auto& [k, v] : reply.headers) {
             res.set_header(k.c_str(), v);
         }
-        if (reply.chunked) {
-            set_chunked_body(res, reply);
-        } else if (reply.trickle_ms > 0 || reply.pause_after >= 0) {
+        if (reply.trickle_ms > 0 || reply.pause_after >= 0) {
             set_paced_body(res, reply);
+        } else if (reply.repeat_to >= 0 || reply.chunked) {
+            set_streamed_body(res, reply);
         } else {
             res.set_content(reply.body.toStdString(), reply.content_type.toStdString().c_str());
         }

@@ -60,7 +60,10 @@ struct ScriptedReply {
     int trickle_ms = 0;
     qsizetype pause_after = -1;
     int pause_ms = 0;
-    // Sent in chunks without a Content-Length, as a reply of unknown length.
+    // A body of `repeat_to` bytes, the body again and again, written as it
+    // goes: a huge body without holding it. `chunked` sends the body in
+    // chunks, without a Content-Length. Neither is paced.
+    qsizetype repeat_to = -1;
     bool chunked = false;
 
     static ScriptedReply json(const QByteArray& body, int status = 200);
