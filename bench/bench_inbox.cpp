@@ -13,9 +13,11 @@
 #include "app/api/mobile_api_client.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
+#include "app/pages/conversations/conversation_row.h"
 #include "app/pages/conversations/conversations_page.h"
 #include "app/state/app_state.h"
-#include "app/widgets/common/avatar_loader.h"
+#include "app/widgets/common/avatar.h"
+#include "app/widgets/common/picture_loader.h"
 #include "app/workers.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
@@ -261,9 +263,12 @@ int main(int argc, char** argv) {
         pictures << picture(QColor(colour));
     }
     int ready = 0;
-    QObject::connect(avatar_pictures(), &AvatarPictures::picture_ready, &app, [&] { ++ready; });
+    PictureLoader* loader = PictureLoader::instance();
+    QObject::connect(loader, &PictureLoader::picture_ready, &app, [&] { ++ready; });
     for (const QString& address : pictures) {
-        fetch_avatar_picture(address);
+        loader->fetch(address,
+                      Avatar::picture_size(ConversationRow::AVATAR_SIZE, app.devicePixelRatio()),
+                      AppConfig());
     }
     QElapsedTimer wait;
     wait.start();

@@ -1,7 +1,8 @@
 #include "app/pages/conversations/conversation_row_delegate.h"
 
 #include "app/models/conversation_list_model.h"
-#include "app/widgets/common/avatar_loader.h"
+#include "app/widgets/common/avatar.h"
+#include "app/widgets/common/picture_loader.h"
 #include "app/widgets/common/plain_tooltip.h"
 
 #include <QAbstractItemView>
@@ -56,8 +57,13 @@ void ConversationRowDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     state.hovered = option.state.testFlag(QStyle::State_MouseOver);
     state.focused = option.state.testFlag(QStyle::State_HasFocus) &&
                     option.state.testFlag(QStyle::State_KeyboardFocusChange);
+    PictureLoader* loader = PictureLoader::instance();
     const QPixmap picture =
-        row.avatar_url.isEmpty() ? QPixmap() : cached_avatar_picture(row.avatar_url);
+        row.avatar_url.isEmpty() || loader == nullptr
+            ? QPixmap()
+            : loader->cached(row.avatar_url,
+                             Avatar::picture_size(ConversationRow::AVATAR_SIZE,
+                                                  painter->device()->devicePixelRatioF()));
     ConversationRow::paint(*painter, card, row, fonts(option.font), picture, state);
 }
 

@@ -4,6 +4,7 @@
 #include "app/data/demo/demo_data.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
+#include "app/pages/conversations/conversation_row.h"
 #include "app/pages/conversations/conversation_tabs.h"
 #include "app/pages/conversations/conversation_texts.h"
 #include "app/pages/conversations/notification_button.h"
@@ -13,9 +14,9 @@
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
-#include "app/widgets/common/avatar_loader.h"
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/label.h"
+#include "app/widgets/common/picture_loader.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -154,8 +155,8 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
     connect(model_, &QAbstractItemModel::layoutChanged, this, moved);
     connect(model_, &QAbstractItemModel::rowsInserted, this, moved);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, moved);
-    if (AvatarPictures* pictures = avatar_pictures()) {
-        connect(pictures, &AvatarPictures::picture_ready, model_,
+    if (PictureLoader* loader = PictureLoader::instance()) {
+        connect(loader, &PictureLoader::picture_ready, model_,
                 &ConversationListModel::picture_ready);
     }
 
@@ -303,8 +304,12 @@ void ConversationsPage::apply_conversations(const QJsonObject& reply) {
     const int scrolled = scroll->value();
     rows_moved_ = false;
     const QStringList pictures = model_->apply(rows, text_or(reply.value(QStringLiteral("now"))));
-    for (const QString& address : pictures) {
-        fetch_avatar_picture(address);
+    if (PictureLoader* loader = PictureLoader::instance()) {
+        const QSize size = Avatar::picture_size(ConversationRow::AVATAR_SIZE,
+                                                list_->viewport()->devicePixelRatioF());
+        for (const QString& address : pictures) {
+            loader->fetch(address, size, config_);
+        }
     }
     list_->set_empty_text(rows.isEmpty() ? texts::EMPTY_LIST : QString());
     // Rows that came, went or moved are laid out now rather than later, so

@@ -3,13 +3,14 @@
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/site_url.h"
-#include "app/widgets/common/avatar_loader.h"
+#include "app/widgets/common/picture_loader.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -40,7 +41,15 @@ Avatar::Avatar(const QString& name, int size, bool online, const std::optional<Q
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Avatar: ") + name);
+    if (PictureLoader* loader = PictureLoader::instance()) {
+        connect(loader, &PictureLoader::picture_ready, this, &Avatar::take_picture);
+    }
     set_image_url(image_url);
+}
+
+QSize Avatar::picture_size(int size, qreal device_pixel_ratio) {
+    const int side = int(std::ceil(size * device_pixel_ratio));
+    return QSize(side, side);
 }
 
 QString Avatar::initials(const QString& name) {
@@ -72,8 +81,20 @@ void Avatar::set_image_url(const std::optional<QString>& value) {
     image_url_ = address;
     picture_ = QPixmap();
     update();
-    if (address) {
-        request_avatar_picture(*address, this);
+    PictureLoader* loader = PictureLoader::instance();
+    if (address && loader != nullptr) {
+        asked_size_ = picture_size(size_, devicePixelRatioF());
+        picture_ = loader->cached(*address, asked_size_);
+        if (picture_.isNull()) {
+            loader->fetch(*address, asked_size_, config_);
+        }
+    }
+}
+
+void Avatar::take_picture(const QString& address, QSize size, const QPixmap& picture) {
+    if (image_url_ == address && size == asked_size_) {
+        picture_ = picture;
+        update();
     }
 }
 
@@ -85,11 +106,6 @@ void Avatar::set_name(const QString& name) {
 
 void Avatar::set_online(bool online) {
     online_ = online;
-    update();
-}
-
-void Avatar::set_picture(const QPixmap& picture) {
-    picture_ = picture;
     update();
 }
 
@@ -126,12 +142,13 @@ void Avatar::paint(QPainter& painter, const QRect& rect, const QString& name, in
         clip.addEllipse(circle);
         painter.save();
         painter.setClipPath(clip, Qt::IntersectClip);
-        const QPixmap scaled =
-            picture.scaled(int(circle.width()), int(circle.height()),
-                           Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        const int x = int(circle.left() + (circle.width() - scaled.width()) / 2);
-        const int y = int(circle.top() + (circle.height() - scaled.height()) / 2);
-        painter.drawPixmap(x, y, scaled);
+        // The loader decoded it for this size: the painter only fits it.
+        const QSizeF shown =
+            QSizeF(picture.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(circle.center().x() - shown.width() / 2,
+                            circle.center().y() - shown.height() / 2, shown.width(),
+                            shown.height());
+        painter.drawPixmap(target, picture, QRectF(picture.rect()));
         painter.restore();
         painter.setPen(ring);
         painter.setBrush(Qt::NoBrush);

@@ -26,15 +26,17 @@ public:
     // The absolute picture address currently wanted, or absent.
     std::optional<QString> image_url() const { return image_url_; }
     bool has_picture() const { return !picture_.isNull(); }
+    // The picture as decoded for this avatar; null until it has arrived.
+    QPixmap picture() const { return picture_; }
 
     // A site path or an absolute address; empty or absent shows initials.
     void set_image_url(const std::optional<QString>& value);
     void set_name(const QString& name);
     void set_online(bool online);
-    // Used by the loader when the wanted picture has arrived.
-    void set_picture(const QPixmap& picture);
 
     static QString initials(const QString& name);
+    // The size, in device pixels, an avatar of `size` asks the picture loader for.
+    static QSize picture_size(int size, qreal device_pixel_ratio);
     // Paints an avatar into `rect` (its top-left and width × height) the way
     // the widget paints itself; painted lists use it for their rows.
     // `font` is copied and resized for the initials.
@@ -51,10 +53,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void take_picture(const QString& address, QSize size, const QPixmap& picture);
+
     const AppConfig& config_;
     QString name_;
     int size_;
     bool online_;
     std::optional<QString> image_url_;
     QPixmap picture_;
+    QSize asked_size_; // of the picture asked for
 };

@@ -5,11 +5,13 @@
 #include "app/api/mobile_api_client.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
+#include "app/pages/conversations/conversation_row.h"
 #include "app/pages/conversations/conversations_page.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
-#include "app/widgets/common/avatar_loader.h"
+#include "app/widgets/common/avatar.h"
 #include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/picture_loader.h"
 #include "app/workers.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
@@ -95,11 +97,13 @@ private Q_SLOTS:
         }
         QCOMPARE(ids.size(), 50);
         // Wait for the pictures the rows asked for, then look.
+        const QSize size =
+            Avatar::picture_size(ConversationRow::AVATAR_SIZE, root_->devicePixelRatioF());
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
                 for (int i = 0; i < model()->rowCount(); ++i) {
                     const QString url = model()->content(i).avatar_url;
-                    if (!url.isEmpty() && cached_avatar_picture(url).isNull()) {
+                    if (!url.isEmpty() && PictureLoader::instance()->cached(url, size).isNull()) {
                         return false;
                     }
                 }

@@ -12,7 +12,6 @@
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/avatar.h"
-#include "app/widgets/common/avatar_loader.h"
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/plain_tooltip.h"
@@ -565,7 +564,7 @@ private Q_SLOTS:
         f.state.set_status(QStringLiteral("offline"));
         QVERIFY(!avatar->online());
         QCOMPARE(avatar->image_url(), f.server.origin() + "/me.png");
-        QTRY_VERIFY(avatar_cache_contains(f.server.origin() + "/me.png"));
+        QTRY_VERIFY(avatar->has_picture());
     }
 
     // Counts, badges and dots as they are painted.

@@ -1,30 +1,19 @@
 #include "app/styles/palette.h"
 #include "app/widgets/common/avatar.h"
-#include "app/widgets/common/avatar_loader.h"
+#include "app/widgets/common/picture_loader.h"
+#include "support/pictures.h"
 #include "support/scripted_server.h"
 
-#include <QBuffer>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 namespace {
 
-QByteArray png(QColor colour, QSize size = {8, 8}) {
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
-ScriptedReply picture(QColor colour, int delay_ms = 0) {
+ScriptedReply picture(QColor colour, int delay_ms = 0, QSize size = {8, 8}) {
     ScriptedReply reply;
-    reply.body = png(colour);
+    reply.body = solid_png(colour, size);
     reply.content_type = "image/png";
     reply.delay_ms = delay_ms;
     return reply;
@@ -142,7 +131,22 @@ private Q_SLOTS:
         QCOMPARE(request.header("user-agent"), QStringLiteral("Kestrova-Windows/1.0"));
         QVERIFY(request.header("authorization").isEmpty());
         QCOMPARE(render(first).pixelColor(21, 21), QColor(Qt::red));
-        QCOMPARE(avatar_network_manager()->parent(), QCoreApplication::instance());
+    }
+
+    // Each avatar gets the picture decoded for its own size, from one download.
+    void decoded_for_the_size_shown() {
+        server_->serve_path(QStringLiteral("/pics/wide.png"),
+                            picture(Qt::darkGreen, 150, QSize(400, 200)));
+        Avatar small(QStringLiteral("A"), 42, false, QStringLiteral("pics/wide.png"), nullptr,
+                     config_);
+        Avatar large(QStringLiteral("B"), 86, false, QStringLiteral("pics/wide.png"), nullptr,
+                     config_);
+        QTRY_VERIFY(small.has_picture() && large.has_picture());
+        QCOMPARE(small.picture().size(), QSize(84, 42));
+        QCOMPARE(large.picture().size(), QSize(172, 86));
+        QCOMPARE(requests_for(QStringLiteral("/pics/wide.png")), 1);
+        QCOMPARE(render(small).pixelColor(21, 21), QColor(Qt::darkGreen));
+        QCOMPARE(Avatar::picture_size(46, 1.5), QSize(69, 69));
     }
 
     void address_changed_while_loading() {
@@ -151,7 +155,9 @@ private Q_SLOTS:
         Avatar avatar(QStringLiteral("Sara"), 42, false, QStringLiteral("pics/a.png"), nullptr,
                       config_);
         avatar.set_image_url(QStringLiteral("pics/b.png"));
-        QTRY_VERIFY(avatar_cache_contains(url(QStringLiteral("/pics/a.png"))));
+        QTRY_VERIFY(!PictureLoader::instance()
+                         ->cached(url(QStringLiteral("/pics/a.png")), QSize(42, 42))
+                         .isNull());
         QVERIFY(!avatar.has_picture());
         QTRY_VERIFY(avatar.has_picture());
         QCOMPARE(render(avatar).pixelColor(21, 21), QColor(Qt::blue));
@@ -180,7 +186,7 @@ private Q_SLOTS:
     void failures_cache_nothing_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("404") << 404 << png(Qt::red);
+        QTest::newRow("404") << 404 << solid_png(Qt::red);
         QTest::newRow("not a picture") << 200 << QByteArray("<html>nope</html>");
     }
     void failures_cache_nothing() {
@@ -192,13 +198,13 @@ private Q_SLOTS:
         reply.body = body;
         reply.content_type = "image/png";
         server_->serve_path(path, reply);
-        const int cached = avatar_cache_size();
+        PictureLoader* loader = PictureLoader::instance();
+        const int cached = loader->cache_count();
         Avatar avatar(QStringLiteral("Sara Karimi"), 42, false, path, nullptr, config_);
         QTRY_COMPARE(requests_for(path), 1);
-        // Let the reply's finishing step run.
-        QTRY_VERIFY(!avatar_network_manager()->findChildren<QNetworkReply*>().size());
+        QTRY_COMPARE(loader->pending_count(), 0);
         QVERIFY(!avatar.has_picture());
-        QCOMPARE(avatar_cache_size(), cached);
+        QCOMPARE(loader->cache_count(), cached);
         Avatar initials_only(QStringLiteral("Sara Karimi"), 42, false, std::nullopt, nullptr,
                              config_);
         QCOMPARE(render(avatar), render(initials_only));
@@ -208,12 +214,6 @@ private Q_SLOTS:
 
     void other_schemes_are_refused_without_request() {
         server_->clear_records();
-        const auto replies = [] {
-            return avatar_network_manager()
-                       ? avatar_network_manager()->findChildren<QNetworkReply*>().size()
-                       : 0;
-        };
-        const auto before = replies();
         Avatar file(QStringLiteral("x"), 42, false, QStringLiteral("file:///etc/hostname"), nullptr,
                     config_);
         Avatar ftp(QStringLiteral("x"), 42, false, QStringLiteral("ftp://127.0.0.1/a.png"), nullptr,
@@ -222,14 +222,14 @@ private Q_SLOTS:
                     QStringLiteral("data:text/html;base64,PHNjcmlwdD5hbGVydCgxKTwvc2NyaXB0Pg=="),
                     nullptr, config_);
         QCOMPARE(file.image_url(), std::optional<QString>(QStringLiteral("file:///etc/hostname")));
-        QCOMPARE(replies(), before);
+        QCOMPARE(PictureLoader::instance()->pending_count(), 0);
         QVERIFY(!file.has_picture() && !ftp.has_picture() && !html.has_picture());
         QCOMPARE(server_->request_count(), 0);
     }
 
     void data_addresses_are_decoded() {
         const QString address = QStringLiteral("data:image/png;base64,") +
-                                QString::fromLatin1(png(Qt::magenta).toBase64());
+                                QString::fromLatin1(solid_png(Qt::magenta).toBase64());
         Avatar avatar(QStringLiteral("x"), 42, false, address, nullptr, config_);
         QTRY_VERIFY(avatar.has_picture());
         QCOMPARE(render(avatar).pixelColor(21, 21), QColor(Qt::magenta));
@@ -240,7 +240,9 @@ private Q_SLOTS:
         auto* avatar = new Avatar(QStringLiteral("x"), 42, false, QStringLiteral("pics/gone.png"),
                                   nullptr, config_);
         delete avatar;
-        QTRY_VERIFY(avatar_cache_contains(url(QStringLiteral("/pics/gone.png"))));
+        QTRY_VERIFY(!PictureLoader::instance()
+                         ->cached(url(QStringLiteral("/pics/gone.png")), QSize(42, 42))
+                         .isNull());
     }
 
     // Painted lists ask without a widget and hear when a picture is in.
@@ -250,67 +252,31 @@ private Q_SLOTS:
                             ScriptedReply::json("{}", 404));
         const QString address = url(QStringLiteral("/pics/painted.png"));
         const QString missing = url(QStringLiteral("/pics/painted-404.png"));
-        QSignalSpy ready(avatar_pictures(), &AvatarPictures::picture_ready);
-        QVERIFY(cached_avatar_picture(address).isNull());
+        const QSize size(42, 42);
+        PictureLoader* loader = PictureLoader::instance();
+        QSignalSpy ready(loader, &PictureLoader::picture_ready);
+        QSignalSpy failed(loader, &PictureLoader::picture_failed);
+        QVERIFY(loader->cached(address, size).isNull());
         QCOMPARE(requests_for(QStringLiteral("/pics/painted.png")), 0); // a look-up asks nothing
-        fetch_avatar_picture(address);
-        fetch_avatar_picture(address);
+        loader->fetch(address, size, config_);
+        loader->fetch(address, size, config_);
         Avatar widget(QStringLiteral("x"), 42, false, address, nullptr, config_);
-        fetch_avatar_picture(missing);
+        loader->fetch(missing, size, config_);
         QTRY_COMPARE(ready.size(), 1);
         QCOMPARE(ready.first().at(0).toString(), address);
-        QCOMPARE(cached_avatar_picture(address).toImage().pixelColor(0, 0), QColor(Qt::cyan));
+        QCOMPARE(ready.first().at(1).toSize(), size);
+        QCOMPARE(loader->cached(address, size).toImage().pixelColor(0, 0), QColor(Qt::cyan));
         QVERIFY(widget.has_picture());
         QCOMPARE(requests_for(QStringLiteral("/pics/painted.png")), 1);
-        fetch_avatar_picture(address); // cached: nothing to fetch
-        QTRY_COMPARE(requests_for(QStringLiteral("/pics/painted-404.png")), 1);
-        QTRY_VERIFY(!avatar_network_manager()->findChildren<QNetworkReply*>().size());
+        loader->fetch(address, size, config_); // cached: nothing to fetch
+        QTRY_COMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().at(0).toString(), missing);
+        QCOMPARE(failed.first().at(1).value<PictureLoader::Failure>(),
+                 PictureLoader::Failure::Network);
+        QCOMPARE(loader->pending_count(), 0);
         QCOMPARE(ready.size(), 1);
-        QVERIFY(cached_avatar_picture(missing).isNull());
+        QVERIFY(loader->cached(missing, size).isNull());
         QCOMPARE(requests_for(QStringLiteral("/pics/painted.png")), 1);
-    }
-
-    // Last: it fills the cache.
-    void the_257th_picture_evicts_the_first() {
-        server_->set_handler([](const RecordedRequest& r) -> std::optional<ScriptedReply> {
-            if (r.path.startsWith(QStringLiteral("/many/"))) {
-                return picture(Qt::yellow);
-            }
-            return std::nullopt;
-        });
-        std::vector<std::unique_ptr<Avatar>> avatars;
-        const auto ask = [&](int i) {
-            avatars.push_back(std::make_unique<Avatar>(QStringLiteral("x"), 34, false,
-                                                       QStringLiteral("/many/%1.png").arg(i),
-                                                       nullptr, config_));
-            return avatars.back().get();
-        };
-        const auto cached = [&](int i) {
-            return avatar_cache_contains(url(QStringLiteral("/many/%1.png").arg(i)));
-        };
-        // The first two one at a time, so that their place in the order is known.
-        QTRY_VERIFY(ask(0)->has_picture());
-        QTRY_VERIFY(ask(1)->has_picture());
-        for (int i = 2; i < AVATAR_CACHE_LIMIT; ++i) {
-            ask(i);
-        }
-        QTRY_VERIFY(std::all_of(avatars.begin(), avatars.end(),
-                                [](const auto& a) { return a->has_picture(); }));
-        QCOMPARE(avatar_cache_size(), AVATAR_CACHE_LIMIT);
-
-        // A cache hit does not move the entry: the 257th still evicts the first.
-        QVERIFY(ask(0)->has_picture());
-        QTRY_VERIFY(ask(AVATAR_CACHE_LIMIT)->has_picture());
-        QCOMPARE(avatar_cache_size(), AVATAR_CACHE_LIMIT);
-        QVERIFY(!cached(0));
-        QVERIFY(cached(1) && cached(AVATAR_CACHE_LIMIT));
-
-        Avatar* again = ask(0);
-        QVERIFY(!again->has_picture());
-        QTRY_VERIFY(again->has_picture());
-        QCOMPARE(requests_for(QStringLiteral("/many/0.png")), 2);
-        QVERIFY(!cached(1));
-        server_->set_handler(nullptr);
     }
 };
 
