@@ -13,6 +13,7 @@
 #include "app/pages/conversations/conversations_page.h"
 #include "app/state/app_state.h"
 #include "app/widgets/messages/message_view.h"
+#include "bench_login.h"
 #include "chat_bench_data.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
@@ -132,14 +133,9 @@ int main(int argc, char** argv) {
     AppConfig config;
     config.api_base_url = server.api_url();
     config.site_base_url = server.origin() + "/";
-    MobileApiClient api(config, QStringLiteral("bench-token"));
+    MobileApiClient api(config, BENCH_TOKEN);
     AppState state;
-    state.apply_login(
-        {{"ok", true},
-         {"token", "bench-token"},
-         {"user", QJsonObject{{"id", 2}, {"name", "Sara Karimi"}, {"status", "online"}}},
-         {"workspace", QJsonObject{{"id", 1}, {"name", "Varzano"}}},
-         {"total_unread", 3}});
+    state.apply_login(bench_login());
     MainWindow window(api, state, nullptr, false, config);
     window.show();
     run_for(3000); // the inbox loads, the badge reconciles, pictures and fonts settle
