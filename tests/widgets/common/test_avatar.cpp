@@ -213,6 +213,9 @@ private Q_SLOTS:
     }
 
     void other_schemes_are_refused_without_request() {
+        // Downloads an earlier case left running settle first, so what is
+        // pending below can only be one of these.
+        QTRY_COMPARE(PictureLoader::instance()->pending_count(), 0);
         server_->clear_records();
         Avatar file(QStringLiteral("x"), 42, false, QStringLiteral("file:///etc/hostname"), nullptr,
                     config_);
