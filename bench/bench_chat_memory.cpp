@@ -63,22 +63,6 @@ QByteArray bytes(const QJsonObject& reply) {
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
-QJsonObject inbox_row(int id) {
-    return {{"id", id},
-            {"ticket_id", QStringLiteral("#C-%1").arg(10300 - id)},
-            {"status", "open"},
-            {"channel", id % 2 ? "whatsapp" : "web"},
-            {"visitor_name", id % 3 ? "سارا محمدی" : "Emily Carter"},
-            {"visitor_online", id % 4 == 0},
-            {"last_body", chat_bench::PERSIAN[id % chat_bench::PERSIAN.size()]},
-            {"last_sender", "visitor"},
-            {"assigned_user_id", 2},
-            {"assigned_name", "Sara Karimi"},
-            {"priority", "medium"},
-            {"unread", id % 3},
-            {"last_message_at", "2025-05-15 09:28:00"}};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +78,7 @@ int main(int argc, char** argv) {
 
     QJsonArray rows;
     for (int id = 7; id < 7 + 25; ++id) {
-        rows.append(inbox_row(id));
+        rows.append(chat_bench::inbox_row(id));
     }
     const QByteArray inbox =
         bytes({{"ok", true}, {"conversations", rows}, {"now", "2025-05-15 10:00:00"}});

@@ -15,7 +15,8 @@ inline const QStringList PERSIAN = {
     "سلام، وقت بخیر. سفارشم هنوز نرسیده و در سامانه هم وضعیتش تغییر نکرده است.",
     "پرداخت انجام شد ولی پیامک تایید نیامد؛ لطفاً بررسی کنید.",
     "ممنون از پیگیری شما",
-    "کد تخفیف را وارد می‌کنم ولی پیغام خطا می‌دهد که منقضی شده است، در حالی که تا آخر "
+    "کد تخفیف را وارد می‌کنم ولی پیغام خطا می‌دهد که منقضی شده است، در حالی که تا "
+    "آخر "
     "ماه "
     "اعتبار دارد.",
     "باشه، منتظر می‌مانم.",
@@ -88,6 +89,23 @@ inline QJsonArray messages(qint64 from, qint64 to, qint64 last) {
         list.append(message(id, last));
     }
     return list;
+}
+
+// A row of the inbox, conversation `id`.
+inline QJsonObject inbox_row(int id) {
+    return {{"id", id},
+            {"ticket_id", QStringLiteral("#C-%1").arg(10300 - id)},
+            {"status", "open"},
+            {"channel", id % 2 ? "whatsapp" : "web"},
+            {"visitor_name", id % 3 ? "سارا محمدی" : "Emily Carter"},
+            {"visitor_online", id % 4 == 0},
+            {"last_body", chat_bench::PERSIAN[id % chat_bench::PERSIAN.size()]},
+            {"last_sender", "visitor"},
+            {"assigned_user_id", 2},
+            {"assigned_name", "Sara Karimi"},
+            {"priority", "medium"},
+            {"unread", id % 3},
+            {"last_message_at", "2025-05-15 09:28:00"}};
 }
 
 } // namespace chat_bench
