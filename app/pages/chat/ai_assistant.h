@@ -6,7 +6,7 @@
 // independently, each in its own place, and only while their conversation
 // is still the open one.
 
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonValue>
 #include <QObject>
@@ -41,6 +41,6 @@ private:
     MobileApiClient& api_;
     AIAssistantPanel& panel_;
     std::function<qint64()> conversation_id_;
-    PageRequest summary_request_;
-    PageRequest suggestion_request_;
+    ServerRequest summary_request_;
+    ServerRequest suggestion_request_;
 };

@@ -85,13 +85,13 @@ void AttachmentUpload::upload_voice(const QString& path, const QString& duration
 }
 
 void AttachmentUpload::upload(const QString& path, const std::optional<QString>& duration) {
-    PageRequest& request = duration ? voice_request_ : file_request_;
+    ServerRequest& request = duration ? voice_request_ : file_request_;
     if (request.busy()) {
         return;
     }
     const qint64 id = hooks_.conversation_id();
     const quint64 opening = hooks_.opening();
-    PageRequest::Options options{
+    ServerRequest::Options options{
         .still_current = [this, opening] { return hooks_.opening() == opening; },
         .finished = [this] { release(); }};
     auto on_reply = [this, duration](const QJsonObject& reply) { uploaded(reply, duration); };

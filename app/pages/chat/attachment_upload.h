@@ -5,7 +5,7 @@
 // demo mode, a local record after a short pause), and what the reply adds
 // to the timeline.
 
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -61,7 +61,7 @@ private:
     Page hooks_;
     // Files and voice messages may be on their way at the same time (a
     // recording stopped while a file is uploading); one of each kind.
-    PageRequest file_request_;
-    PageRequest voice_request_;
+    ServerRequest file_request_;
+    ServerRequest voice_request_;
     int holds_ = 0;
 };

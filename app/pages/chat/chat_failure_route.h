@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/pages/common/failure_route.h"
+#include "app/requests/failure_route.h"
 
 class ChatPage;
 

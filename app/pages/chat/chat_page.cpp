@@ -199,8 +199,8 @@ void ChatPage::open_conversation(const QJsonObject& conversation) {
     }
 }
 
-PageRequest::Options ChatPage::messages_options(quint64 opening) {
-    PageRequest::Options options;
+ServerRequest::Options ChatPage::messages_options(quint64 opening) {
+    ServerRequest::Options options;
     options.still_current = [this, opening] { return opening == opening_; };
     options.finished = [this] {
         if (!messages_.busy()) {
@@ -371,7 +371,7 @@ void ChatPage::send(const QString& text, const QString& message_type) {
     }
     composer_->set_busy(true);
     const quint64 opening = opening_;
-    PageRequest::Options options{.finished = [this] { composer_->set_busy(false); }};
+    ServerRequest::Options options{.finished = [this] { composer_->set_busy(false); }};
     auto on_sent = [this, opening, changes = local_changes_](const SendOutcome& outcome) {
         sent(outcome, opening, changes);
     };

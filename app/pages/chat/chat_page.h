@@ -10,7 +10,7 @@
 // result is applied only to the opening it was asked for.
 
 #include "app/config.h"
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -120,7 +120,7 @@ private:
                                     qint64 known_id);
     void sent(const SendOutcome& outcome, quint64 opening, quint64 changes_at_send);
     FailureRoute route();
-    PageRequest::Options messages_options(quint64 opening);
+    ServerRequest::Options messages_options(quint64 opening);
 
     MobileApiClient& api_;
     AppState& state_;
@@ -140,10 +140,10 @@ private:
     QList<QJsonObject> canned_;
     QTimer poll_timer_;
 
-    PageRequest messages_;
-    PageRequest send_;
-    PageRequest members_request_;
-    PageRequest canned_request_;
+    ServerRequest messages_;
+    ServerRequest send_;
+    ServerRequest members_request_;
+    ServerRequest canned_request_;
 
     ChatHeader* header_ = nullptr;
     LoadingBar* loading_bar_ = nullptr;

@@ -130,7 +130,7 @@ QMenu* ConversationActions::new_menu(const QString& name) {
 }
 
 template <typename Call, typename OnReply>
-void ConversationActions::run(PageRequest& request, QPushButton* button, Call call,
+void ConversationActions::run(ServerRequest& request, QPushButton* button, Call call,
                               OnReply on_reply) {
     const quint64 opening = page_.opening();
     QPointer<QPushButton> held(button);

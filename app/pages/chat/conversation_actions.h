@@ -6,7 +6,7 @@
 // service's older replies need, lands only in the opening it was asked for,
 // and each button is held only while its own request runs.
 
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -41,15 +41,15 @@ private:
     void apply_priority(const QJsonObject& reply, const QString& requested);
     // Runs `call` for the open conversation with `button` held until it ends.
     template <typename Call, typename OnReply>
-    void run(PageRequest& request, QPushButton* button, Call call, OnReply on_reply);
+    void run(ServerRequest& request, QPushButton* button, Call call, OnReply on_reply);
     QMenu* new_menu(const QString& name);
 
     MobileApiClient& api_;
     ChatPage& page_;
     AIAssistant& assistant_;
-    PageRequest status_request_;
-    PageRequest assign_request_;
-    PageRequest priority_request_;
+    ServerRequest status_request_;
+    ServerRequest assign_request_;
+    ServerRequest priority_request_;
     // The assign button was pressed before any members had arrived.
     bool assign_menu_waiting_ = false;
 };

@@ -6,7 +6,7 @@
 // page is shown. Rows lead nowhere, and adding a contact only explains that
 // the API cannot.
 
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -46,7 +46,7 @@ private:
 
     MobileApiClient& api_;
     const bool demo_mode_;
-    PageRequest load_;
+    ServerRequest load_;
     bool loaded_once_ = false;
     QString failure_;
 

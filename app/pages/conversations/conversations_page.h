@@ -8,7 +8,7 @@
 // dropped. The list is a model that keeps the rows a reload leaves as they
 // were, so a poll that changes nothing costs next to nothing on screen.
 
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -60,7 +60,7 @@ private:
     MobileApiClient& api_;
     AppState& state_;
     const AppConfig& config_;
-    PageRequest load_;
+    ServerRequest load_;
     QString current_filter_ = QStringLiteral("all");
     bool rows_moved_ = false;
     // Which first conversation the diagnostics last printed.

@@ -518,7 +518,7 @@ void DashboardPage::start_refresh(bool supersede) {
     const int days = days_;
     auto fetch = [api, days] { return fetch_sections(*api, days); };
     auto on_result = [this](const QJsonObject& result) { apply(result); };
-    PageRequest::Options options{.finished = [this] { loading_changed(); }};
+    ServerRequest::Options options{.finished = [this] { loading_changed(); }};
     if (supersede) {
         request_.restart(std::move(fetch), std::move(on_result), std::move(options));
     } else {

@@ -8,7 +8,7 @@
 // when shown, every two minutes while shown and on a new period; demo mode
 // shows built-in figures and asks nothing.
 
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -85,7 +85,7 @@ private:
     AppState& state_;
     const bool demo_mode_;
     int days_ = 7;
-    PageRequest request_;
+    ServerRequest request_;
     QTimer* refresh_timer_ = nullptr;
 
     QPushButton* period_button_ = nullptr;

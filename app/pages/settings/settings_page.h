@@ -4,7 +4,7 @@
 // the status card switches the operator between online and offline on the
 // server; the other cards are presentation rows that store and send nothing.
 
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QWidget>
 
@@ -47,7 +47,7 @@ private:
     MobileApiClient& api_;
     AppState& state_;
     bool demo_mode_;
-    PageRequest status_request_;
+    ServerRequest status_request_;
 
     Avatar* avatar_ = nullptr;
     QLabel* name_label_ = nullptr;

@@ -6,7 +6,7 @@
 // against a server it shows what the conversation's record carries, and
 // "—" or nothing where the record has no such value.
 
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -61,9 +61,9 @@ private:
 
     MobileApiClient& api_;
     const bool demo_mode_;
-    PageRequest members_request_;
-    PageRequest assign_request_;
-    PageRequest status_request_;
+    ServerRequest members_request_;
+    ServerRequest assign_request_;
+    ServerRequest status_request_;
 
     QJsonObject conversation_;
     qint64 conversation_id_ = 0;

@@ -1,24 +1,24 @@
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 
-PageRequest::PageRequest(QObject* page, FailureRoute route)
-    : page_(page)
+ServerRequest::ServerRequest(QObject* owner, FailureRoute route)
+    : owner_(owner)
     , route_(std::move(route)) {}
 
-quint64 PageRequest::begin() {
+quint64 ServerRequest::begin() {
     busy_ = true;
     return ++generation_;
 }
 
-void PageRequest::forget() {
+void ServerRequest::forget() {
     ++generation_;
     busy_ = false;
 }
 
-bool PageRequest::is_current(quint64 generation, const Options& options) const {
+bool ServerRequest::is_current(quint64 generation, const Options& options) const {
     return generation == generation_ && (!options.still_current || options.still_current());
 }
 
-void PageRequest::failed(quint64 generation, const Options& options, std::exception_ptr error) {
+void ServerRequest::failed(quint64 generation, const Options& options, std::exception_ptr error) {
     if (route_auth_failure(route_, error)) {
         return;
     }
@@ -32,7 +32,7 @@ void PageRequest::failed(quint64 generation, const Options& options, std::except
     route_failure(route, error);
 }
 
-void PageRequest::end(quint64 generation, const Options& options) {
+void ServerRequest::end(quint64 generation, const Options& options) {
     if (generation == generation_) {
         busy_ = false;
     }

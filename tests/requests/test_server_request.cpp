@@ -1,5 +1,5 @@
 #include "app/api/mobile_api_client.h"
-#include "app/pages/common/page_request.h"
+#include "app/requests/server_request.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
@@ -10,23 +10,23 @@
 
 namespace {
 
-// A page-like owner with the route a page gives its requests, against the
-// scripted server.
+// An owner with the route a page gives its requests, against the scripted
+// server.
 struct Fixture {
     ScriptedServer server;
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
-    QObject page;
+    QObject owner;
     QStringList auth_failures;
     QStringList failures;
-    std::unique_ptr<PageRequest> request;
+    std::unique_ptr<ServerRequest> request;
 
     Fixture() {
         config.api_base_url = server.api_url();
         config.request_timeout_seconds = 5;
         api = std::make_unique<MobileApiClient>(config, QStringLiteral("session-token"));
-        request = std::make_unique<PageRequest>(
-            &page,
+        request = std::make_unique<ServerRequest>(
+            &owner,
             FailureRoute{QStringLiteral("Test"), [this](const QString& m) { auth_failures << m; },
                          [this](const QString& t) { failures << t; }});
     }
@@ -44,7 +44,7 @@ QByteArray unread(int n) {
 
 } // namespace
 
-class PageRequestTest : public QObject {
+class ServerRequestTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void one_at_a_time_and_dropped_not_queued() {
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QList<int> results;
         QList<bool> busy_at_end;
         auto on_result = [&](const QJsonObject& r) { results << r.value("unread").toInt(); };
-        PageRequest::Options options{.finished = [&] { busy_at_end << f.request->busy(); }};
+        ServerRequest::Options options{.finished = [&] { busy_at_end << f.request->busy(); }};
         f.request->start(f.badge(), on_result, options);
         QTRY_COMPARE(f.server.request_count(), 1); // the first is on the wire before the second
         f.request->restart(f.badge(), on_result, options);
@@ -143,6 +143,65 @@ private Q_SLOTS:
         QTRY_VERIFY(out.text().contains("[Test] request failed: ApiError nope"));
     }
 
+    // The line a failure prints: the route's tag and words; authentication
+    // failures only when the route asks; nothing without a tag. The route
+    // is taken either way.
+    void failure_lines_data() {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("words"); // empty: the default
+        QTest::addColumn<bool>("print_auth");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("printed"); // empty: no line
+        QTest::newRow("default words")
+            << "Test"
+            << "" << false << 500 << "[Test] request failed: ApiError boom";
+        QTest::newRow("own words")
+            << "Splash"
+            << "Connection failed:" << false << 500 << "[Splash] Connection failed: ApiError boom";
+        QTest::newRow("expiry is only routed") << "Test"
+                                               << "" << false << 401 << "";
+        QTest::newRow("expiry printed when asked")
+            << "MainWindow"
+            << "API reconciliation failed:" << true << 401
+            << "[MainWindow] API reconciliation failed: ApiError boom";
+        QTest::newRow("no tag") << ""
+                                << "" << true << 500 << "";
+    }
+    void failure_lines() {
+        QFETCH(QString, tag);
+        QFETCH(QString, words);
+        QFETCH(bool, print_auth);
+        QFETCH(int, status);
+        QFETCH(QString, printed);
+        ScriptedServer server;
+        AppConfig config;
+        config.api_base_url = server.api_url();
+        MobileApiClient api(config, QStringLiteral("session-token"));
+        server.script(QStringLiteral("badge"),
+                      ScriptedReply::json(R"({"ok":false,"error":"boom"})", status));
+        QObject owner;
+        QStringList routed;
+        FailureRoute route{tag, [&](const QString& m) { routed << "auth " + m; },
+                           [&](const QString& t) { routed << t; }};
+        if (!words.isEmpty()) {
+            route.line = words;
+        }
+        route.print_auth_failures = print_auth;
+        ServerRequest request(&owner, route);
+        StdoutCapture out;
+        bool finished = false;
+        MobileApiClient* client = &api;
+        request.start([client] { return client->badge(); }, [](const QJsonObject&) {},
+                      {.finished = [&] { finished = true; }});
+        QTRY_VERIFY(finished);
+        QCOMPARE(routed, QStringList{status == 401 ? "auth boom" : "boom"});
+        if (printed.isEmpty()) {
+            QVERIFY2(!out.text().contains("boom"), qPrintable(out.text()));
+        } else {
+            QVERIFY2(out.text().contains(printed + "\n"), qPrintable(out.text()));
+        }
+    }
+
     void demo_replies_take_the_same_path() {
         Fixture f;
         QList<int> results;
@@ -175,23 +234,23 @@ private Q_SLOTS:
         QCOMPARE(results, QList<int>{7});
     }
 
-    void a_destroyed_page_gets_nothing() {
+    void a_destroyed_owner_gets_nothing() {
         auto f = std::make_unique<Fixture>();
         ScriptedReply slow = ScriptedReply::json(unread(1));
         slow.delay_ms = 200;
         f->server.script(QStringLiteral("badge"), slow);
         bool called = false;
-        auto page = std::make_unique<QObject>();
-        auto request = std::make_unique<PageRequest>(page.get(), FailureRoute{});
+        auto owner = std::make_unique<QObject>();
+        auto request = std::make_unique<ServerRequest>(owner.get(), FailureRoute{});
         request->start(f->badge(), [&](const QJsonObject&) { called = true; },
                        {.finished = [&] { called = true; }});
         request.reset();
-        page.reset();
+        owner.reset();
         QTRY_COMPARE(active_worker_count(), 0);
         spin_event_loop(50);
         QVERIFY(!called);
     }
 };
 
-QTEST_MAIN(PageRequestTest)
-#include "test_page_request.moc"
+QTEST_MAIN(ServerRequestTest)
+#include "test_server_request.moc"

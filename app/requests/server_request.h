@@ -1,24 +1,26 @@
 #pragma once
 
-// One kind of request of a page (the inbox load, a conversation's messages,
-// a close button's call): at most one runs at a time, an outcome meant for
-// a state the page has since left is dropped, and failures take the page's
-// route. Demo replies go through the same path, so pages have one shape:
+// One kind of request of an owner (the inbox load, a conversation's
+// messages, a close button's call, the splash's session check, the unread
+// reconciliation): at most one runs at a time, an outcome meant for a state
+// the owner has since left is dropped, and failures take the owner's route.
+// Demo replies go through the same path, so owners have one shape:
 //
 //     if (!load_.start([api, id] { return api->messages(id); },
 //                      [this](const QJsonObject& reply) { apply(reply); },
 //                      {.still_current = [this, id] { return conversation_id_ == id; }}))
 //         return; // one is running; the call is dropped, not queued
 //
-// Outcomes arrive on the GUI thread through the event queue; nothing is
-// cancelled. A request's outcome is stale when a later `restart` has begun
-// or its `still_current` says no. Stale results and stale failures other
-// than authentication failures are dropped; an authentication failure ends
-// the session whatever it was meant for. `finished` runs for every request,
-// stale or not, after `busy()` has been updated: page-wide state (a button
-// enabled again, a loading bar) belongs there.
+// Outcomes arrive on the GUI thread through the event queue, and only while
+// the owner exists; nothing is cancelled. A request's outcome is stale when
+// a later `restart` has begun or its `still_current` says no. Stale results
+// and stale failures other than authentication failures are dropped; an
+// authentication failure ends the session whatever it was meant for.
+// `finished` runs for every request, stale or not, after `busy()` has been
+// updated: owner-wide state (a button enabled again, a loading bar, a
+// follow-up call) belongs there.
 
-#include "app/pages/common/failure_route.h"
+#include "app/requests/failure_route.h"
 #include "app/workers.h"
 
 #include <QObject>
@@ -31,7 +33,7 @@
 #include <type_traits>
 #include <utility>
 
-class PageRequest {
+class ServerRequest {
 public:
     struct Options {
         // Asked when the outcome arrives; false drops it.
@@ -43,10 +45,12 @@ public:
         std::optional<std::function<void(const QString&)>> failed = std::nullopt;
     };
 
-    PageRequest(QObject* page, FailureRoute route);
+    // Lives as long as `owner` (a member of it); outcomes that arrive once
+    // the owner has gone are dropped.
+    ServerRequest(QObject* owner, FailureRoute route);
 
-    PageRequest(const PageRequest&) = delete;
-    PageRequest& operator=(const PageRequest&) = delete;
+    ServerRequest(const ServerRequest&) = delete;
+    ServerRequest& operator=(const ServerRequest&) = delete;
 
     // A request of this kind is running (stale ones do not count).
     bool busy() const { return busy_; }
@@ -75,7 +79,7 @@ public:
             return false;
         }
         const quint64 generation = begin();
-        QTimer::singleShot(delay_ms, page_,
+        QTimer::singleShot(delay_ms, owner_,
                            [this, generation, make = std::move(make),
                             on_result = std::move(on_result),
                             options = std::move(options)]() mutable {
@@ -111,10 +115,10 @@ private:
         auto finish = [this, generation, shared] { end(generation, *shared); };
         if constexpr (std::is_void_v<R>) {
             run_in_thread(
-                page_, std::move(fn), [deliver]() mutable { deliver(); }, fail, finish);
+                owner_, std::move(fn), [deliver]() mutable { deliver(); }, fail, finish);
         } else {
             run_in_thread(
-                page_, std::move(fn), [deliver](R& value) mutable { deliver(value); }, fail,
+                owner_, std::move(fn), [deliver](R& value) mutable { deliver(value); }, fail,
                 finish);
         }
     }
@@ -124,7 +128,7 @@ private:
     void failed(quint64 generation, const Options& options, std::exception_ptr error);
     void end(quint64 generation, const Options& options);
 
-    QPointer<QObject> page_;
+    QPointer<QObject> owner_;
     FailureRoute route_;
     quint64 generation_ = 0;
     bool busy_ = false;
