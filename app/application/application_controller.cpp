@@ -1,8 +1,10 @@
 #include "app/application/application_controller.h"
 
 #include "app/api/mobile_api_client.h"
+#include "app/application/session_keeper.h"
 #include "app/main_window/main_window.h"
 #include "app/notifications/desktop_notifier.h"
+#include "app/notifications/unread_reconciler.h"
 #include "app/pages/login/login_window.h"
 #include "app/pages/splash/splash_window.h"
 #include "app/readers/json_values.h"
@@ -10,7 +12,6 @@
 #include "app/state/app_state.h"
 #include "app/sync_service/sync_service.h"
 #include "app/utils/diag.h"
-#include "app/workers.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -27,12 +28,16 @@ ApplicationController::ApplicationController(QApplication& app, const AppConfig&
     , api_(std::make_shared<MobileApiClient>(config_))
     , token_store_(std::make_unique<SecureTokenStore>(config_))
     , state_(std::make_unique<AppState>())
-    , sync_enabled_(truthy_setting(environment_value("KESTROVA_SYNC_ENABLED"))) {
+    , sync_enabled_(truthy_setting(environment_value("KESTROVA_SYNC_ENABLED")))
+    // The local sign-out goes ahead whatever the server says.
+    , logout_(this, FailureRoute{QString(), [this](const QString&) { finish_logout(QString()); },
+                                 [this](const QString&) { finish_logout(QString()); }}) {
+    session_keeper_ = new SessionKeeper(*api_, *token_store_, this);
     sync_service_ = new SyncService(*api_, SyncService::DEFAULT_WAIT_SECONDS, {}, config_, this);
     connect(sync_service_, &SyncService::messages_received, this,
             [this](const QJsonArray& messages) {
                 if (main_) {
-                    main_->handle_sync_messages(messages);
+                    main_->unread().handle_sync_messages(messages);
                 }
             });
     connect(sync_service_, &SyncService::connected_changed, this, [this](bool connected) {
@@ -46,7 +51,7 @@ ApplicationController::ApplicationController(QApplication& app, const AppConfig&
     connect(sync_service_, &SyncService::bootstrap_completed, this, [this](qint64 cursor) {
         diag(QStringLiteral("SyncService"), QStringLiteral("Initial cursor ready:"), cursor);
         if (main_) {
-            main_->refresh_after_restore();
+            main_->unread().refresh_after_restore();
         }
     });
     connect(sync_service_, &SyncService::diagnostic, this,
@@ -104,7 +109,7 @@ void ApplicationController::close_windows(QWidget* keep) {
 
 void ApplicationController::show_login(const QString& message) {
     sync_service_->stop();
-    auto* login = new LoginWindow(*api_, *token_store_, message, nullptr, config_);
+    auto* login = new LoginWindow(*api_, *session_keeper_, message, nullptr, config_);
     connect(login, &LoginWindow::authenticated, this, &ApplicationController::on_logged_in);
     login->show();
     close_windows(login);
@@ -153,7 +158,7 @@ void ApplicationController::show_main() {
         if (!scope) {
             print_line(QStringLiteral("[SyncService] User or workspace ID is unavailable. Existing "
                                       "fallback polling will remain active."));
-            main->set_sync_enabled(false);
+            main->unread().set_sync_enabled(false);
         } else {
             sync_service_->start(*scope);
         }
@@ -189,7 +194,7 @@ void ApplicationController::show_full_application() {
         target->raise();
         target->activateWindow();
         if (target == main_.data()) {
-            main_->refresh_after_restore();
+            main_->unread().refresh_after_restore();
         }
     });
 }
@@ -200,10 +205,9 @@ void ApplicationController::exit_application() {
 }
 
 void ApplicationController::logout() {
-    if (logout_in_progress_) {
+    if (logout_.busy()) {
         return;
     }
-    logout_in_progress_ = true;
     sync_service_->stop();
     if (main_) {
         main_->setEnabled(false);
@@ -213,8 +217,7 @@ void ApplicationController::logout() {
         return;
     }
     std::shared_ptr<MobileApiClient> api = api_;
-    logout_worker_ = run_in_thread(
-        this,
+    logout_.start(
         [api] {
             std::exception_ptr status_error;
             try {
@@ -225,22 +228,20 @@ void ApplicationController::logout() {
             try {
                 api->logout();
             } catch (...) {
-                // The local sign-out goes ahead whatever the server says.
+                // Signed out here either way; the server's answer changes nothing.
             }
             if (status_error) {
                 std::rethrow_exception(status_error);
             }
         },
-        [this] { finish_logout(QString()); },
-        [this](std::exception_ptr) { finish_logout(QString()); },
-        [this] { logout_worker_.reset(); });
+        [this] { finish_logout(QString()); });
 }
 
 void ApplicationController::expire_session(const QString& message) {
-    if (logout_in_progress_) {
+    // A sign-out on its way ends at the login window anyway.
+    if (logout_.busy()) {
         return;
     }
-    logout_in_progress_ = true;
     sync_service_->stop();
     finish_logout(message.isEmpty() ? QString::fromUtf8(SESSION_EXPIRED_TEXT) : message);
 }
@@ -256,7 +257,6 @@ void ApplicationController::finish_logout(const QString& message) {
     }
     api_->set_token(std::nullopt);
     state_->clear();
-    logout_in_progress_ = false;
     show_login(message);
 }
 
@@ -265,7 +265,7 @@ void ApplicationController::sync_unsupported(const QString& message) {
          QStringLiteral("Endpoint unavailable; restoring original polling intervals:"), message);
     sync_enabled_ = false;
     if (main_) {
-        main_->set_sync_enabled(false);
+        main_->unread().set_sync_enabled(false);
     }
 }
 

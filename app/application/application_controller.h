@@ -5,6 +5,7 @@
 // ends in one path here.
 
 #include "app/config.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -22,9 +23,9 @@ class MobileApiClient;
 class QApplication;
 class QWidget;
 class SecureTokenStore;
+class SessionKeeper;
 class SplashWindow;
 class SyncService;
-class Worker;
 
 inline constexpr char INVALID_RESTORE_TEXT[] =
     "پاسخ نشست ذخیره‌شده نامعتبر است.";
@@ -49,7 +50,6 @@ public:
     std::optional<QString> sync_scope_key() const;
 
     bool sync_enabled() const { return sync_enabled_; }
-    bool logout_in_progress() const { return logout_in_progress_; }
     SplashWindow* splash() const;
     LoginWindow* login() const;
     MainWindow* main_window() const;
@@ -74,12 +74,13 @@ private:
     std::shared_ptr<MobileApiClient> api_;
     std::unique_ptr<SecureTokenStore> token_store_;
     std::unique_ptr<AppState> state_;
+    // Outlives the sign-in window it works for.
+    SessionKeeper* session_keeper_ = nullptr;
     bool sync_enabled_ = false;
     SyncService* sync_service_ = nullptr;
     DesktopNotifier* notifier_ = nullptr;
     QPointer<SplashWindow> splash_;
     QPointer<LoginWindow> login_;
     QPointer<MainWindow> main_;
-    std::shared_ptr<Worker> logout_worker_;
-    bool logout_in_progress_ = false;
+    ServerRequest logout_;
 };

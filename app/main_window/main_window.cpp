@@ -1,8 +1,7 @@
 #include "app/main_window/main_window.h"
 
-#include "app/api/api_error.h"
 #include "app/api/mobile_api_client.h"
-#include "app/notifications/desktop_notifier.h"
+#include "app/notifications/unread_reconciler.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/contacts/contacts_page.h"
 #include "app/pages/conversations/conversations_page.h"
@@ -12,19 +11,15 @@
 #include "app/pages/ticket/ticket_page.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
-#include "app/utils/diag.h"
+#include "app/state/operator_status.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
-#include "app/workers.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QSet>
 #include <QStackedWidget>
-#include <QTimer>
-#include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -36,9 +31,7 @@ const QString CONTACTS = QStringLiteral("contacts");
 const QString DASHBOARD = QStringLiteral("dashboard");
 const QString SETTINGS = QStringLiteral("settings");
 
-int clamp_to_int(qint64 value) {
-    return static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
-}
+const QString STATUS_TITLE = QStringLiteral("وضعیت");
 
 } // namespace
 
@@ -47,10 +40,7 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     : QMainWindow(parent)
     , api_(api)
     , state_(state)
-    , notifier_(notifier)
-    , config_(config)
-    , sync_enabled_(sync_enabled)
-    , previous_unread_(state.total_unread()) {
+    , config_(config) {
     setWindowTitle(QStringLiteral("Varzano"));
     const QString icon = asset_path(QStringLiteral("kestrova.ico"));
     if (QFileInfo::exists(icon)) {
@@ -74,96 +64,143 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     row->addWidget(sidebar_, 0);
     setCentralWidget(root);
 
-    conversations_page_ = new ConversationsPage(api_, state_);
-    chat_page_ = new ChatPage(api_, state_);
-    profile_page_ = new CustomerProfilePage(config_);
-    ticket_page_ = new TicketPage(api_);
-    contacts_page_ = new ContactsPage(api_);
-    dashboard_page_ = new DashboardPage(api_, state_);
-    settings_page_ = new SettingsPage(api_, state_);
-    add_page(CONVERSATIONS, conversations_page_);
-    add_page(CHAT, chat_page_);
-    add_page(PROFILE, profile_page_);
-    add_page(TICKET, ticket_page_);
-    add_page(CONTACTS, contacts_page_);
-    add_page(DASHBOARD, dashboard_page_);
-    add_page(SETTINGS, settings_page_);
+    status_ = new OperatorStatus(api_, state_, this);
+    // Whichever control asked, a refused change is reported here.
+    connect(status_, &OperatorStatus::failed, this, [this](const QString& text) {
+        show_message_box(this, QMessageBox::Warning, STATUS_TITLE, text);
+    });
+    connect(status_, &OperatorStatus::auth_failed, this, &MainWindow::session_expired);
 
-    wire_pages();
+    connect(sidebar_, &NavigationSidebar::navigate, this, &MainWindow::show_page);
+    connect(sidebar_, &NavigationSidebar::sign_out, this, &MainWindow::logout_requested);
+    connect(sidebar_, &NavigationSidebar::status_requested, status_, &OperatorStatus::set_status);
+    connect(&state_, &AppState::unread_changed, sidebar_, &NavigationSidebar::set_unread);
+    connect(&state_, &AppState::status_changed, sidebar_, &NavigationSidebar::set_status);
+    connect(&state_, &AppState::session_changed, this, &MainWindow::refresh_sidebar_account);
 
-    badge_timer_ = new QTimer(this);
-    badge_timer_->setInterval(sync_enabled_ ? BADGE_RECONCILE_MS : config_.badge_poll_ms);
-    connect(badge_timer_, &QTimer::timeout, this, [this] { poll_badge(false); });
-    badge_timer_->start();
+    unread_ = new UnreadReconciler(
+        api_, state_, notifier, sync_enabled, config_, [this] { return isVisible(); }, this);
+    connect(unread_, &UnreadReconciler::connection_seen, sidebar_,
+            &NavigationSidebar::set_connected);
+    connect(unread_, &UnreadReconciler::session_expired, this, &MainWindow::session_expired);
+    connect(unread_, &UnreadReconciler::refresh_due, this, &MainWindow::refresh_after_sync);
 
+    for (const QString& name : page_names()) {
+        ensure_page(name);
+    }
     refresh_sidebar_account();
     show_page(CONVERSATIONS);
-
-    if (!config_.demo_mode) {
-        QTimer::singleShot(config_.first_reconcile_delay_ms, this, [this] { poll_badge(true); });
-    }
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::add_page(const QString& name, QWidget* page) {
+QStringList MainWindow::page_names() {
+    return {CONVERSATIONS, CHAT, PROFILE, TICKET, CONTACTS, DASHBOARD, SETTINGS};
+}
+
+QWidget* MainWindow::ensure_page(const QString& name) {
+    if (QWidget* built = pages_.value(name)) {
+        return built;
+    }
+    QWidget* page = build_page(name);
+    if (page == nullptr) {
+        return nullptr;
+    }
+    // The stack keeps the navigation's order among the pages built so far.
+    int index = 0;
+    for (const QString& other : page_names()) {
+        if (other == name) {
+            break;
+        }
+        index += pages_.contains(other) ? 1 : 0;
+    }
     pages_.insert(name, page);
-    page_order_ << name;
-    stack_->addWidget(page);
+    stack_->insertWidget(index, page);
+    return page;
 }
 
-QStringList MainWindow::page_names() const {
-    return page_order_;
+QWidget* MainWindow::build_page(const QString& name) {
+    if (name == CONVERSATIONS) {
+        return build_conversations();
+    }
+    if (name == CHAT) {
+        return build_chat();
+    }
+    if (name == PROFILE) {
+        return build_profile();
+    }
+    if (name == TICKET) {
+        return build_ticket();
+    }
+    if (name == CONTACTS) {
+        auto* contacts = new ContactsPage(api_);
+        connect(contacts, &ContactsPage::auth_failed, this, &MainWindow::session_expired);
+        return contacts;
+    }
+    if (name == DASHBOARD) {
+        auto* dashboard = new DashboardPage(api_, state_);
+        connect(dashboard, &DashboardPage::auth_failed, this, &MainWindow::session_expired);
+        return dashboard;
+    }
+    if (name == SETTINGS) {
+        return new SettingsPage(state_, *status_, config_);
+    }
+    return nullptr;
 }
 
-void MainWindow::wire_pages() {
-    connect(sidebar_, &NavigationSidebar::navigate, this, &MainWindow::show_page);
-    connect(sidebar_, &NavigationSidebar::sign_out, this, &MainWindow::logout_requested);
-    connect(sidebar_, &NavigationSidebar::status_requested, this, &MainWindow::change_status);
-
-    // Every new total, from a reconciliation or from a page that read one
-    // (the dashboard), reaches the badge and the tray the same way.
-    connect(&state_, &AppState::unread_changed, this, &MainWindow::unread_changed);
-    connect(&state_, &AppState::status_changed, this,
-            [this](const QString& status) { sidebar_->set_status(status); });
-    connect(&state_, &AppState::session_changed, this, [this] {
-        // A new session's total is where growth is counted from, not growth.
-        previous_unread_ = state_.total_unread();
-        refresh_sidebar_account();
-    });
-
+ConversationsPage* MainWindow::build_conversations() {
+    conversations_page_ = new ConversationsPage(api_, state_);
     connect(conversations_page_, &ConversationsPage::open_conversation, this,
             &MainWindow::open_conversation);
     connect(conversations_page_, &ConversationsPage::auth_failed, this,
             &MainWindow::session_expired);
     connect(conversations_page_, &ConversationsPage::notification_clicked, this,
             &MainWindow::show_unread_box);
+    return conversations_page_;
+}
 
+ChatPage* MainWindow::build_chat() {
+    chat_page_ = new ChatPage(api_, state_);
     connect(chat_page_, &ChatPage::back_requested, this, [this] { show_page(CONVERSATIONS); });
     connect(chat_page_, &ChatPage::profile_requested, this, &MainWindow::open_profile);
     connect(chat_page_, &ChatPage::ticket_requested, this, &MainWindow::open_ticket);
     connect(chat_page_, &ChatPage::auth_failed, this, &MainWindow::session_expired);
+    return chat_page_;
+}
 
+CustomerProfilePage* MainWindow::build_profile() {
+    profile_page_ = new CustomerProfilePage(config_);
     connect(profile_page_, &CustomerProfilePage::back_requested, this, [this] { show_page(CHAT); });
     connect(profile_page_, &CustomerProfilePage::message_requested, this,
             [this] { show_page(CHAT); });
+    return profile_page_;
+}
 
+TicketPage* MainWindow::build_ticket() {
+    ticket_page_ = new TicketPage(api_);
     connect(ticket_page_, &TicketPage::back_requested, this, [this] { show_page(CHAT); });
     connect(ticket_page_, &TicketPage::auth_failed, this, &MainWindow::session_expired);
     connect(ticket_page_, &TicketPage::conversation_changed, this,
             [this](qint64 id, const QJsonObject& changes) {
-                if (id != 0 && chat_page_->conversation_id() == id) {
+                if (id != 0 && chat_page_ != nullptr && chat_page_->conversation_id() == id) {
                     chat_page_->update_conversation(changes);
                 }
             });
+    return ticket_page_;
+}
 
-    connect(contacts_page_, &ContactsPage::auth_failed, this, &MainWindow::session_expired);
-    connect(settings_page_, &SettingsPage::auth_failed, this, &MainWindow::session_expired);
-    connect(dashboard_page_, &DashboardPage::auth_failed, this, &MainWindow::session_expired);
+ChatPage& MainWindow::chat() {
+    ensure_page(CHAT);
+    return *chat_page_;
+}
+
+TicketPage& MainWindow::ticket() {
+    ensure_page(TICKET);
+    return *ticket_page_;
 }
 
 void MainWindow::show_page(const QString& name) {
-    QWidget* target = pages_.value(name);
+    QWidget* target = ensure_page(name);
     if (!target) {
         return;
     }
@@ -173,12 +210,7 @@ void MainWindow::show_page(const QString& name) {
 }
 
 QString MainWindow::current_page_name() const {
-    for (auto it = pages_.cbegin(); it != pages_.cend(); ++it) {
-        if (it.value() == stack_->currentWidget()) {
-            return it.key();
-        }
-    }
-    return QString();
+    return pages_.key(stack_->currentWidget());
 }
 
 void MainWindow::refresh_sidebar_account() {
@@ -192,18 +224,19 @@ void MainWindow::refresh_sidebar_account() {
 }
 
 void MainWindow::open_conversation(const QJsonObject& conversation) {
-    chat_page_->open_conversation(conversation);
-    ticket_page_->set_conversation(conversation);
+    chat().open_conversation(conversation);
+    ticket().set_conversation(conversation);
     show_page(CHAT);
 }
 
 void MainWindow::open_profile(const QJsonObject& visitor) {
+    ensure_page(PROFILE);
     profile_page_->set_visitor(visitor);
     show_page(PROFILE);
 }
 
 void MainWindow::open_ticket(const QJsonObject& conversation) {
-    ticket_page_->set_conversation(conversation);
+    ticket().set_conversation(conversation);
     show_page(TICKET);
 }
 
@@ -220,110 +253,15 @@ void MainWindow::set_connection_status(bool connected) {
     sidebar_->set_connected(connected);
 }
 
-void MainWindow::set_sync_enabled(bool enabled) {
-    sync_enabled_ = enabled;
-    badge_timer_->setInterval(enabled ? BADGE_RECONCILE_MS : config_.badge_poll_ms);
-    if (!enabled) {
-        QTimer::singleShot(0, this, [this] { poll_badge(true); });
-    }
-}
-
-void MainWindow::handle_sync_messages(const QJsonArray& messages) {
-    sidebar_->set_connected(true);
-    for (const QJsonValue& item : messages) {
-        if (item.isObject()) {
-            pending_sync_messages_ << item.toObject();
-        }
-    }
-    sync_refresh_pending_ = true;
-    poll_badge(true);
-}
-
-void MainWindow::refresh_after_restore() {
-    poll_badge(true);
-    refresh_visible_after_sync();
-}
-
-void MainWindow::poll_badge(bool force) {
-    if (config_.demo_mode) {
-        return;
-    }
-    // Minimised still counts as visible here; only a window not shown at all skips ticks.
-    if (!force && !sync_enabled_ && !isVisible()) {
-        return;
-    }
-    if (badge_loading_) {
-        if (force) {
-            badge_refresh_pending_ = true;
-        }
-        return;
-    }
-    badge_loading_ = true;
-    MobileApiClient* api = &api_;
-    run_in_thread(
-        this, [api] { return api->badge(); },
-        [this](const QJsonObject& reply) { badge_result(reply); },
-        [this](std::exception_ptr error) { badge_error(error); }, [this] { badge_finished(); });
-}
-
-void MainWindow::badge_result(const QJsonObject& reply) {
-    const QJsonValue ok = reply.value(QStringLiteral("ok"));
-    if (is_json_false(ok) || !reply.contains(QStringLiteral("unread"))) {
-        sidebar_->set_connected(false);
-        return;
-    }
-    sidebar_->set_connected(true);
-    qint64 value = 0;
-    try {
-        value = strict_int(reply.value(QStringLiteral("unread")));
-    } catch (const ReplyValueError&) {
-        return;
-    }
-    state_.set_unread(clamp_to_int(value));
-}
-
-void MainWindow::unread_changed(int unread) {
-    sidebar_->set_unread(unread);
-    const int added = std::max(0, unread - previous_unread_);
-    previous_unread_ = unread;
-    if (added > 0 && notifier_) {
-        notifier_->new_messages(added, unread);
-    }
-}
-
-void MainWindow::badge_error(std::exception_ptr error) {
-    sidebar_->set_connected(false);
-    diag("MainWindow", "API reconciliation failed:", error_type_name(error), error_text(error));
-    const std::optional<ApiError> api_error = api_error_of(error);
-    if (api_error && api_error->is_auth_error()) {
-        Q_EMIT session_expired(api_error->message());
-    }
-}
-
-void MainWindow::badge_finished() {
-    badge_loading_ = false;
-    if (badge_refresh_pending_) {
-        // Forced calls that met a running request fold into this one follow-up;
-        // a pending page refresh waits for it.
-        badge_refresh_pending_ = false;
-        QTimer::singleShot(0, this, [this] { poll_badge(false); });
-        return;
-    }
-    if (sync_refresh_pending_) {
-        sync_refresh_pending_ = false;
-        refresh_visible_after_sync();
-    }
-}
-
-void MainWindow::refresh_visible_after_sync() {
-    const QList<QJsonObject> messages = std::exchange(pending_sync_messages_, {});
+void MainWindow::refresh_after_sync(const QList<QJsonObject>& messages) {
     if (!isVisible() || isMinimized()) {
         return;
     }
+    // Only the page on screen refreshes; one that was never built has nothing to refresh.
     QWidget* current = stack_->currentWidget();
-    if (current == conversations_page_) {
+    if (current != nullptr && current == conversations_page_) {
         conversations_page_->refresh();
-    } else if (current == chat_page_) {
+    } else if (current != nullptr && current == chat_page_) {
         QSet<qint64> ids;
         for (const QJsonObject& message : messages) {
             const qint64 id = safe_int(message.value(QStringLiteral("conversation_id")));
@@ -335,26 +273,4 @@ void MainWindow::refresh_visible_after_sync() {
             chat_page_->poll();
         }
     }
-}
-
-void MainWindow::change_status(const QString& status) {
-    if (config_.demo_mode) {
-        state_.set_status(status);
-        return;
-    }
-    MobileApiClient* api = &api_;
-    run_in_thread(
-        this, [api, status] { return api->set_status(status); },
-        [this, status](const QJsonObject& reply) {
-            state_.set_status(text_or(reply.value(QStringLiteral("status")), status));
-        },
-        [this](std::exception_ptr error) {
-            const std::optional<ApiError> api_error = api_error_of(error);
-            if (api_error && api_error->is_auth_error()) {
-                Q_EMIT session_expired(api_error->message());
-                return;
-            }
-            show_message_box(this, QMessageBox::Warning, QStringLiteral("وضعیت"),
-                             error_text(error));
-        });
 }

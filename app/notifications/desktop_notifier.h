@@ -2,7 +2,7 @@
 
 // The application's icon in the system tray: a small right-to-left menu that
 // brings the client to the front or exits it, and a balloon when the unread
-// count has grown. When to notify is the main window's decision.
+// count has grown. When to notify is the unread reconciler's decision.
 
 #include <QIcon>
 #include <QObject>

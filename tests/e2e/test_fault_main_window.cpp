@@ -108,8 +108,7 @@ private Q_SLOTS:
             QVERIFY2(choose_status(app, *main, 1), app.report().constData());
             QVERIFY2(
                 printed_after(app, mark,
-                              QStringLiteral("[Settings] request failed: ApiError ") +
-                                  fault.message),
+                              QStringLiteral("[Status] request failed: ApiError ") + fault.message),
                 qPrintable(fault.name + QStringLiteral(": ") + QString::fromUtf8(app.report())));
             const std::optional<Window> box =
                 app.wait_for_window(STATUS_TITLE, QSize(), WINDOW_TIMEOUT_MS);

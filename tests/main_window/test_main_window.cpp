@@ -1,6 +1,7 @@
 #include "app/api/mobile_api_client.h"
 #include "app/main_window/main_window.h"
 #include "app/notifications/desktop_notifier.h"
+#include "app/notifications/unread_reconciler.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/contacts/contacts_page.h"
 #include "app/pages/conversations/conversations_page.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -120,6 +122,12 @@ struct Fixture {
     ChatPage* chat_page() const {
         return qobject_cast<ChatPage*>(window->page(QStringLiteral("chat")));
     }
+    // The page of that name, shown once so that it exists.
+    template <typename Page> Page* shown_page(const QString& name) const {
+        window->show_page(name);
+        return qobject_cast<Page*>(window->page(name));
+    }
+    QTimer* badge_timer() const { return window->findChild<QTimer*>(QStringLiteral("badgeTimer")); }
 
     void show() {
         window->show();
@@ -274,10 +282,10 @@ private Q_SLOTS:
         Fixture f({.demo_mode = true});
         QSignalSpy expired(f.window.get(), &MainWindow::session_expired);
         Q_EMIT f.conversations_page()->auth_failed(QStringLiteral("a"));
-        Q_EMIT f.chat_page()->auth_failed(QStringLiteral("b"));
-        Q_EMIT qobject_cast<TicketPage*>(f.window->page("ticket"))->auth_failed("c");
-        Q_EMIT qobject_cast<SettingsPage*>(f.window->page("settings"))->auth_failed("d");
-        Q_EMIT qobject_cast<DashboardPage*>(f.window->page("dashboard"))->auth_failed("e");
+        Q_EMIT f.shown_page<ChatPage>("chat")->auth_failed(QStringLiteral("b"));
+        Q_EMIT f.shown_page<TicketPage>("ticket")->auth_failed("c");
+        Q_EMIT f.shown_page<ContactsPage>("contacts")->auth_failed("d");
+        Q_EMIT f.shown_page<DashboardPage>("dashboard")->auth_failed("e");
         QStringList texts;
         for (const QList<QVariant>& call : expired) {
             texts << call.at(0).toString();
@@ -368,7 +376,7 @@ private Q_SLOTS:
         // The first reconciliation runs on its own shortly after the window opens.
         f.wait_for_badges(1);
         for (int i = 1; i < replies.size(); ++i) {
-            f.window->refresh_after_restore();
+            f.window->unread().refresh_after_restore();
             f.wait_for_badges(i + 1);
         }
         QCOMPARE(f.balloon_texts(), balloons);
@@ -403,7 +411,7 @@ private Q_SLOTS:
         QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("4"));
         QVERIFY(f.balloon_texts().isEmpty());
 
-        f.window->refresh_after_restore();
+        f.window->unread().refresh_after_restore();
         f.wait_for_badges(2);
         QVERIFY(f.card()->is_connected());
         QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(1, 5).value()});
@@ -484,10 +492,10 @@ private Q_SLOTS:
             Q_EMIT f.conversations_page()->open_conversation(QJsonObject{{"id", 12}});
         }
         f.show();
-        f.window->handle_sync_messages(first);
+        f.window->unread().handle_sync_messages(first);
         QTRY_COMPARE(f.count("badge"), 1);
-        f.window->handle_sync_messages(second);
-        f.window->handle_sync_messages(QJsonArray{QJsonValue("not an object")});
+        f.window->unread().handle_sync_messages(second);
+        f.window->unread().handle_sync_messages(QJsonArray{QJsonValue("not an object")});
         // Only the slow first request is still running: whatever a page
         // loaded on its own when it was shown is behind this mark.
         QTRY_COMPARE(active_worker_count(), 1);
@@ -529,7 +537,7 @@ private Q_SLOTS:
         // The opening's own first load is not a refresh.
         auto* chat = qobject_cast<ChatPage*>(f.window->page(QStringLiteral("chat")));
         QTRY_VERIFY(f.count("messages") == 1 && !chat->loading_messages());
-        f.window->handle_sync_messages(batch);
+        f.window->unread().handle_sync_messages(batch);
         f.wait_for_badges(2);
         spin_event_loop(100);
         QCOMPARE(f.count("messages"), polls ? 2 : 1);
@@ -553,7 +561,7 @@ private Q_SLOTS:
         f.window->showMinimized();
         QTRY_VERIFY(f.window->isMinimized());
 
-        f.window->handle_sync_messages(sync_batch({7}));
+        f.window->unread().handle_sync_messages(sync_batch({7}));
         f.wait_for_badges(2);
         spin_event_loop(100);
         QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(2, 3).value()});
@@ -564,7 +572,7 @@ private Q_SLOTS:
         // to compare, so the chat polls (it would not for conversation 7).
         f.window->showNormal();
         QTRY_VERIFY(!f.window->isMinimized());
-        f.window->refresh_after_restore();
+        f.window->unread().refresh_after_restore();
         QTRY_COMPARE(f.count("messages"), 2);
         f.wait_for_badges(3);
     }
@@ -576,9 +584,9 @@ private Q_SLOTS:
         f.server.script(QStringLiteral("badge"),
                         std::vector{badge_reply(0), badge_reply(1, 400), badge_reply(2)});
         f.wait_for_badges(1);
-        f.window->handle_sync_messages(sync_batch({5}));
+        f.window->unread().handle_sync_messages(sync_batch({5}));
         QTRY_COMPARE(f.count("badge"), 2);
-        f.window->handle_sync_messages(sync_batch({6}));
+        f.window->unread().handle_sync_messages(sync_batch({6}));
         f.wait_for_badges(2);
         // Hidden and without sync: the follow-up did not go out, nothing refreshed.
         spin_event_loop(300);
@@ -589,10 +597,10 @@ private Q_SLOTS:
         f.show();
         QTRY_COMPARE(f.count("conversations"), 1);
         QTRY_VERIFY(f.conversations_page()->findChild<QLabel*>("emptyText")->isVisible());
-        f.window->badge_timer()->setInterval(40);
+        f.badge_timer()->setInterval(40);
         QTRY_COMPARE(f.count("conversations"), 2);
         QVERIFY(f.count("badge") >= 3);
-        f.window->badge_timer()->stop();
+        f.badge_timer()->stop();
         // A tick just before the stop may still be on its way to the server.
         QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 5000);
         f.wait_for_badges(f.count("badge"));
@@ -616,7 +624,7 @@ private Q_SLOTS:
         QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("5"));
         QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(3, 5).value()});
 
-        f.window->refresh_after_restore();
+        f.window->unread().refresh_after_restore();
         f.wait_for_badges(3);
         QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(3, 5).value()});
     }
@@ -646,9 +654,9 @@ private Q_SLOTS:
         QFETCH(bool, ticks_reconcile);
         Fixture f({.signin_total = 0, .sync_enabled = sync_enabled, .badge_poll_ms = 3000});
         f.server.script(QStringLiteral("badge"), badge_reply(0));
-        QCOMPARE(f.window->badge_timer()->interval(),
-                 sync_enabled ? MainWindow::BADGE_RECONCILE_MS : 3000);
-        QVERIFY(f.window->badge_timer()->isActive());
+        QCOMPARE(f.badge_timer()->interval(),
+                 sync_enabled ? UnreadReconciler::BADGE_RECONCILE_MS : 3000);
+        QVERIFY(f.badge_timer()->isActive());
         if (shown == "normal") {
             f.show();
         } else if (shown == "minimised") {
@@ -657,7 +665,7 @@ private Q_SLOTS:
         // The forced first reconciliation runs whatever the gates say.
         f.wait_for_badges(1);
         // Short ticks so the test does not wait for real intervals.
-        f.window->badge_timer()->setInterval(40);
+        f.badge_timer()->setInterval(40);
         if (ticks_reconcile) {
             QTRY_VERIFY_WITH_TIMEOUT(f.count("badge") >= 3, 5000);
         } else {
@@ -670,15 +678,15 @@ private Q_SLOTS:
         Fixture f({.signin_total = 0, .sync_enabled = true, .badge_poll_ms = 3000});
         f.server.script(QStringLiteral("badge"), badge_reply(0));
         f.wait_for_badges(1);
-        QCOMPARE(f.window->badge_timer()->interval(), MainWindow::BADGE_RECONCILE_MS);
+        QCOMPARE(f.badge_timer()->interval(), UnreadReconciler::BADGE_RECONCILE_MS);
 
         // Hidden and without sync: only the forced call gets through.
-        f.window->set_sync_enabled(false);
-        QCOMPARE(f.window->badge_timer()->interval(), 3000);
+        f.window->unread().set_sync_enabled(false);
+        QCOMPARE(f.badge_timer()->interval(), 3000);
         f.wait_for_badges(2);
 
-        f.window->set_sync_enabled(true);
-        QCOMPARE(f.window->badge_timer()->interval(), MainWindow::BADGE_RECONCILE_MS);
+        f.window->unread().set_sync_enabled(true);
+        QCOMPARE(f.badge_timer()->interval(), UnreadReconciler::BADGE_RECONCILE_MS);
         spin_event_loop(100);
         QCOMPARE(f.count("badge"), 2);
     }
@@ -686,9 +694,9 @@ private Q_SLOTS:
     void demo_mode_never_asks_the_server() {
         Fixture f({.signin_total = 3, .demo_mode = true, .badge_poll_ms = 40});
         f.show();
-        f.window->handle_sync_messages(sync_batch({1}));
-        f.window->refresh_after_restore();
-        f.window->set_sync_enabled(false);
+        f.window->unread().handle_sync_messages(sync_batch({1}));
+        f.window->unread().refresh_after_restore();
+        f.window->unread().set_sync_enabled(false);
         spin_event_loop(700);
         QCOMPARE(f.count("badge"), 0);
 
@@ -772,6 +780,37 @@ private Q_SLOTS:
         }
     }
 
+    // The sidebar's menu and the settings page send through one status
+    // action: a change from either holds the other, and a refusal is the
+    // same single box on the window whichever control asked.
+    void both_status_controls_are_one_action() {
+        Fixture f({.signin_total = 0});
+        f.server.script(QStringLiteral("badge"), badge_reply(0));
+        ScriptedReply refused = ScriptedReply::json(R"({"ok":false,"error":"نشد"})", 500);
+        refused.delay_ms = 300;
+        f.server.script(QStringLiteral("set_status"), refused);
+        f.show();
+        auto* settings = f.shown_page<SettingsPage>(QStringLiteral("settings"));
+        auto* button = settings->findChild<QPushButton*>(QStringLiteral("statusButton"));
+        QVERIFY(button->isEnabled());
+
+        f.window->sidebar()->account_footer()->menu()->actions().at(1)->trigger();
+        QVERIFY(!button->isEnabled());
+        // A choice made meanwhile is dropped, not queued.
+        settings->choose_status(QStringLiteral("offline"));
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(f.count("set_status"), 1);
+        QTRY_VERIFY(f.open_box());
+        QCOMPARE(f.open_box()->text(), shown(QStringLiteral("نشد")));
+
+        settings->choose_status(QStringLiteral("offline"));
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY(button->isEnabled());
+        QCOMPARE(f.count("set_status"), 2);
+        QCOMPARE(f.window->findChildren<QMessageBox*>().size(), 1);
+        QCOMPARE(f.state.user().status, QStringLiteral("online"));
+    }
+
     void sync_marks_the_card_connected() {
         Fixture f({.signin_total = 0, .sync_enabled = true});
         f.server.script(QStringLiteral("badge"), badge_reply(0));
@@ -779,7 +818,7 @@ private Q_SLOTS:
         f.wait_for_badges(1);
         f.window->set_connection_status(false);
         QVERIFY(!f.card()->is_connected());
-        f.window->handle_sync_messages(QJsonArray());
+        f.window->unread().handle_sync_messages(QJsonArray());
         QVERIFY(f.card()->is_connected());
         f.wait_for_badges(2);
     }

@@ -2,6 +2,7 @@
 // fonts and style sheet into build/screenshots/, so they can be looked at.
 
 #include "app/api/mobile_api_client.h"
+#include "app/application/session_keeper.h"
 #include "app/pages/login/field_frame.h"
 #include "app/pages/login/login_window.h"
 #include "app/pages/splash/splash_window.h"
@@ -82,7 +83,8 @@ private Q_SLOTS:
         const AppConfig config = client_test_config(closed_api_url());
         MobileApiClient api(config);
         SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
-        LoginWindow window(api, store, QString(), nullptr, config);
+        SessionKeeper keeper(api, store);
+        LoginWindow window(api, keeper, QString(), nullptr, config);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         expect_icon_font(window.password()->eye_button());
@@ -133,7 +135,8 @@ private Q_SLOTS:
             config.verify_tls = verify;
             MobileApiClient api(config);
             SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
-            LoginWindow window(api, store, QString(), nullptr, config);
+            SessionKeeper keeper(api, store);
+            LoginWindow window(api, keeper, QString(), nullptr, config);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QVERIFY(window.findChild<QLabel*>(QStringLiteral("connectionSecurity")));

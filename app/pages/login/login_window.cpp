@@ -1,22 +1,19 @@
 #include "app/pages/login/login_window.h"
 
-#include "app/api/api_error.h"
 #include "app/api/mobile_api_client.h"
+#include "app/application/session_keeper.h"
 #include "app/data/demo/demo_data.h"
 #include "app/models/session.h"
 #include "app/pages/common/centered_card.h"
 #include "app/pages/login/field_frame.h"
 #include "app/readers/json_values.h"
-#include "app/secure_store/secure_token_store.h"
 #include "app/styles/icon_fonts.h"
 #include "app/styles/palette.h"
-#include "app/utils/diag.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
-#include "app/workers.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -85,12 +82,16 @@ QLabel* caption(const QString& text, QWidget* parent) {
 
 } // namespace
 
-LoginWindow::LoginWindow(MobileApiClient& api, SecureTokenStore& token_store,
-                         const QString& message, QWidget* parent, const AppConfig& config)
+LoginWindow::LoginWindow(MobileApiClient& api, SessionKeeper& keeper, const QString& message,
+                         QWidget* parent, const AppConfig& config)
     : QMainWindow(parent)
     , api_(api)
-    , token_store_(token_store)
-    , demo_mode_(config.demo_mode) {
+    , keeper_(keeper)
+    , demo_mode_(config.demo_mode)
+    // No session is asked for yet: a refusal is wrong credentials, shown as any failure.
+    , sign_in_request_(this, FailureRoute{QString(),
+                                          [this](const QString& message) { fail_sign_in(message); },
+                                          [this](const QString& text) { fail_sign_in(text); }}) {
     build(message);
 }
 
@@ -221,21 +222,19 @@ void LoginWindow::submit() {
         return;
     }
     MobileApiClient* api = &api_;
-    run_in_thread(
-        this, [api, email, password] { return api->login(email, password); },
-        [this](const QJsonObject& reply) { finish_sign_in(reply); },
-        [this](std::exception_ptr error) { fail_sign_in(error); });
+    sign_in_request_.start([api, email, password] { return api->login(email, password); },
+                           [this](const QJsonObject& reply) { finish_sign_in(reply); });
 }
 
 void LoginWindow::finish_sign_in(const QJsonValue& value) {
     if (!value.isObject()) {
-        fail_sign_in(std::make_exception_ptr(ApiError(INVALID_REPLY)));
+        fail_sign_in(INVALID_REPLY);
         return;
     }
     QJsonObject reply = value.toObject();
     const QString token = value_text(reply.value(QStringLiteral("token")));
     if (token.isEmpty() && !demo_mode_) {
-        fail_sign_in(std::make_exception_ptr(ApiError(NO_TOKEN)));
+        fail_sign_in(NO_TOKEN);
         return;
     }
     // Read before anything is kept or announced: a session the client cannot
@@ -244,31 +243,13 @@ void LoginWindow::finish_sign_in(const QJsonValue& value) {
         SessionData::from_dict(reply);
     } catch (const ReplyValueError&) {
         api_.set_token(std::nullopt);
-        fail_sign_in(std::make_exception_ptr(ApiError(INVALID_REPLY)));
+        fail_sign_in(INVALID_REPLY);
         return;
     }
     api_.set_token(token);
 
     if (!demo_mode_) {
-        // Neither is waited for: a store that cannot keep the token only
-        // costs the next start its automatic sign-in, and the status is
-        // repaired by the operator's next choice.
-        SecureTokenStore* store = &token_store_;
-        const qint64 expires_in = safe_int(reply.value(QStringLiteral("expires_in")));
-        run_in_thread(
-            nullptr, [store, token, expires_in] { store->save(token, QJsonValue(expires_in)); },
-            nullptr,
-            [](std::exception_ptr error) {
-                print_line(QStringLiteral("Could not save the authentication token: ") +
-                           error_text(error));
-            });
-        MobileApiClient* api = &api_;
-        run_in_thread(
-            nullptr, [api] { api->set_status(QStringLiteral("online")); }, nullptr,
-            [](std::exception_ptr error) {
-                print_line(QStringLiteral("Could not set operator status to online: ") +
-                           error_text(error));
-            });
+        keeper_.keep(token, safe_int(reply.value(QStringLiteral("expires_in"))));
     }
 
     const QJsonValue user_value = reply.value(QStringLiteral("user"));
@@ -279,9 +260,9 @@ void LoginWindow::finish_sign_in(const QJsonValue& value) {
     Q_EMIT authenticated(reply);
 }
 
-void LoginWindow::fail_sign_in(std::exception_ptr error) {
+void LoginWindow::fail_sign_in(const QString& text) {
     set_busy(false);
-    show_error(error_text(error));
+    show_error(text);
 }
 
 void LoginWindow::show_forgotten_password() {

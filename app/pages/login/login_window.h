@@ -1,17 +1,17 @@
 #pragma once
 
 // Signs an operator in with e-mail address and password. A successful
-// sign-in puts the token on the client, starts saving it and announcing the
-// operator as online in the background, and hands the reply on; the window
-// is not used again afterwards.
+// sign-in puts the token on the client, has the session keeper save it and
+// announce the operator as online in the background, and hands the reply on;
+// the window is not used again afterwards.
 
 #include "app/config.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMainWindow>
 #include <QString>
-#include <exception>
 
 // A sign-in reply that is not a session the client can read.
 inline constexpr char INVALID_SIGN_IN_REPLY_TEXT[] = "پاسخ ورود نامعتبر است.";
@@ -20,15 +20,14 @@ class FieldFrame;
 class MobileApiClient;
 class QLabel;
 class QPushButton;
-class SecureTokenStore;
+class SessionKeeper;
 
 class LoginWindow : public QMainWindow {
     Q_OBJECT
 public:
     // A non-empty `message` (why the operator is here) is shown from the start.
-    LoginWindow(MobileApiClient& api, SecureTokenStore& token_store,
-                const QString& message = QString(), QWidget* parent = nullptr,
-                const AppConfig& config = CONFIG);
+    LoginWindow(MobileApiClient& api, SessionKeeper& keeper, const QString& message = QString(),
+                QWidget* parent = nullptr, const AppConfig& config = CONFIG);
     ~LoginWindow() override;
 
     FieldFrame* email() const { return email_; }
@@ -52,13 +51,15 @@ private:
     void set_busy(bool busy);
     void show_error(const QString& text);
     void finish_sign_in(const QJsonValue& reply);
-    void fail_sign_in(std::exception_ptr error);
+    void fail_sign_in(const QString& text);
     void show_forgotten_password();
 
     MobileApiClient& api_;
-    SecureTokenStore& token_store_;
+    SessionKeeper& keeper_;
     const bool demo_mode_;
+    // The form's look: disabled from the submit until the outcome is shown.
     bool busy_ = false;
+    ServerRequest sign_in_request_;
 
     FieldFrame* email_ = nullptr;
     FieldFrame* password_ = nullptr;

@@ -1,9 +1,8 @@
 #include "app/pages/settings/settings_page.h"
 
-#include "app/api/mobile_api_client.h"
 #include "app/pages/common/scrolling_column.h"
-#include "app/readers/json_values.h"
 #include "app/state/app_state.h"
+#include "app/state/operator_status.h"
 #include "app/styles/icon_fonts.h"
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
@@ -12,7 +11,6 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/card.h"
 #include "app/widgets/common/channel_badge.h"
-#include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/plain_text_label.h"
@@ -117,20 +115,12 @@ void add_rows(Card* card, const QList<SettingsRow*>& rows) {
 
 } // namespace
 
-SettingsPage::SettingsPage(MobileApiClient& api, AppState& state, QWidget* parent)
+SettingsPage::SettingsPage(AppState& state, OperatorStatus& status, const AppConfig& config,
+                           QWidget* parent)
     : QWidget(parent)
-    , api_(api)
     , state_(state)
-    , demo_mode_(api.config().demo_mode)
-    , status_request_(this, FailureRoute{QStringLiteral("Settings"),
-                                         [this](const QString& m) { Q_EMIT auth_failed(m); },
-                                         [this](const QString& text) {
-                                             show_message_box(this, QMessageBox::Warning,
-                                                              texts::STATUS, text);
-                                             // The server may not have changed: show what
-                                             // the session still holds.
-                                             refresh_status(current_status());
-                                         }}) {
+    , status_(status)
+    , demo_mode_(config.demo_mode) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 10, 24, 20);
     root->setSpacing(0);
@@ -161,6 +151,10 @@ SettingsPage::SettingsPage(MobileApiClient& api, AppState& state, QWidget* paren
 
     connect(&state_, &AppState::session_changed, this, &SettingsPage::refill_profile);
     connect(&state_, &AppState::status_changed, this, &SettingsPage::refresh_status);
+    // Also while the sidebar's menu has a change on its way: one runs at a time.
+    connect(&status_, &OperatorStatus::busy_changed, status_button_,
+            [this](bool busy) { status_button_->setEnabled(!busy); });
+    status_button_->setEnabled(!status_.busy());
     refill_profile();
 }
 
@@ -348,18 +342,5 @@ void SettingsPage::choose_status(const QString& status) {
     if (wanted == current_status()) {
         return;
     }
-    if (demo_mode_) {
-        state_.set_status(wanted);
-        return;
-    }
-    MobileApiClient* api = &api_;
-    const bool started = status_request_.start(
-        [api, wanted] { return api->set_status(wanted); },
-        [this, wanted](const QJsonObject& reply) {
-            state_.set_status(text_or(reply.value(QStringLiteral("status")), wanted));
-        },
-        {.finished = [this] { status_button_->setEnabled(true); }});
-    if (started) {
-        status_button_->setEnabled(false);
-    }
+    status_.set_status(wanted);
 }

@@ -1,24 +1,26 @@
 #pragma once
 
 // The operator's account page. The profile card follows the session and
-// the status card switches the operator between online and offline on the
-// server; the other cards are presentation rows that store and send nothing.
+// the status card switches the operator between online and offline through
+// the operator's status action; the other cards are presentation rows that
+// store and send nothing.
 
-#include "app/requests/server_request.h"
+#include "app/config.h"
 
 #include <QWidget>
 
 class ActionButton;
 class AppState;
 class Avatar;
-class MobileApiClient;
+class OperatorStatus;
 class QLabel;
 class QMenu;
 
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    SettingsPage(MobileApiClient& api, AppState& state, QWidget* parent = nullptr);
+    SettingsPage(AppState& state, OperatorStatus& status, const AppConfig& config = CONFIG,
+                 QWidget* parent = nullptr);
 
     // senior_agent → Senior Agent; empty → Senior Support Agent. In demo
     // mode the sample session's "Operator" reads as the Persian job title.
@@ -27,9 +29,6 @@ public:
     // Normalised "online" or "offline"; anything else is ignored. The
     // current status sends nothing.
     void choose_status(const QString& status);
-
-Q_SIGNALS:
-    void auth_failed(const QString& message);
 
 private:
     QWidget* build_profile_card();
@@ -44,10 +43,9 @@ private:
     QString current_status() const;
     void open_status_menu();
 
-    MobileApiClient& api_;
     AppState& state_;
+    OperatorStatus& status_;
     bool demo_mode_;
-    ServerRequest status_request_;
 
     Avatar* avatar_ = nullptr;
     QLabel* name_label_ = nullptr;

@@ -8,7 +8,6 @@
 #include "app/secure_store/secure_token_store.h"
 #include "app/utils/diag.h"
 #include "app/widgets/common/label.h"
-#include "app/workers.h"
 
 #include <QFileInfo>
 #include <QFrame>
@@ -34,8 +33,9 @@ const QString INVALID_PING = QStringLiteral("پاسخ بررسی اتصال سر
 const QString SERVER_UNREACHABLE = QStringLiteral("ارتباط با سرور برقرار نشد.");
 const QString INVALID_SESSION =
     QStringLiteral("پاسخ نشست ذخیره‌شده نامعتبر است.");
-const QString SESSION_EXPIRED = QStringLiteral("نشست ذخیره‌شده منقضی شده است. لطفاً دوباره وارد "
-                                               "شوید.");
+const QString SESSION_EXPIRED = QStringLiteral(
+    "نشست ذخیره‌شده منقضی شده است. لطفاً دوباره وارد "
+    "شوید.");
 const QString SESSION_CHECK_FAILED =
     QStringLiteral("بررسی نشست ذخیره‌شده انجام نشد.");
 const QString RETRY = QStringLiteral("تلاش مجدد");
@@ -65,7 +65,16 @@ SplashWindow::SplashWindow(MobileApiClient& api, SecureTokenStore& token_store, 
     : QMainWindow(parent)
     , api_(api)
     , token_store_(token_store)
-    , demo_mode_(config.demo_mode) {
+    , demo_mode_(config.demo_mode)
+    // The check asks for no session: a refusal means the server is not usable.
+    , ping_(this,
+            FailureRoute{QStringLiteral("Splash"), [this](const QString&) { server_unreachable(); },
+                         [this](const QString&) { server_unreachable(); },
+                         QStringLiteral("Connection failed:"), true})
+    , session_(this,
+               FailureRoute{QStringLiteral("Splash"), [this](const QString&) { session_expired(); },
+                            [this](const QString&) { session_check_failed(); },
+                            QStringLiteral("Session check failed:")}) {
     build();
 }
 
@@ -185,59 +194,61 @@ void SplashWindow::start() {
 
     status_label_->setText(CHECKING_SERVER);
     MobileApiClient* api = &api_;
-    ping_worker_ = run_in_thread(
-        this, [api] { return api->ping(); }, [this](const QJsonObject& reply) { on_ping(reply); },
-        [this](std::exception_ptr error) {
-            ping_worker_.reset();
-            on_ping_failed(error);
-        });
+    ping_.start([api] { return api->ping(); },
+                [this](const QJsonObject& reply) { on_ping(reply); });
 }
 
 void SplashWindow::on_ping(const QJsonObject& reply) {
-    ping_worker_.reset();
     // Only the JSON value true: a proxy's page or a half-broken server that
     // says "true" as text must not count as reachable.
     if (!is_json_true(reply.value(QStringLiteral("ok")))) {
-        on_ping_failed(std::make_exception_ptr(ApiError(INVALID_PING)));
+        route_failure(ping_.route(), std::make_exception_ptr(ApiError(INVALID_PING)));
         return;
     }
     status_label_->setText(CHECKING_SESSION);
 
-    std::optional<QString> token;
-    try {
-        token = token_store_.load();
-    } catch (const SecureStoreError& e) {
-        send_login_required(QString::fromUtf8(e.what()));
-        return;
-    }
-    if (!token) {
-        send_login_required(QString());
-        return;
-    }
-
-    api_.set_token(*token);
+    // The credential store may wait on its service: read it on the pool,
+    // then ask the server about what it holds.
     MobileApiClient* api = &api_;
-    const QString saved = *token;
-    me_worker_ = run_in_thread(
-        this, [api] { return api->me(); },
-        [this, saved](const QJsonObject& reply) { on_me(reply, saved); },
-        [this](std::exception_ptr error) { on_me_failed(error); });
+    SecureTokenStore* store = &token_store_;
+    session_.start(
+        [api, store] {
+            SavedSession saved;
+            try {
+                saved.token = store->load();
+            } catch (const SecureStoreError& e) {
+                saved.store_error = QString::fromUtf8(e.what());
+                return saved;
+            }
+            if (saved.token) {
+                api->set_token(*saved.token);
+                saved.reply = api->me();
+            }
+            return saved;
+        },
+        [this](const SavedSession& saved) { on_saved_session(saved); });
 }
 
-void SplashWindow::on_ping_failed(std::exception_ptr error) {
+void SplashWindow::server_unreachable() {
     checking_ = false;
     stop_busy();
-    diag(QStringLiteral("Splash"), "Connection failed:", error_type_name(error), error_text(error));
     status_label_->setText(SERVER_UNREACHABLE);
     show_retry();
 }
 
-void SplashWindow::on_me(const QJsonObject& reply, const QString& token) {
+void SplashWindow::on_saved_session(const SavedSession& saved) {
+    if (saved.store_error) {
+        send_login_required(*saved.store_error);
+        return;
+    }
+    if (!saved.token) {
+        send_login_required(QString());
+        return;
+    }
     checking_ = false;
-    me_worker_.reset();
-    if (is_json_true(reply.value(QStringLiteral("ok")))) {
+    if (is_json_true(saved.reply.value(QStringLiteral("ok")))) {
         stop_busy();
-        Q_EMIT authenticated(reply, token);
+        Q_EMIT authenticated(saved.reply, *saved.token);
         return;
     }
     // The server answered but not with a session; the token may still be
@@ -247,25 +258,22 @@ void SplashWindow::on_me(const QJsonObject& reply, const QString& token) {
     Q_EMIT login_required(INVALID_SESSION);
 }
 
-void SplashWindow::on_me_failed(std::exception_ptr error) {
+void SplashWindow::session_expired() {
     checking_ = false;
-    me_worker_.reset();
-    const std::optional<ApiError> api_error = api_error_of(error);
-    if (api_error && api_error->is_auth_error()) {
-        try {
-            token_store_.clear();
-        } catch (const SecureStoreError&) {
-            // The next start asks the server again and lands here again.
-        }
-        api_.set_token(std::nullopt);
-        stop_busy();
-        Q_EMIT login_required(SESSION_EXPIRED);
-        return;
+    try {
+        token_store_.clear();
+    } catch (const SecureStoreError&) {
+        // The next start asks the server again and lands here again.
     }
-    // Time-outs and server faults say nothing about the token: keep it.
+    api_.set_token(std::nullopt);
     stop_busy();
-    diag(QStringLiteral("Splash"), "Session check failed:", error_type_name(error),
-         error_text(error));
+    Q_EMIT login_required(SESSION_EXPIRED);
+}
+
+void SplashWindow::session_check_failed() {
+    // Time-outs and server faults say nothing about the token: keep it.
+    checking_ = false;
+    stop_busy();
     status_label_->setText(SESSION_CHECK_FAILED);
     show_retry();
 }

@@ -6,19 +6,18 @@
 // on its two signals.
 
 #include "app/config.h"
+#include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QString>
-#include <exception>
-#include <memory>
+#include <optional>
 
 class MobileApiClient;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class SecureTokenStore;
-class Worker;
 
 class SplashWindow : public QMainWindow {
     Q_OBJECT
@@ -48,11 +47,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // What the credential store holds, and what the server says of it.
+    struct SavedSession {
+        std::optional<QString> token;
+        std::optional<QString> store_error;
+        QJsonObject reply;
+    };
+
     void build();
     void on_ping(const QJsonObject& reply);
-    void on_ping_failed(std::exception_ptr error);
-    void on_me(const QJsonObject& reply, const QString& token);
-    void on_me_failed(std::exception_ptr error);
+    void server_unreachable();
+    void on_saved_session(const SavedSession& saved);
+    void session_expired();
+    void session_check_failed();
     void on_retry();
     void stop_busy();
     void show_retry();
@@ -63,10 +70,11 @@ private:
     const bool demo_mode_;
 
     bool started_ = false;
+    // From start() until the check has come to an end, across both requests.
     bool checking_ = false;
     bool retry_scheduled_ = false;
-    std::shared_ptr<Worker> ping_worker_;
-    std::shared_ptr<Worker> me_worker_;
+    ServerRequest ping_;
+    ServerRequest session_;
 
     QLabel* logo_ = nullptr;
     QLabel* connection_label_ = nullptr;

@@ -1,6 +1,7 @@
 // The login window against a scripted server and the real credential store.
 
 #include "app/api/mobile_api_client.h"
+#include "app/application/session_keeper.h"
 #include "app/application/startup.h"
 #include "app/data/demo/demo_data.h"
 #include "app/pages/login/field_frame.h"
@@ -56,6 +57,7 @@ struct Login {
     AppConfig config;
     MobileApiClient api;
     SecureTokenStore store;
+    SessionKeeper keeper;
     LoginWindow window;
     QSignalSpy authenticated;
 
@@ -64,7 +66,8 @@ struct Login {
         , api(config)
         , store(o.broken_store ? SecureTokenStore(config, failing_credential_backend())
                                : SecureTokenStore(config))
-        , window(api, store, o.message, nullptr, config)
+        , keeper(api, store)
+        , window(api, keeper, o.message, nullptr, config)
         , authenticated(&window, &LoginWindow::authenticated) {
         server.script("set_status", ScriptedReply::json(R"({"ok":true,"status":"online"})"));
     }
@@ -167,7 +170,8 @@ private Q_SLOTS:
         config.verify_tls = verify;
         MobileApiClient api(config);
         SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
-        LoginWindow window(api, store, QString(), nullptr, config);
+        SessionKeeper keeper(api, store);
+        LoginWindow window(api, keeper, QString(), nullptr, config);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* line = window.findChild<QLabel*>(QStringLiteral("connectionSecurity"));

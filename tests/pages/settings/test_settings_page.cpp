@@ -4,6 +4,7 @@
 #include "app/main_window/main_window.h"
 #include "app/pages/settings/settings_page.h"
 #include "app/state/app_state.h"
+#include "app/state/operator_status.h"
 #include "app/styles/icon_fonts.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/plain_text_label.h"
@@ -49,8 +50,10 @@ struct Fixture {
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
     AppState state;
+    std::unique_ptr<OperatorStatus> status;
     std::unique_ptr<SettingsPage> page;
     std::unique_ptr<QSignalSpy> auth;
+    std::unique_ptr<QSignalSpy> failed;
 
     explicit Fixture(bool demo = false, const QString& api_url = {}) {
         config.api_base_url = api_url.isEmpty() ? server.api_url() : api_url;
@@ -60,12 +63,15 @@ struct Fixture {
     }
     ~Fixture() {
         page.reset();
+        status.reset();
         QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
     }
     void build() {
-        page = std::make_unique<SettingsPage>(*api, state);
+        status = std::make_unique<OperatorStatus>(*api, state);
+        page = std::make_unique<SettingsPage>(state, *status, config);
         page->resize(1100, 1250);
-        auth = std::make_unique<QSignalSpy>(page.get(), &SettingsPage::auth_failed);
+        auth = std::make_unique<QSignalSpy>(status.get(), &OperatorStatus::auth_failed);
+        failed = std::make_unique<QSignalSpy>(status.get(), &OperatorStatus::failed);
     }
     QString text(const char* name) const {
         return shown_text(page->findChild<QLabel*>(QLatin1String(name))->text());
@@ -238,8 +244,8 @@ private Q_SLOTS:
         f.state.apply_login(session("agent", "online"));
         f.config.badge_poll_ms = 600000;
         MainWindow window(*f.api, f.state, nullptr, false, f.config);
-        auto* page = qobject_cast<SettingsPage*>(window.page("settings"));
         window.show_page("settings");
+        auto* page = qobject_cast<SettingsPage*>(window.page("settings"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* button = page->findChild<QPushButton*>("statusButton");
@@ -271,8 +277,9 @@ private Q_SLOTS:
             << true;
     }
 
-    // A failure leaves the session's status on the button; authentication
-    // ends the session without a box.
+    // A failure leaves the session's status on the button and goes to the
+    // status action's report (the window shows it); authentication ends the
+    // session instead.
     void status_failure() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
@@ -290,13 +297,13 @@ private Q_SLOTS:
         if (auth) {
             QCOMPARE(f.auth->count(), 1);
             QCOMPARE(f.auth->first().first().toString(), QStringLiteral("نشست منقضی شد"));
-            QVERIFY(!f.box());
+            QCOMPARE(f.failed->count(), 0);
         } else {
-            QTRY_VERIFY(f.box());
-            QCOMPARE(f.box()->windowTitle(), QStringLiteral("وضعیت"));
-            QCOMPARE(shown_text(f.box()->text()), QStringLiteral("سرور در دسترس نیست"));
+            QCOMPARE(f.failed->count(), 1);
+            QCOMPARE(f.failed->first().first().toString(), QStringLiteral("سرور در دسترس نیست"));
             QCOMPARE(f.auth->count(), 0);
         }
+        QVERIFY(!f.box());
     }
 
     void unknown_status_is_ignored() {

@@ -7,6 +7,7 @@
 #include "app/styles/palette.h"
 #include "support/credential_service.h"
 #include "support/isolation.h"
+#include "support/memory_credential_backend.h"
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
 #include "support/stdout_capture.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 #include <memory>
 
@@ -27,17 +29,37 @@ namespace {
 
 const QString SAVED_TOKEN = QStringLiteral("saved-token-4d1e");
 const QString UNREACHABLE = QStringLiteral("ارتباط با سرور برقرار نشد.");
-const QString EXPIRED = QStringLiteral("نشست ذخیره‌شده منقضی شده است. لطفاً دوباره وارد "
-                                       "شوید.");
+const QString EXPIRED = QStringLiteral(
+    "نشست ذخیره‌شده منقضی شده است. لطفاً دوباره وارد "
+    "شوید.");
 const QString RETRY = QStringLiteral("تلاش مجدد");
 
 const QByteArray ME_REPLY =
     R"({"ok":true,"user":{"id":2,"name":"Op","status":"offline"},"workspace":{"id":1}})";
 
+// A store in memory that notes the threads it is read on.
+class ThreadNotingBackend : public MemoryCredentialBackend {
+public:
+    ReadResult read(const QString& service, const QString& user) override {
+        QMutexLocker lock(&threads_mutex_);
+        threads_ << QThread::currentThread();
+        return MemoryCredentialBackend::read(service, user);
+    }
+    QList<QThread*> threads() const {
+        QMutexLocker lock(&threads_mutex_);
+        return threads_;
+    }
+
+private:
+    mutable QMutex threads_mutex_;
+    QList<QThread*> threads_;
+};
+
 struct Options {
     bool demo = false;
     bool closed_server = false;
     bool broken_store = false;
+    std::shared_ptr<CredentialBackend> backend{};
 };
 
 // One splash with its own server, client and credential entry.
@@ -54,6 +76,7 @@ struct Splash {
         : config(client_test_config(o.closed_server ? closed_api_url() : server.api_url(), o.demo))
         , api(config)
         , store(o.broken_store ? SecureTokenStore(config, failing_credential_backend())
+                : o.backend    ? SecureTokenStore(config, o.backend)
                                : SecureTokenStore(config))
         , window(api, store, nullptr, config)
         , authenticated(&window, &SplashWindow::authenticated)
@@ -243,6 +266,20 @@ private Q_SLOTS:
         QCOMPARE(s.server.requests_for("me").size(), size_t(0));
         QCOMPARE(s.api.token(), std::nullopt);
         QTRY_VERIFY2(out.text().contains(line + "\n"), qPrintable(out.text()));
+    }
+
+    // The credential store may wait on its service; the GUI thread does not wait with it.
+    void the_saved_token_is_read_off_the_gui_thread() {
+        auto backend = std::make_shared<ThreadNotingBackend>();
+        Splash s({.backend = backend});
+        s.store.save(SAVED_TOKEN);
+        s.server.script("me", ScriptedReply::json(ME_REPLY));
+        s.window.show();
+        QTRY_COMPARE(s.authenticated.count(), 1);
+        QCOMPARE(s.authenticated.at(0).at(1).toString(), SAVED_TOKEN);
+        const QList<QThread*> threads = backend->threads();
+        QCOMPARE(threads.size(), 1);
+        QVERIFY(threads.front() != QCoreApplication::instance()->thread());
     }
 
     void unusable_store_sends_its_text_to_sign_in() {
