@@ -129,9 +129,9 @@ int main(int argc, char** argv) {
 
     auto* inbox_page =
         qobject_cast<ConversationsPage*>(window.page(QStringLiteral("conversations")));
+    Q_EMIT inbox_page->open_conversation(rows.first().toObject());
     auto* chat = qobject_cast<ChatPage*>(window.page(QStringLiteral("chat")));
     MessageView* timeline = chat->findChild<MessageView*>("timeline");
-    Q_EMIT inbox_page->open_conversation(rows.first().toObject());
     if (!wait_until(
             [&] { return timeline->model()->rowCount() == PAGE && !chat->loading_messages(); })) {
         std::fprintf(stderr, "the first load did not arrive\n");

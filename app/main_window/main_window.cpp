@@ -85,9 +85,6 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     connect(unread_, &UnreadReconciler::session_expired, this, &MainWindow::session_expired);
     connect(unread_, &UnreadReconciler::refresh_due, this, &MainWindow::refresh_after_sync);
 
-    for (const QString& name : page_names()) {
-        ensure_page(name);
-    }
     refresh_sidebar_account();
     show_page(CONVERSATIONS);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The signed-in operator's window: the page stack and the navigation column.
-// The window shows what the unread reconciler and the operator's status
-// action report, and refreshes the visible page after live updates.
+// A page is built when it is first needed (the inbox at once), so signing in
+// costs one page. The window shows what the unread reconciler and the
+// operator's status action report, and refreshes the visible page after
+// live updates.
 
 #include "app/config.h"
 

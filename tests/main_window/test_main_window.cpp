@@ -199,13 +199,17 @@ private Q_SLOTS:
         const QStringList order{"conversations", "chat",      "profile", "ticket",
                                 "contacts",      "dashboard", "settings"};
         QCOMPARE(f.window->page_names(), order);
-        for (int i = 0; i < order.size(); ++i) {
-            QCOMPARE(f.window->stack()->widget(i), f.window->page(order.at(i)));
+        // Only the inbox comes with the window; a page is built when first shown.
+        QCOMPARE(f.window->stack()->count(), 1);
+        for (const QString& other : order) {
+            QCOMPARE(f.window->page(other) != nullptr, other == QStringLiteral("conversations"));
         }
         QCOMPARE(f.window->current_page_name(), QStringLiteral("conversations"));
 
         f.window->show_page(name);
-        QCOMPARE(f.window->stack()->currentWidget(), f.window->page(name));
+        QWidget* shown_page = f.window->page(name);
+        QVERIFY(shown_page);
+        QCOMPARE(f.window->stack()->currentWidget(), shown_page);
         for (const NavDestination& entry : NavigationSidebar::DESTINATIONS) {
             const QString destination = QString::fromUtf8(entry.destination);
             QCOMPARE(f.window->sidebar()->button(destination)->is_selected(),
@@ -216,6 +220,16 @@ private Q_SLOTS:
         f.window->show_page(QStringLiteral("inbox"));
         QCOMPARE(f.window->current_page_name(), name);
         QVERIFY(f.window->sidebar()->button(highlight)->is_selected());
+
+        // Built in any order, the pages stand in the navigation's order, each built once.
+        for (auto it = order.crbegin(); it != order.crend(); ++it) {
+            f.window->show_page(*it);
+        }
+        QCOMPARE(f.window->page(name), shown_page);
+        QCOMPARE(f.window->stack()->count(), order.size());
+        for (int i = 0; i < order.size(); ++i) {
+            QCOMPARE(f.window->stack()->widget(i), f.window->page(order.at(i)));
+        }
     }
 
     void window_frame() {
@@ -236,19 +250,22 @@ private Q_SLOTS:
     void page_signals_are_wired() {
         Fixture f({.demo_mode = true});
         QSignalSpy logout(f.window.get(), &MainWindow::logout_requested);
-        auto* profile = qobject_cast<CustomerProfilePage*>(f.window->page("profile"));
-        auto* ticket = qobject_cast<TicketPage*>(f.window->page("ticket"));
 
-        auto* ticket_status = ticket->findChild<Badge*>("statusBadge");
+        // Opening a conversation builds the pages it reaches into.
         const QJsonObject conversation{{"id", 24}, {"status", "pending"}};
         Q_EMIT f.conversations_page()->open_conversation(conversation);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         QCOMPARE(f.chat_page()->conversation_id(), 24);
+        auto* ticket = qobject_cast<TicketPage*>(f.window->page("ticket"));
+        QVERIFY(ticket);
+        auto* ticket_status = ticket->findChild<Badge*>("statusBadge");
         QCOMPARE(ticket_status->text(), shown(QStringLiteral("Pending")));
+        QVERIFY(!f.window->page("profile"));
 
         const QJsonObject visitor{{"name", "Sara"}};
         Q_EMIT f.chat_page()->profile_requested(visitor);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("profile"));
+        auto* profile = qobject_cast<CustomerProfilePage*>(f.window->page("profile"));
         QCOMPARE(profile->findChild<QLabel*>("visitorName")->text(), shown(QStringLiteral("Sara")));
         Q_EMIT profile->message_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
