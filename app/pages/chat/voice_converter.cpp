@@ -4,9 +4,14 @@
 #include "app/utils/diag.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -77,7 +82,15 @@ bool VoiceConverter::convert(const QString& raw_path) {
         });
         return true;
     }
+    // FFmpeg keeps the mode of a file it overwrites and creates a new one
+    // under its umask: either way the operator alone can read the result.
+    if (QFileInfo::exists(output_path_)) {
+        QFile::setPermissions(output_path_, VOICE_FILE_PERMISSIONS);
+    }
     process_ = new QProcess(this);
+#ifdef Q_OS_UNIX
+    process_->setChildProcessModifier([] { ::umask(S_IRWXG | S_IRWXO); });
+#endif
     process_->setProcessChannelMode(QProcess::MergedChannels);
     connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
         output_tail_ += process_->readAllStandardOutput();

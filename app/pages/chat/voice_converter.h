@@ -32,9 +32,10 @@ public:
     // 128 kbit/s out with the index at the front.
     static QStringList arguments(const QString& raw_path, const QString& output_path);
 
-    // Starts converting `raw_path` to the .m4a beside it; false (and nothing
-    // started) while a conversion runs. Exactly one of `converted` or
-    // `failed` follows, never before this returns.
+    // Starts converting `raw_path` to the .m4a beside it, readable by the
+    // operator alone; false (and nothing started) while a conversion runs.
+    // Exactly one of `converted` or `failed` follows, never before this
+    // returns.
     bool convert(const QString& raw_path);
     bool running() const { return running_; }
 

@@ -4,11 +4,16 @@
 // one channel, no header; and the texts derived from it.
 
 #include <QDateTime>
+#include <QFileDevice>
 #include <QString>
 
 inline constexpr int VOICE_SAMPLE_RATE = 44100;
 inline constexpr int VOICE_CHANNELS = 1;
 inline constexpr qint64 VOICE_BYTES_PER_SECOND = VOICE_SAMPLE_RATE * VOICE_CHANNELS * 2;
+
+// Recordings and their conversions are readable by the operator alone.
+inline constexpr QFileDevice::Permissions VOICE_FILE_PERMISSIONS =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Whole seconds of `bytes` of samples, half a second rounding up, at least 1,
 // as minutes, a colon and two-digit seconds ("0:07", "1:15").

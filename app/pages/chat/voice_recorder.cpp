@@ -31,7 +31,10 @@ VoiceRecorder::StartResult VoiceRecorder::start() {
     }
     const QString path = voice_recording_path();
     auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Created readable by the operator alone; a file of the same name that
+    // was already there is narrowed before anything is written into it.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate, VOICE_FILE_PERMISSIONS) ||
+        !file->setPermissions(VOICE_FILE_PERMISSIONS)) {
         return StartResult::FileNotCreated;
     }
     QAudioFormat format;

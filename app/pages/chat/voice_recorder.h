@@ -1,8 +1,9 @@
 #pragma once
 
 // Captures the default audio input into a raw file in the home folder
-// (see voice_format.h). Qt Multimedia writes the samples into the file
-// itself; the recorder only starts and stops it.
+// (see voice_format.h), readable by the operator alone. Qt Multimedia
+// writes the samples into the file itself; the recorder only starts and
+// stops it.
 
 #include <QObject>
 #include <QString>

@@ -78,6 +78,7 @@ private Q_SLOTS:
             QSKIP("ffmpeg is not installed");
         }
         QTemporaryDir dir;
+        const voice_files::UsualUmask umask;
         const QString raw = dir.filePath("voice one.pcm");
         QVERIFY(voice_files::write_file(raw, voice_files::tone(132300)));
         VoiceConverter converter(dir.path());
@@ -91,6 +92,7 @@ private Q_SLOTS:
         const QString m4a = dir.filePath("voice one.m4a");
         QCOMPARE(converted.at(0).at(0).toString(), m4a);
         QVERIFY(!converter.running());
+        QCOMPARE(voice_files::mode_of(m4a), VOICE_FILE_PERMISSIONS);
         const voice_files::Probe p = voice_files::probe(m4a);
         QVERIFY2(p.format_name.contains("mp4"), qPrintable(p.format_name));
         QCOMPARE(p.codecs, QStringList{"aac"});
@@ -128,6 +130,37 @@ private Q_SLOTS:
                                    "+faststart", m4a}));
         QVERIFY(!QFileInfo::exists(QDir(folder).filePath("pwned")));
         QVERIFY(!QFileInfo::exists("pwned"));
+    }
+
+    void the_result_is_the_operators_alone_data() {
+        QTest::addColumn<bool>("earlier");
+        QTest::newRow("a new file") << false;
+        QTest::newRow("over a readable file of the same name") << true;
+    }
+    // Whether FFmpeg creates the .m4a or writes into one from before, the
+    // file is the operator's alone while it writes, whatever the umask.
+    void the_result_is_the_operators_alone() {
+        QFETCH(bool, earlier);
+        const voice_files::UsualUmask umask;
+        FakeRoot fake;
+        fake.install("for last in \"$@\"; do :; done\nprintf m4a > \"$last\"\n"
+                     "stat -c %a \"$last\" > \"$(dirname \"$0\")/../mode.txt\"\n");
+        const QString raw = fake.dir.filePath("voice.pcm");
+        const QString m4a = fake.dir.filePath("voice.m4a");
+        QVERIFY(voice_files::write_file(raw, QByteArray(10, '\0')));
+        if (earlier) {
+            QVERIFY(voice_files::write_file(m4a, "an older conversion"));
+            QVERIFY(QFile::setPermissions(m4a, QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ReadGroup | QFile::ReadOther));
+        }
+        VoiceConverter converter(fake.root());
+        QSignalSpy converted(&converter, &VoiceConverter::converted);
+        QVERIFY(converter.convert(raw));
+        QTRY_COMPARE(converted.size(), 1);
+        QFile mode(fake.dir.filePath("mode.txt"));
+        QVERIFY(mode.open(QIODevice::ReadOnly));
+        QCOMPARE(mode.readAll().trimmed(), "600");
+        QCOMPARE(voice_files::mode_of(m4a), VOICE_FILE_PERMISSIONS);
     }
 
     void failures_data() {

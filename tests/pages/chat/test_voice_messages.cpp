@@ -78,7 +78,8 @@ private Q_SLOTS:
 
     // Typed text stays while the send button stops the recording; the
     // composer waits from the stop to the end of the upload; the file goes
-    // out as AAC in MP4 with its index first, labelled with its duration.
+    // out as AAC in MP4 with its index first, labelled with its duration;
+    // both files are the operator's alone.
     void record_stop_with_send_convert_and_upload() {
         ChatFixture f;
         f.script_messages(messages_reply({}));
@@ -87,6 +88,7 @@ private Q_SLOTS:
         f.server.script("upload", reply);
         f.open();
         f.page->composer()->set_text("typed before recording");
+        const voice_files::UsualUmask umask;
         StdoutCapture out;
         QVERIFY(record_at_least(f, 132300));
         QVERIFY(f.page->findChild<QWidget*>("recordingBar")->isVisible());
@@ -112,6 +114,8 @@ private Q_SLOTS:
         const QString raw_path = QDir(f.env.home()).filePath(raw[0]);
         const QString m4a_path = QDir(f.env.home()).filePath(m4a[0]);
         const qint64 raw_size = QFileInfo(raw_path).size();
+        QCOMPARE(voice_files::mode_of(raw_path), VOICE_FILE_PERMISSIONS);
+        QCOMPARE(voice_files::mode_of(m4a_path), VOICE_FILE_PERMISSIONS);
 
         const std::vector<RecordedPart> parts = f.server.requests_for("upload")[0].multipart();
         QCOMPARE(parts.size(), size_t(2));

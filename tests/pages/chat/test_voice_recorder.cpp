@@ -5,6 +5,7 @@
 #include "app/pages/chat/voice_recorder.h"
 #include "support/isolation.h"
 #include "support/stdout_capture.h"
+#include "voice_files.h"
 
 #include <QAudioDevice>
 #include <QDir>
@@ -22,6 +23,7 @@ private Q_SLOTS:
             QSKIP("no audio input in this session (scripts/test.sh starts one)");
         }
         IsolatedEnvironment env;
+        const voice_files::UsualUmask umask;
         VoiceRecorder recorder;
         StdoutCapture out;
         QCOMPARE(recorder.start(), VoiceRecorder::StartResult::Started);
@@ -33,6 +35,8 @@ private Q_SLOTS:
             QRegularExpression("^varzano_voice_\\d{8}_\\d{6}\\.pcm$").match(files[0]).hasMatch(),
             qPrintable(files[0]));
         const QString path = QDir(env.home()).filePath(files[0]);
+        // The operator's alone from the start.
+        QCOMPARE(voice_files::mode_of(path), VOICE_FILE_PERMISSIONS);
         // Samples arrive as they are captured; wait for more than a second of them.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > VOICE_BYTES_PER_SECOND, 10000);
 

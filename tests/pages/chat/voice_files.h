@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace voice_files {
 
@@ -25,6 +27,23 @@ inline QByteArray tone(qint64 bytes) {
         data[i + 1] = static_cast<char>((sample >> 8) & 0xff);
     }
     return data;
+}
+
+// The process's umask while the object lives: the common 022, under which a
+// file made without care is readable by everyone.
+struct UsualUmask {
+    mode_t old = ::umask(022);
+    UsualUmask() = default;
+    UsualUmask(const UsualUmask&) = delete;
+    UsualUmask& operator=(const UsualUmask&) = delete;
+    ~UsualUmask() { ::umask(old); }
+};
+
+// The owner, group and others bits of a file's mode.
+inline QFileDevice::Permissions mode_of(const QString& path) {
+    constexpr QFileDevice::Permissions for_this_user =
+        QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    return QFileInfo(path).permissions() & ~for_this_user;
 }
 
 inline bool write_file(const QString& path, const QByteArray& data) {
