@@ -1,5 +1,6 @@
+#include "app/application/process_exit.h"
 #include "app/application/startup.h"
 
 int main(int argc, char** argv) {
-    return run_application(argc, argv);
+    end_process(run_application(argc, argv));
 }

@@ -13,6 +13,7 @@
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
 #include "support/application_look.h"
+#include "support/audio_test_main.h"
 #include "support/dev_server.h"
 #include "voice_files.h"
 
@@ -316,5 +317,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ChatToolsDevServerTest)
+AUDIO_TEST_MAIN(ChatToolsDevServerTest)
 #include "test_chat_tools_dev_server.moc"

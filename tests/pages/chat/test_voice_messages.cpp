@@ -7,6 +7,7 @@
 #include "app/pages/chat/voice_message_flow.h"
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
+#include "support/audio_test_main.h"
 #include "support/stdout_capture.h"
 #include "voice_files.h"
 
@@ -238,5 +239,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(VoiceMessagesTest)
+AUDIO_TEST_MAIN(VoiceMessagesTest)
 #include "test_voice_messages.moc"

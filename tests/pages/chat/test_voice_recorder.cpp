@@ -3,6 +3,7 @@
 
 #include "app/pages/chat/voice_format.h"
 #include "app/pages/chat/voice_recorder.h"
+#include "support/audio_test_main.h"
 #include "support/isolation.h"
 #include "support/stdout_capture.h"
 #include "voice_files.h"
@@ -77,5 +78,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(VoiceRecorderTest)
+AUDIO_TEST_MAIN(VoiceRecorderTest)
 #include "test_voice_recorder.moc"

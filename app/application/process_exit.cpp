@@ -1,0 +1,25 @@
+#include "app/application/process_exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VARZANO_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARZANO_LEAK_CHECK 1
+#endif
+#endif
+
+#ifdef VARZANO_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
+void end_process(int status) {
+    std::fflush(nullptr);
+#ifdef VARZANO_LEAK_CHECK
+    // Ends the process itself when it finds a leak, as at exit.
+    __lsan_do_leak_check();
+#endif
+    std::_Exit(status);
+}
