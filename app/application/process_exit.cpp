@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
+// LeakSanitizer comes with AddressSanitizer, except on Windows.
+#if defined(_WIN32)
+#elif defined(__SANITIZE_ADDRESS__)
 #define VARZANO_LEAK_CHECK 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -22,4 +24,12 @@ void end_process(int status) {
     __lsan_do_leak_check();
 #endif
     std::_Exit(status);
+}
+
+bool end_process_checks_leaks() {
+#ifdef VARZANO_LEAK_CHECK
+    return true;
+#else
+    return false;
+#endif
 }

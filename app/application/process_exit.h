@@ -11,3 +11,6 @@
 // would otherwise run at exit), and ends the process with `status` without
 // the exit-time destructors.
 [[noreturn]] void end_process(int status);
+
+// Whether end_process runs that leak check (a sanitizer build outside Windows).
+bool end_process_checks_leaks();

@@ -58,20 +58,6 @@ Ended run_child(const char* which) {
     return ended;
 }
 
-constexpr bool sanitizer_build() {
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
-}
-
 } // namespace
 
 class ProcessExitTest : public QObject {
@@ -86,7 +72,7 @@ private Q_SLOTS:
 
     // What LeakSanitizer would have found at exit it finds here.
     void a_sanitizer_build_still_reports_a_leak() {
-        if (!sanitizer_build()) {
+        if (!end_process_checks_leaks()) {
             QSKIP("not a sanitizer build");
         }
         const Ended ended = run_child("leak");
