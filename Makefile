@@ -47,11 +47,13 @@ bench: $(BENCH_BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BENCH_BUILD_DIR) -j $(JOBS)
 	bash scripts/bench.sh $(BENCH_BUILD_DIR)
 
-# FUZZ_SECONDS per target; FUZZ_TARGETS to pick some (default: all).
+# FUZZ_SECONDS per target; FUZZ_RUNS to stop a target earlier, after that
+# many executions; FUZZ_TARGETS to pick some (default: all).
 FUZZ_SECONDS ?= 600
+FUZZ_RUNS ?= -1
 fuzz:
 	bash scripts/setup.sh test
-	bash scripts/fuzz.sh --seconds $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+	bash scripts/fuzz.sh --seconds $(FUZZ_SECONDS) --runs $(FUZZ_RUNS) $(FUZZ_TARGETS)
 
 format:
 	bash scripts/setup.sh format
