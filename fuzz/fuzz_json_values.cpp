@@ -11,11 +11,12 @@
 namespace {
 
 void read_value(const QJsonValue& value) {
+    // Every value the strict reader refuses costs a throw, the dearest step
+    // here, so none is read twice the same way: safe_int reads through
+    // strict_int, and count_value reads a container as safe_int does.
     FUZZ_CHECK(safe_int(value) >= 0);
-    FUZZ_CHECK(count_value(value) >= 0);
-    try {
-        (void)strict_int(value);
-    } catch (const ReplyValueError&) {
+    if (!value.isArray() && !value.isObject()) {
+        FUZZ_CHECK(count_value(value) >= 0);
     }
     FUZZ_CHECK(!is_json_true(value) || truthy(value));
     FUZZ_CHECK(!is_json_false(value) || !truthy(value));

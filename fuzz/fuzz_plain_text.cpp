@@ -22,15 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString decoded = decode_html_references(text);
     // Decoding only ever shortens: the longest reference yields two code points.
     FUZZ_CHECK(decoded.size() <= text.size() + 2);
-    for (const QString& shown :
-         {safe_plain_text(text), safe_plain_text(QJsonValue(text)), display_text(decoded)}) {
-        if (shown.isEmpty()) {
-            continue;
-        }
-        // One isolate around the whole, and no control of the server's inside.
-        FUZZ_CHECK(shown.front() == QChar(0x2068) && shown.back() == QChar(0x2069));
-        FUZZ_CHECK(!has_reordering_control(shown.mid(1, shown.size() - 2)));
+    // No control of the server's is left, even one a reference spelled.
+    const QString content = plain_text_content(text);
+    FUZZ_CHECK(!has_reordering_control(content));
+    // What is shown is that content in one isolate (safe_plain_text is this
+    // display_text of the decoded text, so it is not decoded a third time).
+    const QString shown = display_text(decoded);
+    if (content.isEmpty()) {
+        FUZZ_CHECK(shown.isEmpty());
+    } else {
+        FUZZ_CHECK(shown.size() == content.size() + 2 && shown.front() == QChar(0x2068) &&
+                   shown.back() == QChar(0x2069));
+        FUZZ_CHECK(QStringView(shown).mid(1, content.size()) == content);
     }
-    FUZZ_CHECK(!has_reordering_control(plain_text_content(text)));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "app/reports/report_values.h"
 #include "fuzz_input.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <cmath>
 
@@ -28,15 +29,15 @@ void read_any(const QJsonValue& value) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const QJsonDocument doc = QJsonDocument::fromJson(fuzz::bytes(data, size));
-    if (!doc.isObject()) {
-        const QJsonDocument wrapped = QJsonDocument::fromJson("[" + fuzz::bytes(data, size) + "]");
-        for (const QJsonValue& value : wrapped.array()) {
+    // One parse for both readings: a reply is an input that holds one object.
+    const QJsonArray values = QJsonDocument::fromJson("[" + fuzz::bytes(data, size) + "]").array();
+    if (values.size() != 1 || !values.first().isObject()) {
+        for (const QJsonValue& value : values) {
             read_any(value);
         }
         return 0;
     }
-    const QJsonObject reply = doc.object();
+    const QJsonObject reply = values.first().toObject();
     const QJsonObject summary = reply.value(QStringLiteral("summary")).toObject();
     const reports::Summary read = reports::read_summary(summary);
     if (read.rate) {
