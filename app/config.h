@@ -14,7 +14,6 @@ public:
 
 // The run's configuration, read once from the environment (after .env).
 struct AppConfig {
-    QString app_name = QStringLiteral("Varzano");
     QString api_base_url = QStringLiteral("https://varzano.example/api/mobile.php");
     QString site_base_url = QStringLiteral("https://varzano.example/");
     int request_timeout_seconds = 25;

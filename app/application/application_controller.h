@@ -57,7 +57,6 @@ public:
     AppState& state() const { return *state_; }
     SecureTokenStore& token_store() const { return *token_store_; }
     SyncService& sync_service() const { return *sync_service_; }
-    DesktopNotifier* notifier() const { return notifier_; }
 
 private:
     // A reply that cannot be read as a session leads to a fresh login window

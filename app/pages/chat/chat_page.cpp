@@ -456,7 +456,7 @@ void ChatPage::sent(const SendOutcome& outcome, quint64 opening, quint64 changes
         apply_messages(*outcome.newer, false, changes_at_send);
     }
     if (outcome.failure) {
-        report_failure(outcome.failure);
+        route_failure(route(), outcome.failure);
         return;
     }
     if (outcome.stored_id != 0) {
@@ -504,10 +504,6 @@ void ChatPage::update_conversation(const QJsonObject& changes) {
         conversation_.insert(it.key(), it.value());
     }
     redraw_header();
-}
-
-void ChatPage::report_failure(std::exception_ptr error) {
-    route_failure(route(), error);
 }
 
 void ChatPage::show_failure(const QString& text) {

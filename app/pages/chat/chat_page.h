@@ -61,8 +61,6 @@ public:
     void redraw_header();
     // Takes the changed fields into the conversation record and redraws.
     void update_conversation(const QJsonObject& changes);
-    // Authentication errors end the session; others show a warning box.
-    void report_failure(std::exception_ptr error);
     void show_failure(const QString& text);
     // Team members for assignment and the assignee's name.
     const QList<QJsonObject>& members() const { return members_; }

@@ -34,8 +34,6 @@ public:
     bool recording() const { return recording_; }
     int record_seconds() const { return record_seconds_; }
 
-    ComposerTextEdit* text_edit() const { return edit_; }
-
 Q_SIGNALS:
     // The trimmed text, never empty, and the message type.
     void send_requested(const QString& text, const QString& message_type);

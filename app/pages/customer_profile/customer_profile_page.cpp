@@ -198,7 +198,6 @@ QWidget* CustomerProfilePage::build_statistics() {
             text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
         }
         row->addWidget(card, 1);
-        stat_cards_ << card;
     }
     return holder;
 }

@@ -16,7 +16,6 @@ class Badge;
 class Card;
 class Dot;
 class QLabel;
-class StatCard;
 
 class CustomerProfilePage : public QWidget {
     Q_OBJECT
@@ -48,5 +47,4 @@ private:
     QLabel* email_label_ = nullptr;
     Dot* online_dot_ = nullptr;
     QLabel* online_label_ = nullptr;
-    QList<StatCard*> stat_cards_;
 };

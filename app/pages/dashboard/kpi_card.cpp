@@ -16,18 +16,18 @@ KpiCard::KpiCard(const QString& title, const DisplayValue& value, const QString&
     row->setDirection(QBoxLayout::RightToLeft);
     value_label_ = ltr_label(value, QStringLiteral("kpiValue"));
     value_label_->setObjectName(QStringLiteral("value_label"));
-    trend_label_ =
+    auto* trend_label =
         ltr_label(trend, positive ? QStringLiteral("success") : QStringLiteral("danger"));
-    trend_label_->setObjectName(QStringLiteral("trend_label"));
-    trend_label_->setAlignment(Qt::AlignCenter);
-    trend_label_->setStyleSheet(
+    trend_label->setObjectName(QStringLiteral("trend_label"));
+    trend_label->setAlignment(Qt::AlignCenter);
+    trend_label->setStyleSheet(
         QStringLiteral("color: %1; font-weight: 650; background: %2; border-radius: 10px; "
                        "padding: 3px 7px;")
             .arg(QLatin1String(positive ? SUCCESS : DANGER),
                  QLatin1String(positive ? "#ECFDF3" : "#FFF1F2")));
     row->addWidget(value_label_);
     row->addStretch();
-    row->addWidget(trend_label_);
+    row->addWidget(trend_label);
     content_layout()->addLayout(row);
 }
 

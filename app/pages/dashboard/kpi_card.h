@@ -20,9 +20,7 @@ public:
     void set_value(const DisplayValue& value);
 
     QLabel* value_label() const { return value_label_; }
-    QLabel* trend_label() const { return trend_label_; }
 
 private:
     QLabel* value_label_;
-    QLabel* trend_label_;
 };
