@@ -18,7 +18,7 @@
 #include "app/state/app_state.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/picture_loader.h"
-#include "app/workers.h"
+#include "app/background_task.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
@@ -239,7 +239,7 @@ int idle_polling(int seconds) {
                  "(%.2f ms per 3 s poll, %.3f%% of one core)\n",
                  rows, seconds, spent, spent / (seconds / 3.0), spent / (seconds * 10.0));
     page.root.hide();
-    while (active_worker_count() > 0) {
+    while (active_task_count() > 0) {
         run_event_loop(50);
     }
     return 0;
@@ -282,7 +282,7 @@ int main(int argc, char** argv) {
         Page page(server.api_url(), server.origin() + "/", 1000000000, "bench-token");
         QuietStdout quiet;
         page.root.show();
-        while (active_worker_count() > 0 || server.request_count() == 0) {
+        while (active_task_count() > 0 || server.request_count() == 0) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         settle();

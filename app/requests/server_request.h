@@ -21,7 +21,7 @@
 // follow-up call) belongs there.
 
 #include "app/requests/failure_route.h"
-#include "app/workers.h"
+#include "app/background_task.h"
 
 #include <QObject>
 #include <QPointer>

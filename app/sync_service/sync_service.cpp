@@ -2,12 +2,12 @@
 
 #include "app/api/api_error.h"
 #include "app/api/mobile_api_client.h"
+#include "app/background_task.h"
 #include "app/readers/json_values.h"
 #include "app/sync_service/sync_reply.h"
 #include "app/sync_service/sync_request.h"
 #include "app/utils/diag.h"
 #include "app/utils/url_origin.h"
-#include "app/workers.h"
 
 #include <QJsonObject>
 #include <QMetaEnum>

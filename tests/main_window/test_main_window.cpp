@@ -1,4 +1,5 @@
 #include "app/api/mobile_api_client.h"
+#include "app/background_task.h"
 #include "app/main_window/main_window.h"
 #include "app/notifications/desktop_notifier.h"
 #include "app/notifications/unread_reconciler.h"
@@ -15,7 +16,6 @@
 #include "app/widgets/navigation/connection_status_card.h"
 #include "app/widgets/navigation/nav_button.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
-#include "app/workers.h"
 #include "support/isolation.h"
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
@@ -87,7 +87,7 @@ struct Fixture {
     ~Fixture() {
         window.reset();
         // Tasks still running deliver (and are dropped) before the client goes.
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
 
     QStringList balloon_texts() const {
@@ -137,10 +137,10 @@ struct Fixture {
     // Waits until `n` badge requests have been answered and handled.
     void wait_for_badges(int n) {
         QTRY_COMPARE_WITH_TIMEOUT(count(QStringLiteral("badge")), n, 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 5000);
         spin_event_loop(30);
         QCOMPARE(count(QStringLiteral("badge")), n);
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 5000);
     }
 
     QMessageBox* open_box() const { return window->findChild<QMessageBox*>(); }
@@ -515,7 +515,7 @@ private Q_SLOTS:
         f.window->unread().handle_sync_messages(QJsonArray{QJsonValue("not an object")});
         // Only the slow first request is still running: whatever a page
         // loaded on its own when it was shown is behind this mark.
-        QTRY_COMPARE(active_worker_count(), 1);
+        QTRY_COMPARE(active_task_count(), 1);
         const int mark = f.server.request_count();
 
         f.wait_for_badges(2);
@@ -619,7 +619,7 @@ private Q_SLOTS:
         QVERIFY(f.count("badge") >= 3);
         f.badge_timer()->stop();
         // A tick just before the stop may still be on its way to the server.
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 5000);
         f.wait_for_badges(f.count("badge"));
         QCOMPARE(f.count("conversations"), 2);
     }
@@ -777,7 +777,7 @@ private Q_SLOTS:
         const RecordedRequest request = f.server.requests_for("set_status").front();
         QCOMPARE(request.method, QStringLiteral("POST"));
         QVERIFY(request.body.contains(action == 0 ? "status=online" : "status=offline"));
-        QTRY_COMPARE(active_worker_count(), 0);
+        QTRY_COMPARE(active_task_count(), 0);
         spin_event_loop(30);
 
         QCOMPARE(f.state.user().status, status.isEmpty() ? QStringLiteral("busy") : status);

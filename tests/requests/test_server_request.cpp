@@ -246,7 +246,7 @@ private Q_SLOTS:
                        {.finished = [&] { called = true; }});
         request.reset();
         owner.reset();
-        QTRY_COMPARE(active_worker_count(), 0);
+        QTRY_COMPARE(active_task_count(), 0);
         spin_event_loop(50);
         QVERIFY(!called);
     }

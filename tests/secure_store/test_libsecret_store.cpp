@@ -10,8 +10,8 @@
 #ifdef VARZANO_HAVE_LIBSECRET
 
 #include "app/api/api_error.h"
+#include "app/background_task.h"
 #include "app/secure_store/secure_token_store.h"
-#include "app/workers.h"
 
 #include <QProcess>
 #include <QStandardPaths>

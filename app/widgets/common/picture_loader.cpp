@@ -1,7 +1,7 @@
 #include "app/widgets/common/picture_loader.h"
 
 #include "app/widgets/common/picture_decoder.h"
-#include "app/workers.h"
+#include "app/background_task.h"
 
 #include <QCache>
 #include <QCoreApplication>

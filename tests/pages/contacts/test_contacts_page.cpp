@@ -1,12 +1,12 @@
 #include "app/api/mobile_api_client.h"
 #include "app/application/startup.h"
+#include "app/background_task.h"
 #include "app/data/demo/demo_data.h"
 #include "app/pages/contacts/contact_list_model.h"
 #include "app/pages/contacts/contact_row.h"
 #include "app/pages/contacts/contacts_page.h"
 #include "app/pages/contacts/workspace_contacts.h"
 #include "app/styles/icon_fonts.h"
-#include "app/workers.h"
 #include "support/dev_server.h"
 #include "support/hostile_text.h"
 #include "support/isolation.h"
@@ -49,7 +49,7 @@ struct Fixture {
     }
     ~Fixture() {
         page.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
     void build() {
         page = std::make_unique<ContactsPage>(*api);
@@ -434,7 +434,7 @@ private Q_SLOTS:
         // Shown again, the page asks again and keeps its filter.
         f.page->hide();
         f.page->show();
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 10000);
         QVERIFY(f.list()->model()->rowCount() < visitors);
         QCOMPARE(f.auth->count(), 0);
     }

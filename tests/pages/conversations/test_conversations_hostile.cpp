@@ -5,13 +5,13 @@
 // in its own card.
 
 #include "app/api/mobile_api_client.h"
+#include "app/background_task.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
 #include "app/pages/conversations/conversation_row.h"
 #include "app/pages/conversations/conversation_row_delegate.h"
 #include "app/pages/conversations/conversations_page.h"
 #include "app/state/app_state.h"
-#include "app/workers.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
@@ -53,7 +53,7 @@ private Q_SLOTS:
         auto* list = page->findChild<ConversationListView*>("conversationList");
         const auto* model = qobject_cast<const ConversationListModel*>(list->model());
         QTRY_VERIFY_WITH_TIMEOUT(model->rowCount() > 10, 15000);
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
 
         // One line each, and no server control inside the shown texts.
         for (int i = 0; i < model->rowCount(); ++i) {
@@ -98,11 +98,11 @@ private Q_SLOTS:
             }
         }
         scroll->setValue(0);
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         QTest::qWait(0);
         qInfo("%s", qPrintable(save_screenshot(root, QStringLiteral("inbox/dev_hostile"))));
         root.hide();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
 };
 

@@ -12,7 +12,7 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/picture_loader.h"
-#include "app/workers.h"
+#include "app/background_task.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
@@ -50,12 +50,12 @@ class ConversationsLiveTest : public QObject {
     }
     // Reloads and waits until the reply is on screen.
     void reload() {
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         page_->refresh();
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
     }
     void save(const QString& name) {
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         QTest::qWait(0);
         qInfo("%s", qPrintable(save_screenshot(*root_, "inbox/" + name)));
     }
@@ -85,7 +85,7 @@ private Q_SLOTS:
     }
     void cleanupTestCase() {
         root_.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
 
     void the_first_fifty_of_every_status() {
@@ -128,24 +128,24 @@ private Q_SLOTS:
 
     void the_operators_own_tab() {
         click_tab("me");
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         QVERIFY(model()->rowCount() > 0);
         for (int i = 0; i < model()->rowCount(); ++i) {
             QCOMPARE(safe_int(model()->record(i).value("assigned_user_id")), user_id_);
         }
         click_tab("none");
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         for (int i = 0; i < model()->rowCount(); ++i) {
             QCOMPARE(safe_int(model()->record(i).value("assigned_user_id")), 0);
         }
         click_tab("unread");
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         for (int i = 0; i < model()->rowCount(); ++i) {
             QVERIFY(safe_int(model()->record(i).value("unread")) > 0);
         }
         save("dev_unread_tab");
         click_tab("all");
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
     }
 
     void searching_by_name() {
@@ -162,7 +162,7 @@ private Q_SLOTS:
         auto* field = page_->findChild<QLineEdit*>("conversationSearch");
         QTest::keyClicks(field, needle);
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         QVERIFY(model()->rowCount() > 0 && model()->rowCount() < 50);
         for (int i = 0; i < model()->rowCount(); ++i) {
             const QJsonObject row = model()->record(i);
@@ -183,9 +183,9 @@ private Q_SLOTS:
         // Hiding the field empties it and reloads; a tab clicked meanwhile
         // would be dropped, so wait.
         QTest::mouseClick(page_->findChild<IconButton*>("searchButton"), Qt::LeftButton);
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         click_tab("all");
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         QCOMPARE(model()->rowCount(), 50);
     }
 

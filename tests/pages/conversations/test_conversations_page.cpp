@@ -110,7 +110,7 @@ struct Fixture {
 
     ~Fixture() {
         page.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
 
     void show() {
@@ -142,7 +142,7 @@ struct Fixture {
     // Waits until `n` loads have gone out and the last one has been shown.
     void wait_for_loads(int n) {
         QTRY_COMPARE(load_count(), n);
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
     }
 
     // The card of a row in viewport coordinates, and its parts.
@@ -378,7 +378,7 @@ private Q_SLOTS:
         f.show();
         QTRY_VERIFY(f.load_count() >= 2);
         f.page->hide();
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         const int hidden_at = f.load_count();
         spin_event_loop(200);
         f.page->refresh();
@@ -410,7 +410,7 @@ private Q_SLOTS:
         QCOMPARE(f.loads().back().query_value("q"), "sara");
 
         // The clear button reloads at once, without the text.
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         before = f.load_count();
         auto* clear = field->findChild<QToolButton*>();
         QTRY_VERIFY(clear->isVisible());
@@ -420,9 +420,9 @@ private Q_SLOTS:
         QVERIFY(f.loads().back().query_value("q").isNull());
 
         QTest::keyClicks(field, "0912");
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         // Hiding the field empties it, and that reloads.
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         before = f.load_count();
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(field->isHidden());

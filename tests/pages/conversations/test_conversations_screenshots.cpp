@@ -3,12 +3,12 @@
 // scripted server, the banner and an empty tab.
 
 #include "app/api/mobile_api_client.h"
+#include "app/background_task.h"
 #include "app/data/demo/demo_data.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
 #include "app/pages/conversations/conversations_page.h"
 #include "app/state/app_state.h"
-#include "app/workers.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
@@ -101,7 +101,7 @@ struct Window {
     }
     ~Window() {
         root.hide();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
     const ConversationListModel* model() const {
         return qobject_cast<const ConversationListModel*>(
@@ -112,7 +112,7 @@ struct Window {
         QVERIFY(QTest::qWaitForWindowExposed(&root));
     }
     void save(const QString& name) {
-        QTRY_VERIFY(active_worker_count() == 0);
+        QTRY_VERIFY(active_task_count() == 0);
         QTest::qWait(0);
         const QString path = save_screenshot(root, "inbox/" + name);
         QVERIFY2(!path.isEmpty(), "screenshot not written");

@@ -1,4 +1,5 @@
 #include "app/api/mobile_api_client.h"
+#include "app/background_task.h"
 #include "app/data/demo/demo_data.h"
 #include "app/pages/dashboard/dashboard_page.h"
 #include "app/pages/dashboard/kpi_card.h"
@@ -9,7 +10,6 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/loading_bar.h"
 #include "app/widgets/common/plain_text_label.h"
-#include "app/workers.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
 #include "support/scripted_server.h"
@@ -97,7 +97,7 @@ struct Fixture {
     }
     ~Fixture() {
         page.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
 
     void script(const QByteArray& reports, const QByteArray& badge = BADGE,
@@ -118,7 +118,7 @@ struct Fixture {
     // Waits until `n` refreshes have been asked for and the last one applied.
     void wait_for_refreshes(int n) {
         QTRY_COMPARE_WITH_TIMEOUT(refreshes(), n, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 5000);
         QVERIFY(loading()->isHidden());
     }
     // Shows the page and waits for the refresh that showing it starts.
@@ -772,7 +772,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.refreshes() >= 3, 5000);
         f.page->hide();
         QVERIFY(!timer->isActive());
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 5000);
         const int asked = f.refreshes();
         spin_event_loop(200);
         QCOMPARE(f.refreshes(), asked);

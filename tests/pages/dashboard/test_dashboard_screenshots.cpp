@@ -4,6 +4,7 @@
 // build/screenshots/dashboard/.
 
 #include "app/api/mobile_api_client.h"
+#include "app/background_task.h"
 #include "app/pages/dashboard/dashboard_page.h"
 #include "app/pages/dashboard/kpi_card.h"
 #include "app/state/app_state.h"
@@ -12,7 +13,6 @@
 #include "app/widgets/charts/grouped_bar_chart.h"
 #include "app/widgets/charts/line_chart.h"
 #include "app/widgets/common/plain_text_label.h"
-#include "app/workers.h"
 #include "support/application_look.h"
 #include "support/dev_server.h"
 #include "support/ink.h"
@@ -86,7 +86,7 @@ struct Fixture {
     }
     ~Fixture() {
         page.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
 
     template <typename T> T* find(const QString& name) const { return page->findChild<T*>(name); }
@@ -98,7 +98,7 @@ struct Fixture {
             api->login(DevServer::email(), DevServer::password()).value("token").toString());
         page->show();
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 10000);
     }
 
     void choose_period(int index) {
@@ -239,7 +239,7 @@ private Q_SLOTS:
             f.choose_period(menu_entry);
             QTRY_COMPARE_WITH_TIMEOUT(f.find<GroupedBarChart>("messages_chart")->labels().size(),
                                       qsizetype(days), 10000);
-            QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 10000);
         }
         // Let replaced charts go and avatars arrive.
         spin_event_loop(300);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         f.choose_period(3);
         QTRY_COMPARE_WITH_TIMEOUT(f.find<QTableWidget>("operator_table")->rowCount() > 0, true,
                                   10000);
-        QTRY_COMPARE_WITH_TIMEOUT(active_worker_count(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 10000);
         spin_event_loop(300);
         auto* scroll = f.page->findChild<QScrollArea*>("dashboard_scroll");
         QVERIFY(scroll->widget()->width() <= scroll->viewport()->width());

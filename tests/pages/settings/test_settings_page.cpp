@@ -12,7 +12,7 @@
 #include "app/widgets/common/switch.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
-#include "app/workers.h"
+#include "app/background_task.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
@@ -64,7 +64,7 @@ struct Fixture {
     ~Fixture() {
         page.reset();
         status.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
     void build() {
         status = std::make_unique<OperatorStatus>(*api, state);

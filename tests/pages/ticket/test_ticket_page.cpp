@@ -1,12 +1,12 @@
 #include "app/api/mobile_api_client.h"
 #include "app/application/startup.h"
+#include "app/background_task.h"
 #include "app/data/demo/demo_data.h"
 #include "app/pages/ticket/ticket_page.h"
 #include "app/styles/icon_fonts.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/badge.h"
-#include "app/workers.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
@@ -47,7 +47,7 @@ struct Fixture {
     }
     ~Fixture() {
         page.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(active_worker_count() == 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
 
     template <typename T = QLabel> T* find(const char* name) const {
@@ -302,7 +302,7 @@ private Q_SLOTS:
             f.box()->button(QMessageBox::Ok)->click();
         }
         QVERIFY(!f.menu("assignMenu"));
-        QTRY_COMPARE(active_worker_count(), 0);
+        QTRY_COMPARE(active_task_count(), 0);
         f.click("assignButton");
         QTRY_COMPARE(f.count("members"), 2);
     }

@@ -17,22 +17,22 @@
 
 class QThreadPool;
 
-namespace workers_detail {
+namespace background_task_detail {
 struct Task;
 }
 
 // What run_in_thread returns; callers may keep it to know a task is running.
-class Worker {
+class BackgroundTask {
 public:
-    explicit Worker(std::shared_ptr<workers_detail::Task> task)
+    explicit BackgroundTask(std::shared_ptr<background_task_detail::Task> task)
         : task_(std::move(task)) {}
     bool is_finished() const;
 
 private:
-    std::shared_ptr<workers_detail::Task> task_;
+    std::shared_ptr<background_task_detail::Task> task_;
 };
 
-namespace workers_detail {
+namespace background_task_detail {
 
 struct Task {
     std::function<std::any()> fn;
@@ -48,20 +48,20 @@ struct Task {
     bool finished = false;
 };
 
-std::shared_ptr<Worker> start(std::shared_ptr<Task> task, QThreadPool* pool);
+std::shared_ptr<BackgroundTask> start(std::shared_ptr<Task> task, QThreadPool* pool);
 
-} // namespace workers_detail
+} // namespace background_task_detail
 
 // Number of tasks started and not yet delivered to their end.
-int active_worker_count();
+int active_task_count();
 
 template <typename Fn, typename OnResult = std::nullptr_t, typename OnError = std::nullptr_t,
           typename OnFinished = std::nullptr_t>
-std::shared_ptr<Worker> run_in_thread(QObject* receiver, Fn fn, OnResult on_result = nullptr,
-                                      OnError on_error = nullptr, OnFinished on_finished = nullptr,
-                                      QThreadPool* pool = nullptr) {
+std::shared_ptr<BackgroundTask>
+run_in_thread(QObject* receiver, Fn fn, OnResult on_result = nullptr, OnError on_error = nullptr,
+              OnFinished on_finished = nullptr, QThreadPool* pool = nullptr) {
     using R = std::invoke_result_t<Fn>;
-    auto task = std::make_shared<workers_detail::Task>();
+    auto task = std::make_shared<background_task_detail::Task>();
     if constexpr (std::is_void_v<R>) {
         task->fn = [fn = std::move(fn)]() mutable -> std::any {
             fn();
@@ -86,5 +86,5 @@ std::shared_ptr<Worker> run_in_thread(QObject* receiver, Fn fn, OnResult on_resu
     }
     task->receiver = receiver;
     task->bound = receiver != nullptr;
-    return workers_detail::start(std::move(task), pool);
+    return background_task_detail::start(std::move(task), pool);
 }

@@ -1,4 +1,4 @@
-#include "app/workers.h"
+#include "app/background_task.h"
 
 #include "app/utils/diag.h"
 
@@ -8,7 +8,7 @@
 #include <exception>
 #include <unordered_map>
 
-namespace workers_detail {
+namespace background_task_detail {
 namespace {
 
 // Tasks started and not yet finished. The pool's runnable holds another
@@ -28,9 +28,10 @@ template <typename Callback> void call_guarded(const char* which, Callback&& cal
     try {
         callback();
     } catch (const std::exception& e) {
-        diag(QStringLiteral("Worker"), which, "callback failed:", e.what());
+        diag(QStringLiteral("BackgroundTask"), which, "callback failed:", e.what());
     } catch (...) {
-        diag(QStringLiteral("Worker"), which, "callback failed with a non-standard exception");
+        diag(QStringLiteral("BackgroundTask"), which,
+             "callback failed with a non-standard exception");
     }
 }
 
@@ -94,19 +95,19 @@ private:
 
 } // namespace
 
-std::shared_ptr<Worker> start(std::shared_ptr<Task> task, QThreadPool* pool) {
+std::shared_ptr<BackgroundTask> start(std::shared_ptr<Task> task, QThreadPool* pool) {
     registry().emplace(task.get(), task);
-    auto handle = std::make_shared<Worker>(task);
+    auto handle = std::make_shared<BackgroundTask>(task);
     (pool != nullptr ? pool : QThreadPool::globalInstance())->start(new TaskRunnable(task));
     return handle;
 }
 
-} // namespace workers_detail
+} // namespace background_task_detail
 
-bool Worker::is_finished() const {
+bool BackgroundTask::is_finished() const {
     return task_->finished;
 }
 
-int active_worker_count() {
-    return static_cast<int>(workers_detail::registry().size());
+int active_task_count() {
+    return static_cast<int>(background_task_detail::registry().size());
 }

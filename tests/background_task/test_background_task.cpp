@@ -1,4 +1,4 @@
-#include "app/workers.h"
+#include "app/background_task.h"
 #include "support/stdout_capture.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@ struct Journal {
     }
 };
 
-class WorkersTest : public QObject {
+class BackgroundTaskTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void result_then_finished_on_the_gui_thread() {
@@ -36,7 +36,7 @@ private Q_SLOTS:
         QCOMPARE(j.events[0], QString("result 42"));
         QCOMPARE(j.events[1], QString("finished"));
         QVERIFY(!j.off_gui_thread);
-        QCOMPARE(active_worker_count(), 0);
+        QCOMPARE(active_task_count(), 0);
     }
 
     void error_then_finished_and_no_result() {
@@ -74,11 +74,11 @@ private Q_SLOTS:
 
     void no_callbacks_leave_an_empty_registry() {
         std::atomic<bool> ran{false};
-        auto worker = run_in_thread(nullptr, [&] { ran = true; });
-        QVERIFY(active_worker_count() >= 1);
-        QTRY_VERIFY(worker->is_finished());
+        auto task = run_in_thread(nullptr, [&] { ran = true; });
+        QVERIFY(active_task_count() >= 1);
+        QTRY_VERIFY(task->is_finished());
         QVERIFY(ran);
-        QCOMPARE(active_worker_count(), 0);
+        QCOMPARE(active_task_count(), 0);
     }
 
     // A callback that throws must not escape the event loop, which would end
@@ -88,11 +88,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("standard");
         QTest::addColumn<QString>("line");
         QTest::newRow("on_result throws")
-            << false << true << "[Worker] on_result callback failed: bad result";
+            << false << true << "[BackgroundTask] on_result callback failed: bad result";
         QTest::newRow("on_error throws")
-            << true << true << "[Worker] on_error callback failed: bad error";
+            << true << true << "[BackgroundTask] on_error callback failed: bad error";
         QTest::newRow("something that is no exception")
-            << false << false << "[Worker] on_result callback failed with a non-standard exception";
+            << false << false
+            << "[BackgroundTask] on_result callback failed with a non-standard exception";
     }
     void throwing_callback_is_reported_and_the_end_still_comes() {
         QFETCH(bool, task_fails);
@@ -117,9 +118,10 @@ private Q_SLOTS:
             [&](int) { raise("bad result"); }, [&](std::exception_ptr) { raise("bad error"); },
             [&] { finished = true; });
         QTRY_VERIFY(finished);
-        QCOMPARE(active_worker_count(), 0);
-        QCOMPARE(out.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("[Worker]")),
-                 QStringList{line});
+        QCOMPARE(active_task_count(), 0);
+        QCOMPARE(
+            out.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("[BackgroundTask]")),
+            QStringList{line});
     }
 
     void failing_on_finished_still_detaches() {
@@ -132,9 +134,10 @@ private Q_SLOTS:
                 throw std::runtime_error("callback failed");
             });
         QTRY_VERIFY(finished_called);
-        QCOMPARE(active_worker_count(), 0);
-        QCOMPARE(out.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("[Worker]")),
-                 QStringList{"[Worker] on_finished callback failed: callback failed"});
+        QCOMPARE(active_task_count(), 0);
+        QCOMPARE(
+            out.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("[BackgroundTask]")),
+            QStringList{"[BackgroundTask] on_finished callback failed: callback failed"});
     }
 
     void outcomes_arrive_in_finishing_order() {
@@ -179,7 +182,7 @@ private Q_SLOTS:
         auto* receiver = new QObject;
         bool called = false;
         std::atomic<bool> release{false};
-        auto worker = run_in_thread(
+        auto task = run_in_thread(
             receiver,
             [&] {
                 while (!release) {
@@ -194,11 +197,11 @@ private Q_SLOTS:
             nullptr, [&] { called = true; });
         delete receiver;
         release = true;
-        QTRY_VERIFY(worker->is_finished());
+        QTRY_VERIFY(task->is_finished());
         QVERIFY(!called);
-        QCOMPARE(active_worker_count(), 0);
+        QCOMPARE(active_task_count(), 0);
     }
 };
 
-QTEST_GUILESS_MAIN(WorkersTest)
-#include "test_workers.moc"
+QTEST_GUILESS_MAIN(BackgroundTaskTest)
+#include "test_background_task.moc"
