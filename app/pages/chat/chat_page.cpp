@@ -6,9 +6,9 @@
 #include "app/models/message_model.h"
 #include "app/models/message_record.h"
 #include "app/pages/chat/chat_header.h"
+#include "app/pages/chat/chat_page_helpers.h"
 #include "app/pages/chat/chat_texts.h"
 #include "app/pages/chat/conversation_record.h"
-#include "app/pages/chat/conversation_tools.h"
 #include "app/pages/chat/message_composer.h"
 #include "app/pages/customer_profile/visitor_record.h"
 #include "app/readers/json_values.h"
@@ -66,7 +66,7 @@ ChatPage::ChatPage(MobileApiClient& api, AppState& state, QWidget* parent)
     , canned_request_(this, route()) {
     build();
     // Header actions, quick replies, AI panel, attachments and voice.
-    new ConversationTools(api, *this);
+    new ChatPageHelpers(api, *this);
     poll_timer_.setInterval(config_.message_poll_ms);
     connect(&poll_timer_, &QTimer::timeout, this, &ChatPage::poll);
 }

@@ -1,4 +1,4 @@
-#include "app/pages/chat/conversation_tools.h"
+#include "app/pages/chat/chat_page_helpers.h"
 
 #include "app/models/message_record.h"
 #include "app/pages/chat/ai_assistant.h"
@@ -12,7 +12,7 @@
 
 #include <QVBoxLayout>
 
-ConversationTools::ConversationTools(MobileApiClient& api, ChatPage& page, QString root)
+ChatPageHelpers::ChatPageHelpers(MobileApiClient& api, ChatPage& page, QString root)
     : QObject(&page) {
     QVBoxLayout* host = page.assistant_host();
     panel_ = new AIAssistantPanel(host->parentWidget());

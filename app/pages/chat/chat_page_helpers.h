@@ -15,10 +15,10 @@ class ConversationActions;
 class MobileApiClient;
 class VoiceMessageFlow;
 
-class ConversationTools : public QObject {
+class ChatPageHelpers : public QObject {
     Q_OBJECT
 public:
-    ConversationTools(MobileApiClient& api, ChatPage& page, QString root = project_root());
+    ChatPageHelpers(MobileApiClient& api, ChatPage& page, QString root = project_root());
 
 private:
     AIAssistantPanel* panel_ = nullptr;
