@@ -2,6 +2,7 @@
 
 #include "app/application/application_controller.h"
 #include "app/config.h"
+#include "app/diagnostics/probe.h"
 #include "app/platform/dotenv.h"
 #include "app/platform/native.h"
 #include "app/platform/single_instance.h"
@@ -9,7 +10,6 @@
 #include "app/styles/right_to_left_popups.h"
 #include "app/styles/theme.h"
 #include "app/utils/diag.h"
-#include "app/utils/probe.h"
 
 #include <QApplication>
 #include <QDir>

@@ -55,6 +55,21 @@ struct SystemFacts {
 };
 SystemFacts system_facts();
 
+// The calling thread's use of the processor so far, for the benchmarks'
+// probe; a figure the system does not keep is 0.
+struct ThreadUsage {
+    long long cpu_ns = 0; // user and system time
+    // Times the system took the thread off its processor against its will.
+    long long involuntary_switches = 0;
+};
+ThreadUsage thread_usage();
+
+// Has `on_request` run on the calling thread, from its event loop, when the
+// system asks the process to end (SIGTERM), so the run can close as it does
+// when the window is closed. Returns false where the platform sends no such
+// request and does nothing there. A later call replaces `on_request`.
+bool on_termination_request(std::function<void()> on_request);
+
 // One secret per service and user name in the platform's credential store.
 // Callable from any thread.
 enum class CredentialStatus { Ok, NotFound, Failed };

@@ -1,7 +1,8 @@
 // The benchmarks' probe: silent unless switched on; then it reports how long
 // the GUI thread was kept busy and when a new message was first painted.
 
-#include "app/utils/probe.h"
+#include "app/diagnostics/probe.h"
+#include "app/platform/native.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <thread>
 #include <unistd.h>
 
@@ -105,12 +105,9 @@ private Q_SLOTS:
         // Held for 150 ms of work.
         const qsizetype mark = out.text().size();
         QTimer::singleShot(20, this, [] {
-            timespec start{}, now{};
-            ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
-            do {
-                ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-            } while ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 <
-                     150);
+            const long long start = native::thread_usage().cpu_ns;
+            while (native::thread_usage().cpu_ns - start < 150'000'000) {
+            }
         });
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {

@@ -1,6 +1,7 @@
-#include "app/utils/probe.h"
+#include "app/diagnostics/probe.h"
 
 #include "app/config.h"
+#include "app/platform/native.h"
 #include "app/readers/json_values.h"
 #include "app/utils/diag.h"
 
@@ -16,39 +17,7 @@
 #include <algorithm>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <QSocketNotifier>
-#include <csignal>
-#include <ctime>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
 namespace {
-
-// CPU time of the calling thread in nanoseconds; 0 where it is not known.
-qint64 thread_cpu_ns() {
-#ifdef Q_OS_UNIX
-    timespec t{};
-    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) {
-        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-    }
-#endif
-    return 0;
-}
-
-// How often the calling thread was taken off its CPU against its will; 0
-// where it is not known.
-qint64 thread_preemptions() {
-#ifdef Q_OS_LINUX
-    rusage usage{};
-    if (::getrusage(RUSAGE_THREAD, &usage) == 0) {
-        return usage.ru_nivcsw;
-    }
-#endif
-    return 0;
-}
 
 QString ms_text(qint64 ns) {
     return QString::number(double(ns) / 1e6, 'f', 1);
@@ -64,16 +33,18 @@ public:
         connect(&timer_, &QTimer::timeout, this, [this] { tick(); });
         clock_.start();
         last_ = window_start_ = clock_.nsecsElapsed();
-        last_cpu_ = thread_cpu_ns();
-        last_preemptions_ = thread_preemptions();
+        const native::ThreadUsage usage = native::thread_usage();
+        last_cpu_ = usage.cpu_ns;
+        last_preemptions_ = usage.involuntary_switches;
         timer_.start();
     }
 
 private:
     void tick() {
         const qint64 now = clock_.nsecsElapsed();
-        const qint64 cpu = thread_cpu_ns();
-        const qint64 preemptions = thread_preemptions();
+        const native::ThreadUsage usage = native::thread_usage();
+        const qint64 cpu = usage.cpu_ns;
+        const qint64 preemptions = usage.involuntary_switches;
         const qint64 late = std::max<qint64>(0, now - last_ - qint64(PROBE_TICK_MS) * 1000000);
         lateness_.push_back(late);
         // Work done on this thread since the last tick: a late tick with
@@ -165,28 +136,6 @@ QPointer<ShownWatcher>& shown_watcher() {
     return watcher;
 }
 
-#ifdef Q_OS_UNIX
-int g_term_pipe[2] = {-1, -1};
-
-void on_term(int) {
-    const char byte = 1;
-    [[maybe_unused]] const auto n = ::write(g_term_pipe[1], &byte, 1);
-}
-
-void quit_on_term(QApplication& app) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_term_pipe) != 0) {
-        return;
-    }
-    auto* notifier = new QSocketNotifier(g_term_pipe[0], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
-        notifier->setEnabled(false);
-        diag("Probe", "terminated");
-        QCoreApplication::quit();
-    });
-    std::signal(SIGTERM, on_term);
-}
-#endif
-
 } // namespace
 
 bool probe_enabled() {
@@ -201,9 +150,10 @@ void start_probe(QApplication& app) {
     const int window_ms = window ? std::max(100, window->toInt()) : PROBE_WINDOW_MS;
     new StallMeter(window_ms, &app);
     shown_watcher() = new ShownWatcher(&app);
-#ifdef Q_OS_UNIX
-    quit_on_term(app);
-#endif
+    native::on_termination_request([] {
+        diag("Probe", "terminated");
+        QCoreApplication::quit();
+    });
     diag("Probe", "started", "tick_ms=" + QString::number(PROBE_TICK_MS),
          "window_ms=" + QString::number(window_ms));
 }

@@ -1,0 +1,66 @@
+#include "app/platform/native.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
+#include <ctime>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int g_term_pipe[2] = {-1, -1};
+
+std::function<void()>& termination_callback() {
+    static std::function<void()> callback;
+    return callback;
+}
+
+// Only async-signal-safe work here: one byte to the loop's end of the pair.
+void on_term(int) {
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(g_term_pipe[1], &byte, 1);
+}
+
+} // namespace
+
+namespace native {
+
+ThreadUsage thread_usage() {
+    ThreadUsage usage;
+    timespec t{};
+    if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0) {
+        usage.cpu_ns = static_cast<long long>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+#ifdef RUSAGE_THREAD
+    rusage r{};
+    if (::getrusage(RUSAGE_THREAD, &r) == 0) {
+        usage.involuntary_switches = r.ru_nivcsw;
+    }
+#endif
+    return usage;
+}
+
+bool on_termination_request(std::function<void()> on_request) {
+    termination_callback() = std::move(on_request);
+    if (g_term_pipe[0] >= 0) {
+        return true;
+    }
+    if (QCoreApplication::instance() == nullptr ||
+        ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_term_pipe) != 0) {
+        return false;
+    }
+    auto* notifier =
+        new QSocketNotifier(g_term_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+        notifier->setEnabled(false);
+        if (termination_callback()) {
+            termination_callback()();
+        }
+    });
+    std::signal(SIGTERM, on_term);
+    return true;
+}
+
+} // namespace native

@@ -1,0 +1,66 @@
+// The process parts of the platform layer on this system: the thread's
+// processor use and the termination request.
+
+#include "app/platform/native.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+void burn_cpu(long long ns) {
+    const long long start = native::thread_usage().cpu_ns;
+    while (native::thread_usage().cpu_ns - start < ns) {
+    }
+}
+
+} // namespace
+
+class ProcessTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Work counts; sleeping does not.
+    void thread_usage_counts_work_only() {
+        const native::ThreadUsage start = native::thread_usage();
+        QVERIFY(start.cpu_ns > 0);
+        burn_cpu(30'000'000);
+        const native::ThreadUsage worked = native::thread_usage();
+        QVERIFY(worked.cpu_ns - start.cpu_ns >= 30'000'000);
+        QVERIFY(worked.involuntary_switches >= start.involuntary_switches);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        QVERIFY(native::thread_usage().cpu_ns - worked.cpu_ns < 20'000'000);
+    }
+
+    // Each thread has its own figure.
+    void thread_usage_is_per_thread() {
+        burn_cpu(20'000'000);
+        long long other = -1;
+        std::thread([&] { other = native::thread_usage().cpu_ns; }).join();
+        QVERIFY(other >= 0);
+        QVERIFY(other < 20'000'000);
+    }
+
+    // SIGTERM reaches the latest callback, on this thread, through the loop.
+    void termination_request_runs_on_the_loop() {
+        int first = 0;
+        int second = 0;
+        Qt::HANDLE thread = nullptr;
+        QVERIFY(native::on_termination_request([&] { ++first; }));
+        QVERIFY(native::on_termination_request([&] {
+            ++second;
+            thread = QThread::currentThreadId();
+        }));
+        QCOMPARE(std::raise(SIGTERM), 0);
+        QCOMPARE(second, 0); // not from the signal handler
+        QTRY_COMPARE(second, 1);
+        QCOMPARE(first, 0);
+        QCOMPARE(thread, QThread::currentThreadId());
+    }
+};
+
+QTEST_GUILESS_MAIN(ProcessTest)
+#include "test_process.moc"

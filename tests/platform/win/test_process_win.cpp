@@ -1,0 +1,31 @@
+#include "app/platform/native.h"
+#include "win_check.h"
+
+namespace {
+
+// The thread's processor time grows with its work, by the system's clock
+// tick at least, and no switch count is claimed.
+void thread_usage() {
+    const native::ThreadUsage start = native::thread_usage();
+    const ULONGLONG begun = GetTickCount64();
+    native::ThreadUsage now = start;
+    while (now.cpu_ns - start.cpu_ns < 50'000'000 && GetTickCount64() - begun < 5000) {
+        now = native::thread_usage();
+    }
+    WIN_CHECK(now.cpu_ns - start.cpu_ns >= 50'000'000);
+    WIN_CHECK(now.involuntary_switches == 0);
+}
+
+void no_termination_request() {
+    bool called = false;
+    WIN_CHECK(!native::on_termination_request([&] { called = true; }));
+    WIN_CHECK(!called);
+}
+
+} // namespace
+
+int wmain() {
+    thread_usage();
+    no_termination_request();
+    return win_check_summary("process_win");
+}
