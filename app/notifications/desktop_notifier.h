@@ -40,7 +40,6 @@ public:
     void set_tray_probe(std::function<bool()> probe);
 
     QSystemTrayIcon* tray_icon() const { return tray_.get(); }
-    QMenu* menu() const { return menu_.get(); }
     // The style the menu is drawn with under its sheet; none without Fusion.
     QStyle* menu_style() const { return menu_style_.get(); }
     QAction* show_action() const { return show_action_; }

@@ -115,7 +115,11 @@ struct Fixture {
     NavButton* conversations_button() const {
         return window->sidebar()->button(QStringLiteral("conversations"));
     }
-    ConnectionStatusCard* card() const { return window->sidebar()->connection_card(); }
+    Badge* badge() const { return conversations_button()->findChild<Badge*>("navBadge"); }
+    QMenu* account_menu() const { return window->sidebar()->findChild<QMenu*>("accountMenu"); }
+    ConnectionStatusCard* card() const {
+        return window->sidebar()->findChild<ConnectionStatusCard*>("connectionStatusCard");
+    }
     ConversationsPage* conversations_page() const {
         return qobject_cast<ConversationsPage*>(window->page(QStringLiteral("conversations")));
     }
@@ -336,24 +340,29 @@ private Q_SLOTS:
 
     void account_follows_the_session() {
         Fixture f({.demo_mode = true});
-        AccountFooter* footer = f.window->sidebar()->account_footer();
-        QCOMPARE(footer->name_label()->text(), shown(QStringLiteral("Nima Farahani")));
-        QCOMPARE(footer->role_label()->text(), shown(QStringLiteral("Support Agent")));
-        QVERIFY(f.conversations_button()->badge()->isHidden());
+        AccountFooter* footer = f.window->sidebar()->findChild<AccountFooter*>("accountFooter");
+        QCOMPARE(footer->findChild<QLabel*>("footerName")->text(),
+                 shown(QStringLiteral("Nima Farahani")));
+        QCOMPARE(footer->findChild<QLabel*>("footerRole")->text(),
+                 shown(QStringLiteral("Support Agent")));
+        QVERIFY(f.badge()->isHidden());
 
         f.state.apply_login(QJsonObject{{"token", "x"},
                                         {"user", QJsonObject{{"name", "Leila"}}},
                                         {"workspace", QJsonObject{{"role", "team_lead"}}},
                                         {"total_unread", 6}});
-        QCOMPARE(footer->name_label()->text(), shown(QStringLiteral("Leila")));
-        QCOMPARE(footer->role_label()->text(), shown(QStringLiteral("Team Lead")));
-        QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("6"));
+        QCOMPARE(footer->findChild<QLabel*>("footerName")->text(), shown(QStringLiteral("Leila")));
+        QCOMPARE(footer->findChild<QLabel*>("footerRole")->text(),
+                 shown(QStringLiteral("Team Lead")));
+        QCOMPARE(f.badge()->text(), QStringLiteral("6"));
 
         // An account without a name shows the placeholder operator.
         f.state.clear();
-        QCOMPARE(footer->name_label()->text(), shown(QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME)));
-        QCOMPARE(footer->role_label()->text(), shown(QStringLiteral("Operator")));
-        QVERIFY(f.conversations_button()->badge()->isHidden());
+        QCOMPARE(footer->findChild<QLabel*>("footerName")->text(),
+                 shown(QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME)));
+        QCOMPARE(footer->findChild<QLabel*>("footerRole")->text(),
+                 shown(QStringLiteral("Operator")));
+        QVERIFY(f.badge()->isHidden());
     }
 
     // Successive reconciliations: balloons only for growth over the last
@@ -398,9 +407,9 @@ private Q_SLOTS:
         }
         QCOMPARE(f.balloon_texts(), balloons);
         QCOMPARE(f.state.total_unread(), badge.isEmpty() ? 0 : badge.toInt());
-        QCOMPARE(f.conversations_button()->badge()->isVisibleTo(f.window.get()), !badge.isEmpty());
+        QCOMPARE(f.badge()->isVisibleTo(f.window.get()), !badge.isEmpty());
         if (!badge.isEmpty()) {
-            QCOMPARE(f.conversations_button()->badge()->text(), badge);
+            QCOMPARE(f.badge()->text(), badge);
         }
         QVERIFY(f.card()->is_connected());
     }
@@ -425,7 +434,7 @@ private Q_SLOTS:
         f.wait_for_badges(1);
         QCOMPARE(f.card()->is_connected(), connected);
         QCOMPARE(f.state.total_unread(), 4);
-        QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("4"));
+        QCOMPARE(f.badge()->text(), QStringLiteral("4"));
         QVERIFY(f.balloon_texts().isEmpty());
 
         f.window->unread().refresh_after_restore();
@@ -582,7 +591,7 @@ private Q_SLOTS:
         f.wait_for_badges(2);
         spin_event_loop(100);
         QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(2, 3).value()});
-        QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("3"));
+        QCOMPARE(f.badge()->text(), QStringLiteral("3"));
         QCOMPARE(f.count("messages"), 1);
 
         // The batch was dropped: after the restore no conversation id is left
@@ -638,7 +647,7 @@ private Q_SLOTS:
         f.window->show_page(QStringLiteral("dashboard"));
         f.wait_for_badges(2);
         QTRY_COMPARE(f.state.total_unread(), 5);
-        QCOMPARE(f.conversations_button()->badge()->text(), QStringLiteral("5"));
+        QCOMPARE(f.badge()->text(), QStringLiteral("5"));
         QCOMPARE(f.balloon_texts(), QStringList{DesktopNotifier::balloon_text(3, 5).value()});
 
         f.window->unread().refresh_after_restore();
@@ -652,7 +661,8 @@ private Q_SLOTS:
         f.server.script(QStringLiteral("badge"), badge_reply(4));
         window.show();
         QTRY_COMPARE(f.state.total_unread(), 4);
-        QCOMPARE(window.sidebar()->button("conversations")->badge()->text(), QStringLiteral("4"));
+        QCOMPARE(window.sidebar()->button("conversations")->findChild<Badge*>("navBadge")->text(),
+                 QStringLiteral("4"));
     }
 
     void timer_gates_data() {
@@ -719,7 +729,7 @@ private Q_SLOTS:
 
         // A status change applies at once.
         QSignalSpy status(&f.state, &AppState::status_changed);
-        f.window->sidebar()->account_footer()->menu()->actions().at(1)->trigger();
+        f.account_menu()->actions().at(1)->trigger();
         QCOMPARE(status.count(), 1);
         QCOMPARE(f.state.user().status, QStringLiteral("offline"));
         spin_event_loop(50);
@@ -772,7 +782,7 @@ private Q_SLOTS:
         f.state.set_status(QStringLiteral("busy"));
         changed.clear();
 
-        f.window->sidebar()->account_footer()->menu()->actions().at(action)->trigger();
+        f.account_menu()->actions().at(action)->trigger();
         QTRY_COMPARE(f.count("set_status"), 1);
         const RecordedRequest request = f.server.requests_for("set_status").front();
         QCOMPARE(request.method, QStringLiteral("POST"));

@@ -42,7 +42,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         NavigationSidebar* sidebar = window.sidebar();
-        QCOMPARE(sidebar->button("conversations")->badge()->text(),
+        QCOMPARE(sidebar->button("conversations")->findChild<Badge*>("navBadge")->text(),
                  QString::number(state.total_unread()));
         // Nothing of the navigation column is cut off: every label gets the
         // width its text asks for.

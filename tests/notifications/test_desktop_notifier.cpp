@@ -80,7 +80,7 @@ private Q_SLOTS:
 
     void menu_look() {
         DesktopNotifier notifier(test_icon());
-        QMenu* menu = notifier.menu();
+        QMenu* menu = notifier.tray_icon()->contextMenu();
         QVERIFY(menu);
         QCOMPARE(notifier.tray_icon()->contextMenu(), menu);
         QCOMPARE(notifier.tray_icon()->toolTip(), QStringLiteral("ورزانو"));

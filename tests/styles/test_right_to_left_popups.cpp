@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -52,11 +53,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("right_to_left");
         QTest::newRow("tray") << std::function<MenuCase()>([] {
             auto notifier = std::make_shared<DesktopNotifier>(test_icon());
-            return MenuCase{notifier, notifier->menu()};
+            return MenuCase{notifier, notifier->tray_icon()->contextMenu()};
         }) << true;
         QTest::newRow("account") << std::function<MenuCase()>([] {
             auto footer = std::make_shared<AccountFooter>();
-            return MenuCase{footer, footer->menu()};
+            return MenuCase{footer, footer->findChild<QMenu*>("accountMenu")};
         }) << true;
         // Qt's own menu of an edit that runs left to right.
         QTest::newRow("e-mail edit") << std::function<MenuCase()>([] {

@@ -29,8 +29,6 @@ public:
     ActionButton* status_button() const { return status_button_; }
     ActionButton* assign_button() const { return assign_; }
     ActionButton* priority_button() const { return priority_; }
-    IconButton* back_button() const { return back_; }
-    Avatar* avatar() const { return avatar_; }
 
 Q_SIGNALS:
     void back_clicked();

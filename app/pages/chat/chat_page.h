@@ -70,7 +70,6 @@ public:
 
     ChatHeader* header() const { return header_; }
     MessageComposer* composer() const { return composer_; }
-    MessageView* timeline() const { return timeline_; }
     MessageModel* messages() const { return model_; }
     // Where the quick-reply chips go, and where the assistant panel sits
     // beside the conversation (hidden until it has one).

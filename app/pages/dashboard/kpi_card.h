@@ -19,8 +19,6 @@ public:
     // The trend stays as built.
     void set_value(const DisplayValue& value);
 
-    QLabel* value_label() const { return value_label_; }
-
 private:
     QLabel* value_label_;
 };

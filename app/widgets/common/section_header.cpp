@@ -14,6 +14,7 @@ SectionHeader::SectionHeader(const QString& title, const std::optional<QString>&
     row->addStretch();
     if (action_text && !action_text->isEmpty()) {
         action_button_ = new QPushButton(*action_text);
+        action_button_->setObjectName(QStringLiteral("sectionAction"));
         action_button_->setProperty("variant", QStringLiteral("text"));
         action_button_->setCursor(Qt::PointingHandCursor);
         connect(action_button_, &QPushButton::clicked, this, [this] { Q_EMIT action_clicked(); });

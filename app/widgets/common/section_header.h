@@ -14,7 +14,6 @@ public:
                            QWidget* parent = nullptr);
 
     // The action button, or null without an action text.
-    QPushButton* action_button() const { return action_button_; }
 
 Q_SIGNALS:
     void action_clicked();

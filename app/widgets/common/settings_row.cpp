@@ -62,6 +62,7 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
 
     if (options.toggle) {
         switch_ = new Switch(*options.toggle);
+        switch_->setObjectName(QStringLiteral("rowSwitch"));
         switch_->setLayoutDirection(Qt::LeftToRight);
         row->addWidget(switch_, 0, Qt::AlignVCenter);
     }

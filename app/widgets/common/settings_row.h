@@ -29,7 +29,6 @@ public:
                          QWidget* parent = nullptr);
 
     // The row's switch, or null when it has none.
-    Switch* toggle_switch() const { return switch_; }
 
 Q_SIGNALS:
     void clicked();

@@ -35,6 +35,7 @@ void align_right_to_left(QLabel* text) {
 
 AccountFooter::AccountFooter(QWidget* parent)
     : QFrame(parent) {
+    setObjectName(QStringLiteral("accountFooter"));
     setProperty("softCard", true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -45,6 +46,7 @@ AccountFooter::AccountFooter(QWidget* parent)
 
     const QString placeholder = QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME);
     avatar_ = new Avatar(placeholder, 36, true, std::nullopt, this);
+    avatar_->setObjectName(QStringLiteral("footerAvatar"));
     row->addWidget(avatar_);
 
     auto* column = new QVBoxLayout();
@@ -52,6 +54,8 @@ AccountFooter::AccountFooter(QWidget* parent)
     // The column has the sidebar's width: long names and roles are cut.
     name_label_ = elided_label(placeholder, QStringLiteral("cardTitle"), this);
     role_label_ = elided_label(PLACEHOLDER_ROLE, QStringLiteral("caption"), this);
+    name_label_->setObjectName(QStringLiteral("footerName"));
+    role_label_->setObjectName(QStringLiteral("footerRole"));
     align_right_to_left(name_label_);
     align_right_to_left(role_label_);
     column->addWidget(name_label_);
@@ -59,12 +63,14 @@ AccountFooter::AccountFooter(QWidget* parent)
     row->addLayout(column, 1);
 
     chevron_ = new QLabel(GLYPHS.value(QStringLiteral("chevron_down")), this);
+    chevron_->setObjectName(QStringLiteral("footerChevron"));
     chevron_->setTextFormat(Qt::PlainText);
     chevron_->setStyleSheet(QStringLiteral("font-family:%1; color:%2;")
                                 .arg(icon_font_family_css(u'\''), QLatin1String(MUTED)));
     row->addWidget(chevron_);
 
     menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("accountMenu"));
     QAction* online = menu_->addAction(GO_ONLINE);
     QAction* offline = menu_->addAction(GO_OFFLINE);
     menu_->addSeparator();

@@ -27,12 +27,6 @@ public:
     // senior_agent → Senior Agent; an empty role is "Operator".
     static QString format_role(const QString& role);
 
-    Avatar* avatar() const { return avatar_; }
-    QLabel* name_label() const { return name_label_; }
-    QLabel* role_label() const { return role_label_; }
-    QLabel* chevron() const { return chevron_; }
-    QMenu* menu() const { return menu_; }
-
 Q_SIGNALS:
     void sign_out();
     void status_requested(const QString& status);

@@ -14,6 +14,7 @@ ConnectionStatusCard::ConnectionStatusCard(bool connected, QWidget* parent)
     row->setSpacing(0);
 
     status_label_ = label(QString(), QStringLiteral("body"), this);
+    status_label_->setObjectName(QStringLiteral("connectionStatus"));
     status_label_->setLayoutDirection(Qt::RightToLeft);
     status_label_->setAlignment(Qt::AlignCenter);
     status_label_->setStyleSheet(

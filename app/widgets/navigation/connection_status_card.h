@@ -16,7 +16,6 @@ public:
 
     void set_connected(bool connected);
     bool is_connected() const { return connected_; }
-    QLabel* status_label() const { return status_label_; }
 
 private:
     bool connected_ = true;

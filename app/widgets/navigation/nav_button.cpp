@@ -47,6 +47,7 @@ NavButton::NavButton(const QString& destination, const QString& title, const QSt
     row->setSpacing(9);
 
     indicator_ = new QFrame(this);
+    indicator_->setObjectName(QStringLiteral("navIndicator"));
     indicator_->setFixedWidth(3);
     indicator_->setStyleSheet(
         QStringLiteral("background:%1; border-radius:1px;").arg(QLatin1String(PRIMARY)));
@@ -55,15 +56,18 @@ NavButton::NavButton(const QString& destination, const QString& title, const QSt
     row->addStretch(1);
 
     badge_ = new Badge(QString(), QStringLiteral("red"), this);
+    badge_->setObjectName(QStringLiteral("navBadge"));
     badge_->hide();
     row->addWidget(badge_, 0, Qt::AlignRight | Qt::AlignVCenter);
 
     text_label_ = label(title, QStringLiteral("body"), this);
+    text_label_->setObjectName(QStringLiteral("navText"));
     text_label_->setLayoutDirection(Qt::RightToLeft);
     text_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     row->addWidget(text_label_, 0, Qt::AlignRight | Qt::AlignVCenter);
 
     icon_label_ = new QLabel(GLYPHS.value(glyph_key, glyph_key), this);
+    icon_label_->setObjectName(QStringLiteral("navIcon"));
     icon_label_->setTextFormat(Qt::PlainText);
     icon_label_->setAlignment(Qt::AlignCenter);
     icon_label_->setFixedWidth(28);

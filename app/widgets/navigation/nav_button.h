@@ -23,11 +23,6 @@ public:
     // Negative counts as 0; hidden at 0, no upper cap.
     void set_badge(qint64 value);
 
-    QFrame* indicator() const { return indicator_; }
-    Badge* badge() const { return badge_; }
-    QLabel* text_label() const { return text_label_; }
-    QLabel* icon_label() const { return icon_label_; }
-
 Q_SIGNALS:
     void clicked(const QString& destination);
 

@@ -42,8 +42,6 @@ public:
     void set_connected(bool connected);
 
     NavButton* button(const QString& destination) const { return buttons_.value(destination); }
-    ConnectionStatusCard* connection_card() const { return connection_card_; }
-    AccountFooter* account_footer() const { return account_footer_; }
 
 Q_SIGNALS:
     void navigate(const QString& destination);

@@ -859,7 +859,7 @@ private Q_SLOTS:
         QVERIFY(right_of(f.find<QLabel>("period_label")) >= f.page->width() - 24 - 2);
         // The first key figure stands at the right.
         QVERIFY(left_of(f.find<KpiCard>("open_kpi")) > left_of(f.find<KpiCard>("resolved_kpi")));
-        QLabel* value = f.find<KpiCard>("open_kpi")->value_label();
+        QLabel* value = f.find<KpiCard>("open_kpi")->findChild<QLabel*>("value_label");
         QCOMPARE(value->layoutDirection(), Qt::LeftToRight);
         QVERIFY(value->alignment() & Qt::AlignRight);
         QVERIFY(value->alignment() & Qt::AlignAbsolute);

@@ -144,7 +144,8 @@ struct Fixture {
         QVERIFY(!ink.empty());
         QVERIFY2(ink.right >= page->width() - 24 - 6, qPrintable(QString::number(ink.right)));
         for (const char* name : {"open_kpi", "unread_kpi", "assigned_kpi", "resolved_kpi"}) {
-            QCOMPARE(find<KpiCard>(name)->value_label()->layoutDirection(), Qt::LeftToRight);
+            QCOMPARE(find<KpiCard>(name)->findChild<QLabel*>("value_label")->layoutDirection(),
+                     Qt::LeftToRight);
         }
         QCOMPARE(find<QLabel>("response_value")->layoutDirection(), Qt::LeftToRight);
     }
@@ -248,7 +249,8 @@ private Q_SLOTS:
         QCOMPARE(f.find<QTableWidget>("operator_table")->rowCount(), 5);
         QCOMPARE(f.find<QTableWidget>("operator_table")->height(), 274);
         for (const char* name : {"open_kpi", "unread_kpi", "assigned_kpi", "resolved_kpi"}) {
-            const QString value = shown_text(f.find<KpiCard>(name)->value_label()->text());
+            const QString value =
+                shown_text(f.find<KpiCard>(name)->findChild<QLabel*>("value_label")->text());
             QVERIFY2(value.toInt() > 0 || value == "0", name);
         }
         QVERIFY(shown_text(f.find<QLabel>("resolution_value")->text()).endsWith('%'));

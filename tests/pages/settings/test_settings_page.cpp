@@ -258,7 +258,10 @@ private Q_SLOTS:
         QCOMPARE(f.state.user().status, shown);
         QCOMPARE(button->text(),
                  shown == "online" ? QStringLiteral("آنلاین") : QStringLiteral("آفلاین"));
-        QCOMPARE(window.sidebar()->findChild<AccountFooter*>()->avatar()->online(),
+        QCOMPARE(window.sidebar()
+                     ->findChild<AccountFooter*>()
+                     ->findChild<Avatar*>("footerAvatar")
+                     ->online(),
                  shown == "online");
         const std::vector<RecordedRequest> sent = f.server.requests_for("set_status");
         QCOMPARE(sent.size(), size_t(1));

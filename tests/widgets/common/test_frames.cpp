@@ -89,15 +89,16 @@ private Q_SLOTS:
 
     void section_header() {
         SectionHeader plain(QStringLiteral("Recent"));
-        QVERIFY(plain.action_button() == nullptr);
+        QVERIFY(plain.findChild<QPushButton*>("sectionAction") == nullptr);
         SectionHeader empty(QStringLiteral("Recent"), QStringLiteral(""));
-        QVERIFY(empty.action_button() == nullptr);
+        QVERIFY(empty.findChild<QPushButton*>("sectionAction") == nullptr);
         SectionHeader with(QStringLiteral("Recent"), QStringLiteral("See all"));
-        QVERIFY(with.action_button());
-        QCOMPARE(with.action_button()->property("variant"), QVariant(QStringLiteral("text")));
+        QVERIFY(with.findChild<QPushButton*>("sectionAction"));
+        QCOMPARE(with.findChild<QPushButton*>("sectionAction")->property("variant"),
+                 QVariant(QStringLiteral("text")));
         QCOMPARE(with.layout()->spacing(), 8);
         QSignalSpy spy(&with, &SectionHeader::action_clicked);
-        with.action_button()->click();
+        with.findChild<QPushButton*>("sectionAction")->click();
         QCOMPARE(spy.count(), 1);
     }
 

@@ -40,13 +40,13 @@ private Q_SLOTS:
         QFETCH(std::optional<bool>, toggle);
         SettingsRow row(QStringLiteral("Notifications"), {.toggle = toggle});
         if (!toggle) {
-            QVERIFY(row.toggle_switch() == nullptr);
+            QVERIFY(row.findChild<Switch*>("rowSwitch") == nullptr);
             QVERIFY(row.findChildren<Switch*>().isEmpty());
             return;
         }
-        QVERIFY(row.toggle_switch() != nullptr);
-        QCOMPARE(row.toggle_switch()->isChecked(), *toggle);
-        QCOMPARE(row.toggle_switch()->layoutDirection(), Qt::LeftToRight);
+        QVERIFY(row.findChild<Switch*>("rowSwitch") != nullptr);
+        QCOMPARE(row.findChild<Switch*>("rowSwitch")->isChecked(), *toggle);
+        QCOMPARE(row.findChild<Switch*>("rowSwitch")->layoutDirection(), Qt::LeftToRight);
     }
 
     void layout_frame() {
@@ -111,8 +111,8 @@ private Q_SLOTS:
         QCOMPARE(clicked.count(), 1);
         QTest::mouseClick(&row, Qt::RightButton, {}, QPoint(20, 30));
         QCOMPARE(clicked.count(), 1);
-        QTest::mouseClick(row.toggle_switch(), Qt::LeftButton);
-        QCOMPARE(row.toggle_switch()->isChecked(), true);
+        QTest::mouseClick(row.findChild<Switch*>("rowSwitch"), Qt::LeftButton);
+        QCOMPARE(row.findChild<Switch*>("rowSwitch")->isChecked(), true);
         QCOMPARE(clicked.count(), 1);
     }
 };

@@ -14,6 +14,27 @@
 #include <QTest>
 #include <algorithm>
 
+namespace {
+
+// The footer's parts, found by their object names.
+QLabel* name_label(const QWidget* footer) {
+    return footer->findChild<QLabel*>("footerName");
+}
+QLabel* role_label(const QWidget* footer) {
+    return footer->findChild<QLabel*>("footerRole");
+}
+QLabel* chevron_of(const QWidget* footer) {
+    return footer->findChild<QLabel*>("footerChevron");
+}
+Avatar* avatar_of(const QWidget* footer) {
+    return footer->findChild<Avatar*>("footerAvatar");
+}
+QMenu* menu_of(const QWidget* footer) {
+    return footer->findChild<QMenu*>("accountMenu");
+}
+
+} // namespace
+
 class TestAccountFooter : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -21,13 +42,13 @@ private Q_SLOTS:
         AccountFooter footer;
         QCOMPARE(footer.property("softCard").toBool(), true);
         QCOMPARE(footer.focusPolicy(), Qt::StrongFocus);
-        QCOMPARE(footer.name_label()->text(), shown(QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME)));
-        QCOMPARE(footer.avatar()->name(), QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
-        QCOMPARE(footer.role_label()->text(), shown(QStringLiteral("Senior Support Agent")));
-        QVERIFY(footer.avatar()->online());
-        QCOMPARE(footer.avatar()->width(), 36);
-        QCOMPARE(footer.name_label()->property("role").toString(), QStringLiteral("cardTitle"));
-        QCOMPARE(footer.role_label()->property("role").toString(), QStringLiteral("caption"));
+        QCOMPARE(name_label(&footer)->text(), shown(QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME)));
+        QCOMPARE(avatar_of(&footer)->name(), QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
+        QCOMPARE(role_label(&footer)->text(), shown(QStringLiteral("Senior Support Agent")));
+        QVERIFY(avatar_of(&footer)->online());
+        QCOMPARE(avatar_of(&footer)->width(), 36);
+        QCOMPARE(name_label(&footer)->property("role").toString(), QStringLiteral("cardTitle"));
+        QCOMPARE(role_label(&footer)->property("role").toString(), QStringLiteral("caption"));
     }
 
     void set_user_data() {
@@ -76,11 +97,11 @@ private Q_SLOTS:
         QFETCH(QString, shown_role);
         AccountFooter footer;
         footer.set_user(name, role, false, QStringLiteral("data:image/png;base64,AAAA"));
-        QCOMPARE(footer.name_label()->text(), shown(shown_name));
-        QCOMPARE(footer.role_label()->text(), shown(shown_role));
-        QCOMPARE(footer.avatar()->name(), shown_name);
-        QVERIFY(!footer.avatar()->online());
-        QCOMPARE(footer.avatar()->image_url().value_or(QString()),
+        QCOMPARE(name_label(&footer)->text(), shown(shown_name));
+        QCOMPARE(role_label(&footer)->text(), shown(shown_role));
+        QCOMPARE(avatar_of(&footer)->name(), shown_name);
+        QVERIFY(!avatar_of(&footer)->online());
+        QCOMPARE(avatar_of(&footer)->image_url().value_or(QString()),
                  QStringLiteral("data:image/png;base64,AAAA"));
         QCOMPARE(AccountFooter::format_role(role), shown_role);
     }
@@ -100,7 +121,7 @@ private Q_SLOTS:
         footer.resize(212, 56);
         footer.show();
         QVERIFY(QTest::qWaitForWindowExposed(&footer));
-        const QImage image = footer.name_label()->grab().toImage();
+        const QImage image = name_label(&footer)->grab().toImage();
         int left = image.width();
         int right = -1;
         for (int y = 0; y < image.height(); ++y) {
@@ -133,28 +154,28 @@ private Q_SLOTS:
         sidebar.resize(240, 700);
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
-        AccountFooter* footer = sidebar.account_footer();
-        for (QLabel* l : {footer->name_label(), footer->role_label()}) {
+        AccountFooter* footer = sidebar.findChild<AccountFooter*>("accountFooter");
+        for (QLabel* l : {name_label(footer), role_label(footer)}) {
             auto* text = qobject_cast<PlainTextLabel*>(l);
             QVERIFY(text);
             QString shown = text->shown_text();
             shown.remove(QChar(0x2068));
             shown.remove(QChar(0x2069));
             QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-            QVERIFY(!l->geometry().intersects(footer->chevron()->geometry()));
-            QVERIFY(!l->geometry().intersects(footer->avatar()->geometry()));
+            QVERIFY(!l->geometry().intersects(chevron_of(footer)->geometry()));
+            QVERIFY(!l->geometry().intersects(avatar_of(footer)->geometry()));
             QVERIFY(footer->contentsRect().contains(l->geometry()));
         }
-        QString kept = qobject_cast<PlainTextLabel*>(footer->name_label())->shown_text();
+        QString kept = qobject_cast<PlainTextLabel*>(name_label(footer))->shown_text();
         kept.remove(QChar(0x2068));
         kept.remove(QChar(0x2069));
         kept.remove(QChar(0x200D));
         kept.chop(1);
         QVERIFY2(name.startsWith(kept) && kept.size() > 3, qPrintable(kept));
-        const QImage image = footer->name_label()->grab().toImage();
-        QVERIFY(ends_in_a_dot(image, ends_left,
-                              footer->name_label()->fontMetrics().horizontalAdvance(QChar(0x2026)) /
-                                  4));
+        const QImage image = name_label(footer)->grab().toImage();
+        QVERIFY(
+            ends_in_a_dot(image, ends_left,
+                          name_label(footer)->fontMetrics().horizontalAdvance(QChar(0x2026)) / 4));
         save_screenshot(*footer, QStringLiteral("navigation/footer_long_name_") +
                                      QString::fromLatin1(QTest::currentDataTag()));
     }
@@ -180,15 +201,17 @@ private Q_SLOTS:
             s->show();
             QVERIFY(QTest::qWaitForWindowExposed(s));
         }
-        AccountFooter* footer = sidebar.account_footer();
-        QCOMPARE(footer->geometry(), reference.account_footer()->geometry());
-        for (QLabel* l : {footer->name_label(), footer->role_label()}) {
+        AccountFooter* footer = sidebar.findChild<AccountFooter*>("accountFooter");
+        QCOMPARE(footer->geometry(),
+                 reference.findChild<AccountFooter*>("accountFooter")->geometry());
+        for (QLabel* l : {name_label(footer), role_label(footer)}) {
             QVERIFY(footer->contentsRect().contains(l->geometry()));
-            QVERIFY(!l->geometry().intersects(footer->chevron()->geometry()));
+            QVERIFY(!l->geometry().intersects(chevron_of(footer)->geometry()));
             QCOMPARE(l->textFormat(), Qt::PlainText);
         }
-        QCOMPARE(footer->name_label()->height(),
-                 reference.account_footer()->name_label()->height());
+        QCOMPARE(name_label(footer)->height(), reference.findChild<AccountFooter*>("accountFooter")
+                                                   ->findChild<QLabel*>("footerName")
+                                                   ->height());
     }
 
     void status_data() {
@@ -205,19 +228,19 @@ private Q_SLOTS:
         QFETCH(QString, status);
         QFETCH(bool, online);
         NavigationSidebar sidebar;
-        AccountFooter* footer = sidebar.account_footer();
+        AccountFooter* footer = sidebar.findChild<AccountFooter*>("accountFooter");
         sidebar.set_user("Nima", "agent", status);
-        QCOMPARE(footer->avatar()->online(), online);
+        QCOMPARE(avatar_of(footer)->online(), online);
         sidebar.set_status(online ? "offline" : "online");
         sidebar.set_status(status);
-        QCOMPARE(footer->avatar()->online(), online);
+        QCOMPARE(avatar_of(footer)->online(), online);
     }
 
     void menu_entries() {
         AccountFooter footer;
         QSignalSpy status(&footer, &AccountFooter::status_requested);
         QSignalSpy sign_out(&footer, &AccountFooter::sign_out);
-        const QList<QAction*> actions = footer.menu()->actions();
+        const QList<QAction*> actions = menu_of(&footer)->actions();
         QCOMPARE(actions.size(), 4);
         QCOMPARE(actions.at(0)->text(), QStringLiteral("● آنلاین"));
         QCOMPARE(actions.at(1)->text(), QStringLiteral("○  آفلاین"));
@@ -259,14 +282,14 @@ private Q_SLOTS:
         }
         if (!opens) {
             QCoreApplication::processEvents();
-            QVERIFY(!footer.menu()->isVisible());
+            QVERIFY(!menu_of(&footer)->isVisible());
             return;
         }
-        QTRY_VERIFY(footer.menu()->isVisible());
+        QTRY_VERIFY(menu_of(&footer)->isVisible());
         // The menu hangs from the footer's bottom-left corner.
         const QPoint corner = footer.mapToGlobal(footer.rect().bottomLeft());
-        QCOMPARE(footer.menu()->pos(), corner);
-        footer.menu()->close();
+        QCOMPARE(menu_of(&footer)->pos(), corner);
+        menu_of(&footer)->close();
     }
 };
 

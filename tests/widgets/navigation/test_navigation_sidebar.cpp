@@ -72,21 +72,24 @@ private Q_SLOTS:
             NavButton* button = sidebar.button(destination);
             QVERIFY(button);
             QCOMPARE(button->title(), title);
-            QCOMPARE(button->text_label()->text(), shown(title));
+            QCOMPARE(button->findChild<QLabel*>("navText")->text(), shown(title));
             QCOMPARE(button->toolTip(), title);
             QCOMPARE(button->accessibleName(), title);
             QCOMPARE(button->height(), 48);
             QVERIFY(button->y() > previous_y);
             previous_y = button->y();
         }
-        QCOMPARE(sidebar.button("conversations")->icon_label()->text(), GLYPHS["conversation"]);
-        QCOMPARE(sidebar.button("settings")->icon_label()->text(), GLYPHS["settings"]);
+        QCOMPARE(sidebar.button("conversations")->findChild<QLabel*>("navIcon")->text(),
+                 GLYPHS["conversation"]);
+        QCOMPARE(sidebar.button("settings")->findChild<QLabel*>("navIcon")->text(),
+                 GLYPHS["settings"]);
         // Card and footer follow at the bottom, footer last.
-        QVERIFY(sidebar.connection_card()->y() > previous_y);
-        QVERIFY(sidebar.account_footer()->y() > sidebar.connection_card()->y());
-        QVERIFY(sidebar.connection_card()->is_connected());
+        QVERIFY(sidebar.findChild<ConnectionStatusCard*>("connectionStatusCard")->y() > previous_y);
+        QVERIFY(sidebar.findChild<AccountFooter*>("accountFooter")->y() >
+                sidebar.findChild<ConnectionStatusCard*>("connectionStatusCard")->y());
+        QVERIFY(sidebar.findChild<ConnectionStatusCard*>("connectionStatusCard")->is_connected());
         QVERIFY(sidebar.button("conversations")->is_selected());
-        QVERIFY(sidebar.button("conversations")->badge()->isHidden());
+        QVERIFY(sidebar.button("conversations")->findChild<Badge*>("navBadge")->isHidden());
     }
 
     void demo_badge_data() {
@@ -144,13 +147,15 @@ private Q_SLOTS:
             NavButton* button = sidebar.button(QString::fromUtf8(entry.destination));
             const bool selected = button->destination() == destination;
             QCOMPARE(button->is_selected(), selected);
-            QCOMPARE(button->indicator()->isVisibleTo(&sidebar), selected);
+            QCOMPARE(button->findChild<QFrame*>("navIndicator")->isVisibleTo(&sidebar), selected);
             QCOMPARE(button->styleSheet(), selected ? SELECTED_QSS : NORMAL_QSS);
-            QVERIFY(button->icon_label()->styleSheet().contains(QStringLiteral("color:") +
-                                                                (selected ? PRIMARY : MUTED)));
-            QCOMPARE(button->text_label()->styleSheet().contains("font-weight:600"), selected);
-            QVERIFY(button->text_label()->styleSheet().contains(QStringLiteral("color:") +
-                                                                (selected ? PRIMARY : TEXT)));
+            QVERIFY(button->findChild<QLabel*>("navIcon")->styleSheet().contains(
+                QStringLiteral("color:") + (selected ? PRIMARY : MUTED)));
+            QCOMPARE(
+                button->findChild<QLabel*>("navText")->styleSheet().contains("font-weight:600"),
+                selected);
+            QVERIFY(button->findChild<QLabel*>("navText")->styleSheet().contains(
+                QStringLiteral("color:") + (selected ? PRIMARY : TEXT)));
         }
     }
 
@@ -169,14 +174,14 @@ private Q_SLOTS:
         NavigationSidebar sidebar;
         sidebar.set_unread(7);
         sidebar.set_unread(value);
-        Badge* badge = sidebar.button("conversations")->badge();
+        Badge* badge = sidebar.button("conversations")->findChild<Badge*>("navBadge");
         QCOMPARE(badge->property("badge").toString(), QStringLiteral("red"));
         QCOMPARE(badge->isVisibleTo(&sidebar), !text.isEmpty());
         if (!text.isEmpty()) {
             QCOMPARE(badge->text(), text);
         }
         // Only the conversations entry carries the count.
-        QVERIFY(sidebar.button("dashboard")->badge()->isHidden());
+        QVERIFY(sidebar.button("dashboard")->findChild<Badge*>("navBadge")->isHidden());
     }
 
     // Under the application style sheet the count keeps its red, on the
@@ -196,7 +201,8 @@ private Q_SLOTS:
         sidebar.resize(240, 700);
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
-        const QImage badge = sidebar.button("conversations")->badge()->grab().toImage();
+        const QImage badge =
+            sidebar.button("conversations")->findChild<Badge*>("navBadge")->grab().toImage();
         qApp->setStyleSheet(QString());
         QVERIFY2(share_of(badge, QColor(QLatin1String(DANGER))) > 0.4,
                  qPrintable(badge.pixelColor(badge.width() / 2, 2).name()));
@@ -279,7 +285,7 @@ private Q_SLOTS:
         }
         const QList<QWidget*> expected{sidebar.button("conversations"), sidebar.button("dashboard"),
                                        sidebar.button("contacts"), sidebar.button("settings"),
-                                       sidebar.account_footer()};
+                                       sidebar.findChild<AccountFooter*>("accountFooter")};
         QCOMPARE(reached, expected);
 
         // Space on a focused button navigates.
@@ -303,8 +309,10 @@ private Q_SLOTS:
         sidebar.show();
         QApplication::setActiveWindow(&sidebar);
         QVERIFY(QTest::qWaitForWindowActive(&sidebar));
-        QWidget* button = entry == "footer" ? static_cast<QWidget*>(sidebar.account_footer())
-                                            : sidebar.button(entry);
+        QWidget* button =
+            entry == "footer"
+                ? static_cast<QWidget*>(sidebar.findChild<AccountFooter*>("accountFooter"))
+                : sidebar.button(entry);
         const QImage plain = button->grab().toImage();
         button->setFocus(Qt::TabFocusReason);
         QVERIFY(button->hasFocus());
@@ -335,12 +343,13 @@ private Q_SLOTS:
         NavigationSidebar sidebar;
         sidebar.set_connected(!connected);
         sidebar.set_connected(connected);
-        ConnectionStatusCard* card = sidebar.connection_card();
+        ConnectionStatusCard* card =
+            sidebar.findChild<ConnectionStatusCard*>("connectionStatusCard");
         QCOMPARE(card->objectName(), QStringLiteral("connectionStatusCard"));
         QCOMPARE(card->height(), 46);
         QCOMPARE(card->is_connected(), connected);
-        QCOMPARE(card->status_label()->text(), text);
-        QCOMPARE(card->status_label()->layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(card->findChild<QLabel*>("connectionStatus")->text(), text);
+        QCOMPARE(card->findChild<QLabel*>("connectionStatus")->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(card->styleSheet(), QStringLiteral("QFrame#connectionStatusCard { background:") +
                                          color + "; border:0; border-radius:10px; }");
 
@@ -354,8 +363,9 @@ private Q_SLOTS:
         NavigationSidebar sidebar;
         QSignalSpy sign_out(&sidebar, &NavigationSidebar::sign_out);
         QSignalSpy status(&sidebar, &NavigationSidebar::status_requested);
-        Q_EMIT sidebar.account_footer()->status_requested(QStringLiteral("offline"));
-        Q_EMIT sidebar.account_footer()->sign_out();
+        Q_EMIT sidebar.findChild<AccountFooter*>("accountFooter")
+            ->status_requested(QStringLiteral("offline"));
+        Q_EMIT sidebar.findChild<AccountFooter*>("accountFooter")->sign_out();
         QCOMPARE(sign_out.count(), 1);
         QCOMPARE(status.count(), 1);
         QCOMPARE(status.at(0).at(0).toString(), QStringLiteral("offline"));
