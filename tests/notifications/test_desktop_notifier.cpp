@@ -1,4 +1,5 @@
 #include "app/notifications/desktop_notifier.h"
+#include "support/ink.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,13 +100,26 @@ private Q_SLOTS:
         QCOMPARE(palette.color(QPalette::Highlight), QColor("#0B5EF7"));
         QCOMPARE(palette.color(QPalette::HighlightedText), QColor("#FFFFFF"));
 
-        const QString sheet = menu->styleSheet();
-        QVERIFY(sheet.contains(QStringLiteral("QMenu#varzanoTrayMenu::item:selected { "
-                                              "background-color:#0B5EF7; color:#FFFFFF; }")));
-        QVERIFY(sheet.contains(QStringLiteral("padding:9px 18px 9px 28px")));
-
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.size(), 2);
+
+        // Drawn: the entry under the pointer in white on the brand blue, the
+        // other dark on white; each entry padded 9 px above and below its text.
+        menu->popup(QPoint(40, 40));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        menu->setActiveAction(actions.at(0));
+        const QImage image = menu->grab().toImage();
+        const QRect active = menu->actionGeometry(actions.at(0));
+        const QRect other = menu->actionGeometry(actions.at(1));
+        QVERIFY(colour_share(image, QColor("#0B5EF7"), active) > 0.6);
+        QVERIFY(colour_pixels(image, QColor("#FFFFFF"), active) > 0);
+        QCOMPARE(colour_pixels(image, QColor("#0B5EF7"), other), 0);
+        QVERIFY(colour_share(image, QColor("#FFFFFF"), other) > 0.6);
+        QVERIFY(colour_pixels(image, QColor("#0F172A"), other, 40) > 0);
+        for (const QRect& entry : {active, other}) {
+            QVERIFY(entry.height() >= menu->fontMetrics().height() + 18);
+        }
+        menu->hide();
         QCOMPARE(actions.at(0)->text(), QStringLiteral("نمایش کامل"));
         QCOMPARE(actions.at(1)->text(), QStringLiteral("خروج"));
     }

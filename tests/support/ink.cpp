@@ -1,7 +1,9 @@
 #include "support/ink.h"
 
+#include <QColor>
 #include <QImage>
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -44,4 +46,25 @@ InkSpan ink_span(const QImage& image, const QRect& area, int threshold) {
         }
     }
     return span;
+}
+
+int colour_pixels(const QImage& image, const QColor& colour, const QRect& area, int tolerance) {
+    const QRect box = (area.isEmpty() ? image.rect() : area).intersected(image.rect());
+    int n = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) <= tolerance &&
+                 std::abs(c.green() - colour.green()) <= tolerance &&
+                 std::abs(c.blue() - colour.blue()) <= tolerance;
+        }
+    }
+    return n;
+}
+
+double colour_share(const QImage& image, const QColor& colour, const QRect& area, int tolerance) {
+    const QRect box = (area.isEmpty() ? image.rect() : area).intersected(image.rect());
+    return box.isEmpty() ? 0.0
+                         : double(colour_pixels(image, colour, box, tolerance)) /
+                               (double(box.width()) * box.height());
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 // Where something dark was drawn in a render: for checks of which edge a
-// text sits at, whatever its font or length.
+// text sits at, whatever its font or length; and how much of a colour was
+// drawn, for checks of a look without reading its style sheet.
 
 #include <QRect>
 
+class QColor;
 class QImage;
 
 struct InkSpan {
@@ -21,3 +23,11 @@ InkSpan ink_span(const QImage& image, const QRect& area = QRect(), int threshold
 // line, as a cut text ending in "…" does, rather than in a letter cut
 // through. `dot_width` is about the width of one of the ellipsis's dots.
 bool ends_in_a_dot(const QImage& image, bool at_left, int dot_width);
+
+// Pixels of `area` (the whole image when empty) within `tolerance` of
+// `colour` in each channel.
+int colour_pixels(const QImage& image, const QColor& colour, const QRect& area = QRect(),
+                  int tolerance = 6);
+// The same as a share of the area's pixels.
+double colour_share(const QImage& image, const QColor& colour, const QRect& area = QRect(),
+                    int tolerance = 6);

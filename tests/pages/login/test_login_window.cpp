@@ -464,19 +464,24 @@ private Q_SLOTS:
         QCOMPARE(eye->toolTip(), SHOW_PASSWORD);
     }
 
+    // A resting field has a one-pixel grey border on white; the focused one
+    // a two-pixel border in the brand colour. Read from the drawn frames.
     void focus_sets_the_frame_border() {
         Login l;
-        const QString focused = QStringLiteral("border:2px solid ") + PRIMARY;
-        const QString resting = QStringLiteral("border:1px solid ") + BORDER;
-        QCOMPARE(l.window.email()->styleSheet(),
-                 QStringLiteral("QFrame { background:white; border:1px solid ") + BORDER +
-                     "; border-radius:8px; }");
+        const auto border = [](QWidget* frame) {
+            const QImage image = frame->grab().toImage();
+            const int y = image.height() / 2;
+            return std::pair{image.pixelColor(0, y), image.pixelColor(1, y)};
+        };
+        const auto resting = std::pair{QColor(BORDER), QColor(Qt::white)};
+        const auto focused = std::pair{QColor(PRIMARY), QColor(PRIMARY)};
+        QCOMPARE(border(l.window.email()), resting);
         l.show();
         l.email()->setFocus();
-        QTRY_VERIFY(l.window.email()->styleSheet().contains(focused));
+        QTRY_COMPARE(border(l.window.email()), focused);
         l.password()->setFocus();
-        QTRY_VERIFY(l.window.password()->styleSheet().contains(focused));
-        QVERIFY(l.window.email()->styleSheet().contains(resting));
+        QTRY_COMPARE(border(l.window.password()), focused);
+        QCOMPARE(border(l.window.email()), resting);
     }
 
     void ctrl_l_goes_to_the_email_field() {

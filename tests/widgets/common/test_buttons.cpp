@@ -55,18 +55,17 @@ private Q_SLOTS:
         QCOMPARE(button.property("variant"), QVariant(QStringLiteral("primary")));
         QCOMPARE(button.cursor().shape(), Qt::PointingHandCursor);
         QCOMPARE(button.focusPolicy(), Qt::StrongFocus);
-        if (icon_font) {
-            const QString family = QApplication::font().family().remove(u'\'');
-            QCOMPARE(
-                button.styleSheet(),
-                QStringLiteral("QPushButton { font-family: '%1','Segoe Fluent Icons','Segoe MDL2 "
-                               "Assets','Material Icons'; }")
-                    .arg(family));
-        } else {
-            QVERIFY(button.styleSheet().isEmpty());
-        }
         button.ensurePolished();
         QCOMPARE(button.palette().color(QPalette::ButtonText), QColor("white"));
+        // The button draws with the icon fonts after the application's
+        // family when it carries a glyph.
+        const QStringList families = button.font().families();
+        if (icon_font) {
+            QCOMPARE(families, (QStringList{QApplication::font().family(), "Segoe Fluent Icons",
+                                            "Segoe MDL2 Assets", "Material Icons"}));
+        } else {
+            QVERIFY(!families.contains(QStringLiteral("Material Icons")));
+        }
     }
 
     void action_button_defaults_to_secondary() {

@@ -3,6 +3,7 @@
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/channel_badge.h"
 #include "app/widgets/common/tag_chip.h"
+#include "support/ink.h"
 #include "support/shown_text.h"
 
 #include <QApplication>
@@ -70,62 +71,70 @@ private Q_SLOTS:
         QTest::addColumn<bool>("compact");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("sheet");
-        QTest::newRow("whatsapp")
-            << "whatsapp" << false << "WA"
-            << "WhatsApp"
-            << "background: #E8F8EE; color: #15803D; border-radius: 10px; font-weight: 700; "
-               "font-size: 11px; padding: 4px 7px;";
-        QTest::newRow("telegram compact")
-            << "telegram" << true << "TG"
-            << "Telegram"
-            << "background: #E6F4FB; color: #087EB6; border-radius: 8px; "
-               "font-weight: 700; font-size: 10px; padding: 4px 5px;";
-        QTest::newRow("telegram account") << "tgacc" << false << "TG"
-                                          << "Telegram account" << QString();
-        QTest::newRow("web")
-            << "web" << false << "WEB"
-            << "Website chat"
-            << "background: #EAF1FF; color: #0B5EF7; border-radius: 10px; font-weight: 700; "
-               "font-size: 11px; padding: 4px 7px;";
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<QColor>("ink");
+        const QColor grey_ground("#F1F5F9");
+        const QColor grey_ink("#64748B");
+        QTest::newRow("whatsapp") << "whatsapp" << false << "WA"
+                                  << "WhatsApp" << QColor("#E8F8EE") << QColor("#15803D");
+        QTest::newRow("telegram compact") << "telegram" << true << "TG"
+                                          << "Telegram" << QColor("#E6F4FB") << QColor("#087EB6");
+        QTest::newRow("telegram account")
+            << "tgacc" << false << "TG"
+            << "Telegram account" << QColor("#E6F4FB") << QColor("#087EB6");
+        QTest::newRow("web") << "web" << false << "WEB"
+                             << "Website chat" << QColor("#EAF1FF") << QColor("#0B5EF7");
         QTest::newRow("email") << "email" << false << "@"
-                               << "Email" << QString();
-        QTest::newRow("unknown")
-            << "instagram" << false << "INS"
-            << "instagram"
-            << "background: #F1F5F9; color: #64748B; border-radius: 10px; font-weight: 700; "
-               "font-size: 11px; padding: 4px 7px;";
+                               << "Email" << QColor("#EEF2FF") << QColor("#4338CA");
+        QTest::newRow("unknown") << "instagram" << false << "INS"
+                                 << "instagram" << grey_ground << grey_ink;
         QTest::newRow("capitals fall back") << "WhatsApp" << false << "WHA"
-                                            << "WhatsApp" << QString();
+                                            << "WhatsApp" << grey_ground << grey_ink;
         QTest::newRow("short unknown") << "sm" << true << "SM"
-                                       << "sm" << QString();
+                                       << "sm" << grey_ground << grey_ink;
         QTest::newRow("server's markup") << "<b>x</b>" << true << "<B>"
-                                         << "<b>x</b>" << QString();
-        QTest::newRow("empty")
-            << "" << false << ""
-            << ""
-            << "background: #F1F5F9; color: #64748B; border-radius: 10px; font-weight: 700; "
-               "font-size: 11px; padding: 4px 7px;";
+                                         << "<b>x</b>" << grey_ground << grey_ink;
+        QTest::newRow("empty") << "" << false << ""
+                               << "" << grey_ground << grey_ink;
     }
+    // A rounded pill in the channel's ground, its code in bold small letters
+    // of the channel's colour, padded on both sides (less when compact).
     void channel_badge() {
         QFETCH(QString, channel);
         QFETCH(bool, compact);
         QFETCH(QString, code);
         QFETCH(QString, name);
-        QFETCH(QString, sheet);
-        ChannelBadge badge(channel, compact);
-        QCOMPARE(badge.text(), code);
-        QCOMPARE(shown_tooltip(badge), shown(name));
-        QCOMPARE(badge.accessibleName(), name);
-        QCOMPARE(badge.alignment(), Qt::Alignment(Qt::AlignCenter));
-        QCOMPARE(badge.sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
-        if (!sheet.isEmpty()) {
-            QCOMPARE(badge.styleSheet(), sheet);
+        QFETCH(QColor, ground);
+        QFETCH(QColor, ink);
+        QWidget page; // white around the pill's corners
+        QPalette white = page.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        page.setPalette(white);
+        page.setAutoFillBackground(true);
+        auto* badge = new ChannelBadge(channel, compact, &page);
+        QCOMPARE(badge->text(), code);
+        QCOMPARE(shown_tooltip(*badge), shown(name));
+        QCOMPARE(badge->accessibleName(), name);
+        QCOMPARE(badge->alignment(), Qt::Alignment(Qt::AlignCenter));
+        QCOMPARE(badge->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
+        badge->ensurePolished();
+        QCOMPARE(QFontInfo(badge->font()).pixelSize(), compact ? 10 : 11);
+        QCOMPARE(badge->font().weight(), QFont::Bold);
+        badge->resize(badge->sizeHint());
+        page.resize(badge->size());
+        const QImage image = page.grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, 2), ground);
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        if (code.isEmpty()) {
+            return;
         }
-        badge.resize(badge.sizeHint());
-        const QImage image = badge.grab().toImage();
-        const QColor background(ChannelBadge::channel_for(channel).background);
-        QCOMPARE(image.pixelColor(image.width() / 2, 2), background);
+        QVERIFY(colour_pixels(image, ink, QRect(), 30) > 0);
+        const int side = compact ? 5 : 7;
+        const InkSpan text = ink_span(image, QRect(), 200);
+        QVERIFY2(
+            text.left >= side && text.right <= image.width() - 1 - side,
+            qPrintable(
+                QStringLiteral("%1..%2 of %3").arg(text.left).arg(text.right).arg(image.width())));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/settings_row.h"
 #include "app/widgets/common/switch.h"
+#include "support/ink.h"
 #include "support/shown_text.h"
 
 #include <QHBoxLayout>
@@ -86,7 +87,10 @@ private Q_SLOTS:
         QLabel* chevron = ordered.first();
         QCOMPARE(chevron->text(), shown(GLYPHS.value(QStringLiteral("chevron_right"))));
         QCOMPARE(chevron->layoutDirection(), Qt::LeftToRight);
-        QVERIFY(chevron->styleSheet().contains(QStringLiteral("font-size: 15px")));
+        // Drawn from the icon fonts at 15 px.
+        QCOMPARE(QFontInfo(chevron->font()).pixelSize(), 15);
+        QVERIFY(chevron->font().families().contains(QStringLiteral("Material Icons")));
+        QVERIFY(!ink_span(chevron->grab().toImage(), QRect(), 220).empty());
         QLabel* value = ordered.at(1);
         QCOMPARE(value->text(), shown(QStringLiteral("agent@example.com")));
         QCOMPARE(value->layoutDirection(), Qt::LeftToRight);

@@ -6,34 +6,41 @@
 #include "app/widgets/navigation/connection_status_card.h"
 #include "app/widgets/navigation/nav_button.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
+#include "support/ink.h"
 #include "support/shown_text.h"
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QHash>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <cstdlib>
 
 namespace {
 
-const QString SELECTED_QSS = QStringLiteral("NavButton { background:#EAF1FF; border-radius:8px; }");
-const QString NORMAL_QSS =
-    QStringLiteral("NavButton { background:transparent; border-radius:8px; }");
-const QString HOVER_QSS = QStringLiteral("NavButton { background:#F8FAFC; border-radius:8px; }");
+const QColor SELECTED_GROUND(0xEA, 0xF1, 0xFF);
+const QColor HOVER_GROUND(0xF8, 0xFA, 0xFC);
 
-// Share of the image's pixels close to `color`.
-double share_of(const QImage& image, const QColor& color) {
-    int hits = 0;
+// A render of `part` as it stands in the sidebar, over the sidebar's ground.
+QImage render_in(NavigationSidebar& sidebar, QWidget* part) {
+    return sidebar.grab(QRect(part->mapTo(&sidebar, QPoint()), part->size())).toImage();
+}
+
+// The ground a nav button paints: its top row, clear of its text and icon.
+QColor ground_of(NavigationSidebar& sidebar, NavButton* button) {
+    const QImage image = render_in(sidebar, button);
+    return image.pixelColor(image.width() / 2, 2);
+}
+
+// Pixels of a text's glyphs: dark or coloured against the light ground.
+int ink_pixels(const QImage& image) {
+    int n = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            hits += std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
-                        std::abs(c.blue() - color.blue()) <
-                    40;
+            n += qGray(image.pixel(x, y)) < 200;
         }
     }
-    return double(hits) / (image.width() * image.height());
+    return n;
 }
 
 void send_enter(QWidget* widget) {
@@ -56,8 +63,6 @@ private Q_SLOTS:
         QCOMPARE(sidebar.objectName(), QStringLiteral("whiteSurface"));
         QCOMPARE(sidebar.minimumWidth(), 240);
         QCOMPARE(sidebar.maximumWidth(), 240);
-        QCOMPARE(sidebar.styleSheet(), QStringLiteral("QFrame#whiteSurface { border-left:1px "
-                                                      "solid #E5EAF2; background:white; }"));
 
         const QList<std::pair<QString, QString>> expected{{"conversations", "گفتگوها"},
                                                           {"dashboard", "داشبورد"},
@@ -68,6 +73,11 @@ private Q_SLOTS:
         sidebar.resize(240, 800);
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        // A white column with a one-pixel border on its left edge.
+        const QImage look = sidebar.grab().toImage();
+        QVERIFY(colour_share(look, QColor(BORDER), QRect(0, 0, 1, look.height())) > 0.95);
+        QCOMPARE(look.pixelColor(1, look.height() / 2), QColor(Qt::white));
+        QCOMPARE(look.pixelColor(look.width() - 1, look.height() / 2), QColor(Qt::white));
         for (const auto& [destination, title] : expected) {
             NavButton* button = sidebar.button(destination);
             QVERIFY(button);
@@ -139,23 +149,41 @@ private Q_SLOTS:
         QTest::newRow("unknown deselects all") << "chat";
     }
 
+    // The selected entry is tinted, with its icon and its text in the brand
+    // colour and the text heavier; the others stand on the sidebar's white.
     void set_selected() {
         QFETCH(QString, destination);
         NavigationSidebar sidebar;
+        sidebar.resize(240, 800);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         sidebar.set_selected(destination);
+        QHash<NavButton*, int> ink;
         for (const NavDestination& entry : NavigationSidebar::DESTINATIONS) {
             NavButton* button = sidebar.button(QString::fromUtf8(entry.destination));
             const bool selected = button->destination() == destination;
             QCOMPARE(button->is_selected(), selected);
             QCOMPARE(button->findChild<QFrame*>("navIndicator")->isVisibleTo(&sidebar), selected);
-            QCOMPARE(button->styleSheet(), selected ? SELECTED_QSS : NORMAL_QSS);
-            QVERIFY(button->findChild<QLabel*>("navIcon")->styleSheet().contains(
-                QStringLiteral("color:") + (selected ? PRIMARY : MUTED)));
-            QCOMPARE(
-                button->findChild<QLabel*>("navText")->styleSheet().contains("font-weight:600"),
-                selected);
-            QVERIFY(button->findChild<QLabel*>("navText")->styleSheet().contains(
-                QStringLiteral("color:") + (selected ? PRIMARY : TEXT)));
+            QCOMPARE(ground_of(sidebar, button), selected ? SELECTED_GROUND : QColor(Qt::white));
+            const QImage icon = render_in(sidebar, button->findChild<QLabel*>("navIcon"));
+            const QImage text = render_in(sidebar, button->findChild<QLabel*>("navText"));
+            QVERIFY(colour_pixels(icon, QColor(selected ? PRIMARY : MUTED)) > 0);
+            QCOMPARE(colour_pixels(icon, QColor(selected ? MUTED : PRIMARY)), 0);
+            QVERIFY(colour_pixels(text, QColor(selected ? PRIMARY : TEXT)) > 0);
+            QCOMPARE(colour_pixels(text, QColor(selected ? TEXT : PRIMARY)), 0);
+            ink.insert(button, ink_pixels(text));
+        }
+        // With nothing selected the same texts take less ink only where
+        // they were selected.
+        sidebar.set_selected(QString());
+        for (auto it = ink.cbegin(); it != ink.cend(); ++it) {
+            const int plain =
+                ink_pixels(render_in(sidebar, it.key()->findChild<QLabel*>("navText")));
+            if (it.key()->destination() == destination) {
+                QVERIFY2(it.value() > plain * 11 / 10, qPrintable(it.key()->destination()));
+            } else {
+                QCOMPARE(it.value(), plain);
+            }
         }
     }
 
@@ -204,22 +232,26 @@ private Q_SLOTS:
         const QImage badge =
             sidebar.button("conversations")->findChild<Badge*>("navBadge")->grab().toImage();
         qApp->setStyleSheet(QString());
-        QVERIFY2(share_of(badge, QColor(QLatin1String(DANGER))) > 0.4,
+        QVERIFY2(colour_share(badge, QColor(QLatin1String(DANGER)), QRect(), 13) > 0.4,
                  qPrintable(badge.pixelColor(badge.width() / 2, 2).name()));
     }
 
+    // Hovering tints an entry that is not selected, and leaving restores it.
     void hover_look() {
         NavigationSidebar sidebar;
+        sidebar.resize(240, 800);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         NavButton* selected = sidebar.button("conversations");
         NavButton* other = sidebar.button("contacts");
         send_enter(selected);
-        QCOMPARE(selected->styleSheet(), SELECTED_QSS);
+        QCOMPARE(ground_of(sidebar, selected), SELECTED_GROUND);
         send_enter(other);
-        QCOMPARE(other->styleSheet(), HOVER_QSS);
+        QCOMPARE(ground_of(sidebar, other), HOVER_GROUND);
         send_leave(other);
-        QCOMPARE(other->styleSheet(), NORMAL_QSS);
+        QCOMPARE(ground_of(sidebar, other), QColor(Qt::white));
         send_leave(selected);
-        QCOMPARE(selected->styleSheet(), SELECTED_QSS);
+        QCOMPARE(ground_of(sidebar, selected), SELECTED_GROUND);
     }
 
     void activation_data() {
@@ -350,13 +382,18 @@ private Q_SLOTS:
         QCOMPARE(card->is_connected(), connected);
         QCOMPARE(card->findChild<QLabel*>("connectionStatus")->text(), text);
         QCOMPARE(card->findChild<QLabel*>("connectionStatus")->layoutDirection(), Qt::RightToLeft);
-        QCOMPARE(card->styleSheet(), QStringLiteral("QFrame#connectionStatusCard { background:") +
-                                         color + "; border:0; border-radius:10px; }");
 
-        // The painted card carries the colour.
-        card->resize(212, 46);
-        const QImage image = card->grab().toImage();
+        // The painted card carries the colour up to its edges, with no
+        // border, and rounded corners over the sidebar's white.
+        sidebar.resize(240, 800);
+        sidebar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
+        const QImage image = render_in(sidebar, card);
         QCOMPARE(image.pixelColor(image.width() / 8, image.height() / 2), QColor(color));
+        QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(color));
+        QCOMPARE(image.pixelColor(image.width() / 2, 0), QColor(color));
+        QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(5, 5), QColor(color));
     }
 
     void footer_signals_are_forwarded() {
