@@ -84,8 +84,9 @@ private Q_SLOTS:
         QListWidget view;
         view.show();
         probe_message_added(&view, 7);
+        // The paint is done when repaint returns: a probe that is on has
+        // printed its line by then.
         view.viewport()->repaint();
-        QTest::qWait(50);
         QCOMPARE(out.text(), QString());
     }
 

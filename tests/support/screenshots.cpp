@@ -1,13 +1,18 @@
 #include "support/screenshots.h"
 
+#include "app/widgets/common/avatar_loader.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPainter>
 #include <QPixmap>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
 
 QString screenshot_path(const QString& name) {
     QDir dir(QStringLiteral(VARZANO_SOURCE_DIR));
@@ -21,6 +26,16 @@ QString screenshot_path(const QString& name) {
 QString save_screenshot(QWidget& widget, const QString& name) {
     const QString path = screenshot_path(name);
     return widget.grab().save(path) ? path : QString();
+}
+
+bool pictures_arrived() {
+    const QNetworkAccessManager* manager = avatar_network_manager();
+    if (manager == nullptr) {
+        return true;
+    }
+    const QList<QNetworkReply*> replies = manager->findChildren<QNetworkReply*>();
+    return std::none_of(replies.begin(), replies.end(),
+                        [](const QNetworkReply* reply) { return reply->isRunning(); });
 }
 
 void hold_page(QWidget& root, QWidget* page, QSize size) {

@@ -17,6 +17,10 @@ QString screenshot_path(const QString& name);
 // or an empty text when the image could not be written.
 QString save_screenshot(QWidget& widget, const QString& name);
 
+// True once no avatar picture is on its way, so that a render shows every
+// picture the rows asked for (for QTRY_VERIFY before a screenshot).
+bool pictures_arrived();
+
 // Makes `root` stand for the main window's page area (object name appRoot,
 // the page filling it), as pages are shown and rendered in tests.
 void hold_page(QWidget& root, QWidget* page, QSize size = QSize(1320, 1000));

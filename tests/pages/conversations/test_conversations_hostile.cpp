@@ -99,7 +99,7 @@ private Q_SLOTS:
         }
         scroll->setValue(0);
         QTRY_VERIFY(active_task_count() == 0);
-        QTest::qWait(0);
+        QTRY_VERIFY(pictures_arrived() && layout_settled(root));
         qInfo("%s", qPrintable(save_screenshot(root, QStringLiteral("inbox/dev_hostile"))));
         root.hide();
         QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);

@@ -18,6 +18,7 @@
 #include "support/page_look.h"
 #include "support/screenshots.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,7 +57,7 @@ class ConversationsLiveTest : public QObject {
     }
     void save(const QString& name) {
         QTRY_VERIFY(active_task_count() == 0);
-        QTest::qWait(0);
+        QTRY_VERIFY(pictures_arrived() && layout_settled(*root_));
         qInfo("%s", qPrintable(save_screenshot(*root_, "inbox/" + name)));
     }
 
@@ -119,7 +120,9 @@ private Q_SLOTS:
         QSignalSpy changed(model(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(model(), &QAbstractItemModel::modelReset);
         QSignalSpy layout(model(), &QAbstractItemModel::layoutChanged);
-        QTest::qWait(1100);
+        // The next second, so the reply's `now` is another one.
+        const qint64 second = QDateTime::currentSecsSinceEpoch();
+        QTRY_VERIFY_WITH_TIMEOUT(QDateTime::currentSecsSinceEpoch() > second, 2000);
         reload();
         QVERIFY(changed.isEmpty());
         QVERIFY(reset.isEmpty());

@@ -113,7 +113,7 @@ struct Window {
     }
     void save(const QString& name) {
         QTRY_VERIFY(active_task_count() == 0);
-        QTest::qWait(0);
+        QTRY_VERIFY(pictures_arrived() && layout_settled(root));
         const QString path = save_screenshot(root, "inbox/" + name);
         QVERIFY2(!path.isEmpty(), "screenshot not written");
         qInfo("%s", qPrintable(path));

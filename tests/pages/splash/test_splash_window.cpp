@@ -119,8 +119,8 @@ private Q_SLOTS:
         QVERIFY(!s.window.progress()->isTextVisible());
         QCOMPARE(s.window.retry()->text(), RETRY);
         QCOMPARE(s.window.retry()->property("variant").toString(), QStringLiteral("secondary"));
-        // Nothing starts before the window is shown.
-        QTest::qWait(0);
+        // Nothing starts before the window is shown, queued work included.
+        QCoreApplication::processEvents();
         QCOMPARE(s.server.request_count(), 0);
 
         s.server.script("ping", ScriptedReply::json("{\"ok\":false}", 503));

@@ -305,18 +305,19 @@ private Q_SLOTS:
         cut->resize(90, 24);
         cut->show();
         QVERIFY(QTest::qWaitForWindowExposed(cut.get()));
+        // Whether the label took the hover to show its whole text.
         const auto hover = [&] {
             QHelpEvent event(QEvent::ToolTip, QPoint(4, 4), cut->mapToGlobal(QPoint(4, 4)));
             QApplication::sendEvent(cut.get(), &event);
+            return event.isAccepted();
         };
-        hover();
+        QVERIFY(hover());
         QTRY_VERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), plain_tooltip(cut->text()));
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
         cut->resize(400, 24);
-        hover();
-        QTest::qWait(0);
+        QVERIFY(!hover());
         QVERIFY(!QToolTip::isVisible());
     }
 };
