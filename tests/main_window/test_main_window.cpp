@@ -821,7 +821,7 @@ private Q_SLOTS:
         auto* button = settings->findChild<QPushButton*>(QStringLiteral("statusButton"));
         QVERIFY(button->isEnabled());
 
-        f.window->sidebar()->account_footer()->menu()->actions().at(1)->trigger();
+        f.window->sidebar()->findChild<QMenu*>(QStringLiteral("accountMenu"))->actions().at(1)->trigger();
         QVERIFY(!button->isEnabled());
         // A choice made meanwhile is dropped, not queued.
         settings->choose_status(QStringLiteral("offline"));

@@ -1,6 +1,6 @@
 #include "support/screenshots.h"
 
-#include "app/widgets/common/avatar_loader.h"
+#include "app/widgets/common/picture_loader.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -29,13 +29,9 @@ QString save_screenshot(QWidget& widget, const QString& name) {
 }
 
 bool pictures_arrived() {
-    const QNetworkAccessManager* manager = avatar_network_manager();
-    if (manager == nullptr) {
-        return true;
-    }
-    const QList<QNetworkReply*> replies = manager->findChildren<QNetworkReply*>();
-    return std::none_of(replies.begin(), replies.end(),
-                        [](const QNetworkReply* reply) { return reply->isRunning(); });
+    // Waiting, downloading and decoding all count as on the way.
+    const PictureLoader* loader = PictureLoader::instance();
+    return loader == nullptr || loader->pending_count() == 0;
 }
 
 void hold_page(QWidget& root, QWidget* page, QSize size) {
