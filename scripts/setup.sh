@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
 )
 TEST_PACKAGES=(
   dbus dbus-daemon gnome-keyring libsecret-tools
-  xvfb xauth trayer xdotool x11-utils x11-apps imagemagick at-spi2-core
+  xvfb xauth trayer xdotool x11-utils x11-apps imagemagick
   g++-mingw-w64-x86-64 wine64
   ffmpeg pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev lld

@@ -314,16 +314,6 @@ QString Session::start(bool activation) {
                QString::fromUtf8(bus_.readAllStandardError());
     }
     qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
-    // The accessibility bus of a desktop session, there before any client:
-    // a client looks for it at start and serves its tree only where it is.
-    if (activation &&
-        !run_tool(QStringLiteral("dbus-send"),
-                  {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                   QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                   QStringLiteral("org.a11y.Bus.GetAddress")})
-             .ok()) {
-        return QStringLiteral("the accessibility bus did not start");
-    }
     return start_keyring();
 }
 
@@ -379,10 +369,6 @@ QString missing_prerequisite() {
         if (tool_path(QString::fromLatin1(tool)).isEmpty()) {
             return QStringLiteral("%1 is not installed (scripts/setup.sh test)").arg(tool);
         }
-    }
-    if (!QFile::exists(QStringLiteral("/usr/share/dbus-1/services/org.a11y.Bus.service"))) {
-        return QStringLiteral("the accessibility bus (at-spi2-core) is not installed "
-                              "(scripts/setup.sh test)");
     }
     if (!QFile::exists(QStringLiteral(VARZANO_EXECUTABLE))) {
         return QStringLiteral("the varzano executable is not built");

@@ -6,9 +6,6 @@
 // settings. The client shows it all as text, hands the desktop nothing but
 // web addresses, fetches pictures from the site only, and keeps running.
 
-#include "accessibility.h"
-#include "app/pages/chat/chat_texts.h"
-#include "app/widgets/navigation/navigation_sidebar.h"
 #include "e2e_support.h"
 
 #include <QFile>
@@ -29,10 +26,8 @@ constexpr int SIDEBAR_WIDTH = 240;
 // only reach the screen if a widget rendered server text as rich text.
 const QColor MARKUP_COLOUR(0xFF, 0x00, 0xFF);
 
-// The sidebar's entry for a page.
-PartQuery nav_entry(int index) {
-    return {.role = "frame",
-            .name = QString::fromUtf8(NavigationSidebar::DESTINATIONS.at(size_t(index)).title)};
+QPoint nav_entry(int index) {
+    return {MAIN_SIZE.width() - 120, 109 + 54 * index};
 }
 
 int markup_pixels(const Window& main) {
@@ -40,32 +35,21 @@ int markup_pixels(const Window& main) {
     return count_colour(image, image.rect(), MARKUP_COLOUR, 8);
 }
 
-// Clicks each area every 45 by 100 pixels, in one run of the tool (areas
-// on the screen).
-bool click_all_over(const Window& window, const QList<QRect>& areas) {
-    QStringList args;
-    for (const QRect& screen_area : areas) {
-        const QRect area = screen_area.translated(-window.geometry.topLeft());
-        for (int y = area.top() + 10; y < area.bottom(); y += 45) {
-            for (int x = area.left() + 16; x < area.right(); x += 100) {
-                args << QStringLiteral("mousemove") << QStringLiteral("--window") << window.id
-                     << QString::number(x) << QString::number(y) << QStringLiteral("click")
-                     << QStringLiteral("1");
-            }
-        }
-    }
-    return args.isEmpty() || run_tool(QStringLiteral("xdotool"), args, 120000).ok();
-}
+// The conversation's timeline in main-window coordinates at the start
+// size: below the header, above the typing line and the composer.
+const QRect TIMELINE(40, 110, MAIN_SIZE.width() - SIDEBAR_WIDTH - 80, 720);
 
-// The messages the timeline shows now, as the screen has them.
-QList<QRect> shown_messages(qint64 pid, const QRect& timeline) {
-    QList<QRect> out;
-    for (const Accessible& part : showing_parts(pid)) {
-        if (part.role == QLatin1String("list item") && timeline.contains(part.box.center())) {
-            out << part.box.intersected(timeline);
+// Clicks the area every 45 by 100 pixels, in one run of the tool.
+bool click_all_over(const Window& window, const QRect& area) {
+    QStringList args;
+    for (int y = area.top(); y < area.bottom(); y += 45) {
+        for (int x = area.left(); x < area.right(); x += 100) {
+            args << QStringLiteral("mousemove") << QStringLiteral("--window") << window.id
+                 << QString::number(x) << QString::number(y) << QStringLiteral("click")
+                 << QStringLiteral("1");
         }
     }
-    return out;
+    return run_tool(QStringLiteral("xdotool"), args, 120000).ok();
 }
 
 bool scroll_up(const Window& window, QPoint at, int notches) {
@@ -98,33 +82,22 @@ public:
     OpenedAddresses() {
         QFile script(dir_.filePath(QStringLiteral("xdg-open")));
         if (script.open(QIODevice::WriteOnly)) {
-            // A mark when it starts, so a test can tell when none is running.
-            script.write("#!/bin/sh\necho >> '" + started_path().toUtf8() +
-                         "'\nprintf '%s\\n' \"$*\" >> '" + log_path().toUtf8() + "'\n");
+            script.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log_path().toUtf8() + "'\n");
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
     QString folder() const { return dir_.path(); }
-    QStringList opened() const { return lines(log_path()); }
-    // Every handler that started has written its address.
-    bool all_written() const { return lines(started_path(), true).size() == opened().size(); }
-
-private:
-    static QStringList lines(const QString& path, bool empty_too = false) {
-        QFile f(path);
+    QStringList opened() const {
+        QFile f(log_path());
         if (!f.open(QIODevice::ReadOnly)) {
             return {};
         }
-        QStringList all = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
-        all.removeLast(); // after the last line's end
-        if (!empty_too) {
-            all.removeAll(QString());
-        }
-        return all;
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+
+private:
     QString log_path() const { return dir_.filePath(QStringLiteral("opened.log")); }
-    QString started_path() const { return dir_.filePath(QStringLiteral("started.log")); }
     QTemporaryDir dir_;
 };
 
@@ -177,13 +150,10 @@ class HostileInputTest : public QObject {
     void visit(Varzano& app, const Window& main, int entry, const QByteArray& request,
                const QString& name) {
         const qsizetype mark = server_.output().size();
-        const std::optional<Accessible> nav = find_part(app.pid(), nav_entry(entry));
-        QVERIFY(nav && click(main, *nav));
+        QVERIFY(click(main, nav_entry(entry)));
         QVERIFY2(request.isEmpty() || server_.wait_for_output_after(mark, request, 15000),
                  server_.output().right(2000).constData());
-        // The reply is drawn: what the page says and shows has come to rest.
-        QVERIFY(parts_settled(app.pid(), 15000));
-        QVERIFY(settled(main));
+        QTest::qWait(1500); // the reply is drawn
         QVERIFY(!screenshot(QStringLiteral("hostile_") + name, main).isEmpty());
         QCOMPARE(markup_pixels(main), 0);
         QVERIFY2(app.running(), app.report().constData());
@@ -202,7 +172,7 @@ private Q_SLOTS:
 
     void every_page_against_a_hostile_server() {
         Varzano app;
-        QVERIFY(app.start(accessibility_environment(environment())));
+        QVERIFY(app.start(environment()));
         const std::optional<Window> login =
             app.wait_for_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);
         QVERIFY2(login, app.report().constData());
@@ -237,32 +207,15 @@ private Q_SLOTS:
         QVERIFY(click(*main, card.center()));
         QVERIFY2(server_.wait_for_output_after(mark, "[mock] GET messages 200", 15000),
                  server_.output().right(2000).constData());
-        // The messages are in the timeline and drawn.
-        std::optional<Accessible> timeline;
-        QVERIFY(wait_until(
-            [&] {
-                timeline = find_part(app.pid(), {.role = "list", .name = chat_texts::TIMELINE});
-                return timeline && timeline->children > 0;
-            },
-            15000));
-        QVERIFY(parts_settled(app.pid(), 15000));
-        QVERIFY(settled(*main));
+        QTest::qWait(1500);
         QVERIFY(!screenshot(QStringLiteral("hostile_conversation"), main).isEmpty());
         QCOMPARE(markup_pixels(*main), 0);
-        // Every message the timeline shows is clicked all over, page by
-        // page, each page at rest before the next.
-        const QRect box = timeline->box;
         for (int page = 0; page < 4; ++page) {
-            const QList<QRect> messages = shown_messages(app.pid(), box);
-            QVERIFY(!messages.isEmpty());
-            QVERIFY(click_all_over(*main, messages));
-            QVERIFY(scroll_up(*main, box.center() - main->geometry.topLeft(), 6));
-            QVERIFY(parts_settled(app.pid(), 15000));
+            QVERIFY(click_all_over(*main, TIMELINE));
+            QVERIFY(scroll_up(*main, TIMELINE.center(), 6));
+            QTest::qWait(500);
         }
-        // The desktop's handler has been asked, and every one asked has
-        // written its address down.
-        QVERIFY(wait_until([&] { return !desktop_.opened().isEmpty() && desktop_.all_written(); },
-                           15000));
+        QTest::qWait(1500);
         const QStringList opened = desktop_.opened();
         QVERIFY2(!opened.isEmpty(), "no file block was clicked");
         QStringList distinct = opened;

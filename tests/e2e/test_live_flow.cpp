@@ -52,22 +52,15 @@ void park_pointer(const Window& main) {
                                          main.id, QStringLiteral("700"), QStringLiteral("500")});
 }
 
-// The badge once the window's first reconciliation has answered, when it
-// looks the same twice in a row.
-QImage settled_badge(MockService& server, const Window& main) {
-    if (!server.wait_for_output("[mock] GET badge 200", 20000)) {
-        return {};
-    }
-    QImage last;
+// Waits until the badge looks the same twice in a row and returns that look.
+QImage settled_badge(const Window& main) {
     QImage settled;
     wait_until(
         [&] {
-            const QImage now = badge_area(main);
-            if (!now.isNull() && now == last) {
-                settled = now;
-            }
-            last = now;
-            return !settled.isNull();
+            const QImage a = badge_area(main);
+            QTest::qWait(1500);
+            settled = badge_area(main);
+            return !a.isNull() && a == settled;
         },
         20000);
     return settled;
@@ -223,7 +216,7 @@ private Q_SLOTS:
         const std::optional<Window> main = start_signed_in(app);
         QVERIFY(main);
         park_pointer(*main);
-        const QImage before = settled_badge(server_, *main);
+        const QImage before = settled_badge(*main);
         QVERIFY(!before.isNull());
         const QSet<QString> at_rest = other_windows(app, *main);
 

@@ -2,8 +2,8 @@
 
 #include "app/platform/single_instance.h"
 #include "app/platform/unix/instance_unix.h"
-#include "e2e_support.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -27,13 +27,14 @@ qint64 lock_holder(const QString& runtime_dir) {
 bool runs_as_the_instance(const QProcess& p, const QString& runtime_dir) {
     const QString socket =
         QDir(runtime_dir).filePath(local_endpoint_name(SINGLE_INSTANCE_MUTEX_NAME));
-    return e2e::wait_until(
-               [&] {
-                   return p.state() == QProcess::NotRunning ||
-                          (lock_holder(runtime_dir) == p.processId() && QFile::exists(socket));
-               },
-               20000) &&
-           p.state() != QProcess::NotRunning;
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && p.state() != QProcess::NotRunning) {
+        if (lock_holder(runtime_dir) == p.processId() && QFile::exists(socket)) {
+            return true;
+        }
+        QTest::qWait(20);
+    }
+    return false;
 }
 } // namespace
 
