@@ -26,7 +26,8 @@ export CXX OUT ROOT
 layer=("$ROOT"/app/platform/win/*.cpp)
 tests=("$ROOT"/tests/platform/win/test_*.cpp)
 if ! printf '%s\0' "${layer[@]}" "${tests[@]}" | xargs -0 -n1 -P4 bash -c \
-    '"$CXX" -std=c++20 -O1 -Wall -Wextra -Werror -municode -I"$ROOT" -I"$ROOT/tests/platform/win" \
+    '"$CXX" -std=c++20 -O1 -Wall -Wextra -Wshadow -Wold-style-cast \
+       -Wnon-virtual-dtor -Woverloaded-virtual -Werror -municode -I"$ROOT" -I"$ROOT/tests/platform/win" \
        -c "$1" -o "$OUT/obj/$(basename "$1" .cpp).o"' _; then
   echo "FAILED to build the Win32 layer or its tests"; exit 1
 fi

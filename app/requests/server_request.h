@@ -33,17 +33,21 @@
 #include <type_traits>
 #include <utility>
 
+// Outside the class: Clang cannot take `= {}` of a nested struct with member
+// initializers as a default argument of the enclosing class.
+struct ServerRequestOptions {
+    // Asked when the outcome arrives; false drops it.
+    std::function<bool()> still_current = {};
+    // Always, after the result or failure has been handled.
+    std::function<void()> finished = {};
+    // Replaces the route's `failed` for this request (an empty function
+    // makes the failure silent apart from its diagnostic line).
+    std::optional<std::function<void(const QString&)>> failed = std::nullopt;
+};
+
 class ServerRequest {
 public:
-    struct Options {
-        // Asked when the outcome arrives; false drops it.
-        std::function<bool()> still_current = {};
-        // Always, after the result or failure has been handled.
-        std::function<void()> finished = {};
-        // Replaces the route's `failed` for this request (an empty function
-        // makes the failure silent apart from its diagnostic line).
-        std::optional<std::function<void(const QString&)>> failed = std::nullopt;
-    };
+    using Options = ServerRequestOptions;
 
     // Lives as long as `owner` (a member of it); outcomes that arrive once
     // the owner has gone are dropped.

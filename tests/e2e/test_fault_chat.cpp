@@ -12,7 +12,6 @@
 using namespace e2e;
 
 namespace {
-constexpr int WINDOW_TIMEOUT_MS = 30000;
 const Account ACCOUNT{QStringLiteral("faults.chat@varzano.test"), QStringLiteral("chat-Secret-4")};
 const QString REQUEST_FAILED = QStringLiteral("[Chat] request failed: ApiError ");
 const QString INVALID_MESSAGES = QStringLiteral("Invalid messages response.");

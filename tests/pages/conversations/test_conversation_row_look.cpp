@@ -68,10 +68,10 @@ QWidget* widget_row(const ConversationRowContent& row, QWidget* parent) {
     auto* title = new QHBoxLayout;
     title->setDirection(QBoxLayout::RightToLeft);
     title->setSpacing(7);
-    QLabel* name = named_label(row.title, "cardTitle", "name", card);
-    name->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    title->addWidget(name);
+    QLabel* name_label = named_label(row.title, "cardTitle", "name", card);
+    name_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    name_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title->addWidget(name_label);
     QWidget* online =
         row.online ? static_cast<QWidget*>(new Dot(SUCCESS, 7, card)) : new QWidget(card);
     online->setFixedSize(7, 7);
