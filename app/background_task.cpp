@@ -3,13 +3,41 @@
 #include "app/utils/diag.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QRunnable>
 #include <QThreadPool>
 #include <exception>
 #include <unordered_map>
 
+#if defined(__SANITIZE_THREAD__)
+#define VARZANO_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VARZANO_TSAN 1
+#endif
+#endif
+#if defined(VARZANO_TSAN)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace background_task_detail {
 namespace {
+
+// Qt hands a runnable to a pool thread, and a posted event to its thread,
+// under locks of its own, which ThreadSanitizer cannot see in an
+// uninstrumented Qt; without these marks every task's captures would look
+// racy in a ThreadSanitizer build.
+void handed_over([[maybe_unused]] void* what) {
+#if defined(VARZANO_TSAN)
+    __tsan_release(what);
+#endif
+}
+
+void taken_over([[maybe_unused]] void* what) {
+#if defined(VARZANO_TSAN)
+    __tsan_acquire(what);
+#endif
+}
 
 // Tasks started and not yet finished. The pool's runnable holds another
 // reference, so a task outlives both its run and its delivery, whichever ends last.
@@ -66,31 +94,89 @@ void deliver_finished(const std::shared_ptr<Task>& task) {
     }
 }
 
+// One step of a task's end on the GUI thread: its outcome, then its finish.
+class DeliveryEvent final : public QEvent {
+public:
+    enum class Step { Outcome, Finished };
+
+    DeliveryEvent(std::shared_ptr<Task> task, Step step)
+        : QEvent(kind())
+        , task_(std::move(task))
+        , step_(step) {}
+
+    static QEvent::Type kind() {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    void deliver() const {
+        if (step_ == Step::Outcome) {
+            deliver_outcome(task_);
+        } else {
+            deliver_finished(task_);
+        }
+    }
+
+private:
+    std::shared_ptr<Task> task_;
+    Step step_;
+};
+
+// Lives on the GUI thread; the pool threads post every task's steps to it,
+// and posted events to one object keep their order.
+class Delivery final : public QObject {
+public:
+    static Delivery* on_gui_thread() {
+        static auto* const delivery = [] {
+            auto* created = new Delivery;
+            if (QCoreApplication* app = QCoreApplication::instance()) {
+                created->moveToThread(app->thread());
+            }
+            return created;
+        }();
+        return delivery;
+    }
+
+    void post(const std::shared_ptr<Task>& task, DeliveryEvent::Step step) {
+        auto* event = new DeliveryEvent(task, step);
+        handed_over(event);
+        QCoreApplication::postEvent(this, event);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        taken_over(event);
+        if (event->type() != DeliveryEvent::kind()) {
+            return QObject::event(event);
+        }
+        static_cast<DeliveryEvent*>(event)->deliver();
+        return true;
+    }
+};
+
 class TaskRunnable final : public QRunnable {
 public:
-    explicit TaskRunnable(std::shared_ptr<Task> task)
-        : task_(std::move(task)) {
+    TaskRunnable(std::shared_ptr<Task> task, Delivery* delivery)
+        : task_(std::move(task))
+        , delivery_(delivery) {
         setAutoDelete(true);
     }
 
     void run() override {
+        taken_over(this);
         try {
             task_->value = task_->fn();
         } catch (...) {
             task_->error = std::current_exception();
         }
         task_->fn = nullptr;
-        QObject* home = QCoreApplication::instance();
-        std::shared_ptr<Task> task = task_;
-        // Two queued events to the same GUI-thread object keep their order.
-        QMetaObject::invokeMethod(
-            home, [task] { deliver_outcome(task); }, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(
-            home, [task] { deliver_finished(task); }, Qt::QueuedConnection);
+        delivery_->post(task_, DeliveryEvent::Step::Outcome);
+        delivery_->post(task_, DeliveryEvent::Step::Finished);
     }
 
 private:
     std::shared_ptr<Task> task_;
+    Delivery* delivery_;
 };
 
 } // namespace
@@ -98,7 +184,9 @@ private:
 std::shared_ptr<BackgroundTask> start(std::shared_ptr<Task> task, QThreadPool* pool) {
     registry().emplace(task.get(), task);
     auto handle = std::make_shared<BackgroundTask>(task);
-    (pool != nullptr ? pool : QThreadPool::globalInstance())->start(new TaskRunnable(task));
+    auto* runnable = new TaskRunnable(task, Delivery::on_gui_thread());
+    handed_over(runnable);
+    (pool != nullptr ? pool : QThreadPool::globalInstance())->start(runnable);
     return handle;
 }
 
