@@ -17,6 +17,7 @@
 #include "app/widgets/navigation/nav_button.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
 #include "support/isolation.h"
+#include "support/model_check.h"
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
 #include "support/stdout_capture.h"
@@ -82,6 +83,7 @@ struct Fixture {
                       ScriptedReply::json(R"({"ok":true,"messages":[]})"));
         window =
             std::make_unique<MainWindow>(*api, state, notifier.get(), options.sync_enabled, config);
+        check_models(window.get());
     }
 
     ~Fixture() {

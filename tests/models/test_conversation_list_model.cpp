@@ -1,6 +1,7 @@
 #include "app/models/conversation_list_model.h"
 #include "app/models/conversation_row_content.h"
 #include "app/styles/palette.h"
+#include "support/model_check.h"
 #include "support/page_look.h"
 
 #include <QJsonArray>
@@ -278,6 +279,7 @@ private Q_SLOTS:
 
     void first_reply_resets_then_unchanged_polls_are_silent() {
         ConversationListModel model(config_);
+        check_model(&model);
         Signals spy(model);
         const QStringList wanted = model.apply(conversations({1, 2, 3}), "2025-05-15 09:30:00");
         QVERIFY(wanted.isEmpty());
@@ -293,6 +295,7 @@ private Q_SLOTS:
 
     void changed_records_repaint_only_their_rows() {
         ConversationListModel model(config_);
+        check_model(&model);
         QJsonArray list;
         for (int id = 1; id <= 50; ++id) {
             list.append(conversation(id));
@@ -317,6 +320,7 @@ private Q_SLOTS:
     // their identity, so the view's current row follows its conversation.
     void order_follows_the_reply_and_rows_keep_their_identity() {
         ConversationListModel model(config_);
+        check_model(&model);
         model.apply(conversations({1, 2, 3, 4}), {});
         QPersistentModelIndex focused = model.index(2); // conversation 3
         QPersistentModelIndex gone = model.index(1);    // conversation 2
@@ -334,6 +338,7 @@ private Q_SLOTS:
 
     void a_reply_without_any_known_row_resets() {
         ConversationListModel model(config_);
+        check_model(&model);
         model.apply(conversations({1, 2}), {});
         Signals spy(model);
         model.apply(conversations({5, 6, 7}), {});
@@ -348,6 +353,7 @@ private Q_SLOTS:
 
     void time_labels_follow_the_server_date() {
         ConversationListModel model(config_);
+        check_model(&model);
         QJsonObject given = conversation(2);
         given.insert("time_label", "09:00");
         model.apply(QJsonArray{conversation(1), given}, "2025-05-15 23:59:58");
@@ -361,6 +367,7 @@ private Q_SLOTS:
 
     void entries_that_are_not_objects_and_odd_ids() {
         ConversationListModel model(config_);
+        check_model(&model);
         QJsonArray list{conversation(1),
                         5,
                         "x",
@@ -379,6 +386,7 @@ private Q_SLOTS:
 
     void records_carry_the_server_time_only_when_the_reply_had_one() {
         ConversationListModel model(config_);
+        check_model(&model);
         model.apply(conversations({1}), {});
         QVERIFY(!model.record(0).contains("server_now"));
         QCOMPARE(model.data(model.index(0), ConversationListModel::RecordRole).toJsonObject(),
@@ -392,6 +400,7 @@ private Q_SLOTS:
 
     void pictures_are_asked_for_once_and_repaint_their_rows() {
         ConversationListModel model(config_);
+        check_model(&model);
         auto with_picture = [](int id, const QString& path) {
             QJsonObject record = conversation(id);
             record.insert("visitor_avatar", path);

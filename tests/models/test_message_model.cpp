@@ -1,4 +1,5 @@
 #include "app/models/message_model.h"
+#include "support/model_check.h"
 #include "support/page_look.h"
 
 #include <QSignalSpy>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     // within one batch, while id 0 (and unreadable ids) are added each time.
     void de_duplication_by_id() {
         MessageModel model;
+        check_model(&model);
         QCOMPARE(model.append(QList<QJsonObject>{record(5), record(6), record(5), record(0)}), 3);
         QCOMPARE(model.append(QList<QJsonObject>{record(6), record(0),
                                                  QJsonObject{{"id", "x"}, {"sender", "note"}}}),
@@ -43,6 +45,7 @@ private Q_SLOTS:
     // timeline holds already is left out of it.
     void prepend_keeps_the_block_order() {
         MessageModel model;
+        check_model(&model);
         model.append(QList<QJsonObject>{record(121), record(122)});
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QList<QJsonObject> page;
@@ -62,6 +65,7 @@ private Q_SLOTS:
 
     void clear_forgets_the_ids() {
         MessageModel model;
+        check_model(&model);
         model.append(record(9));
         model.clear();
         QCOMPARE(model.rowCount(), 0);
@@ -97,6 +101,7 @@ private Q_SLOTS:
         QFETCH(QString, copied);
         QFETCH(QString, spoken);
         MessageModel model;
+        check_model(&model);
         model.append(message);
         const QModelIndex index = model.index(0);
         QCOMPARE(index.data(Qt::DisplayRole).toString(), copied);

@@ -12,6 +12,7 @@
 #include "app/widgets/messages/message_view.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
+#include "support/model_check.h"
 #include "support/page_look.h"
 #include "support/scripted_server.h"
 
@@ -72,6 +73,7 @@ struct ChatFixture {
             ScriptedReply::json(R"({"ok":true,"members":[{"id":4,"name":"Nima Rostami"}]})"));
         server.script(QStringLiteral("canned"), ScriptedReply::json(R"({"ok":true,"canned":[]})"));
         page = std::make_unique<ChatPage>(*api, state);
+        check_models(page.get());
         page->resize(1100, 800);
         page->show();
     }
@@ -117,6 +119,7 @@ struct DevChatFixture {
         api = std::make_unique<MobileApiClient>(config);
         state.apply_login(api->login(DevServer::email(), DevServer::password()));
         page = std::make_unique<ChatPage>(*api, state);
+        check_models(page.get());
         page->resize(1330, 940);
         page->show();
     }

@@ -14,6 +14,7 @@
 #include "app/state/app_state.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
+#include "support/model_check.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
         state.apply_login(api.login(DevServer::email(), DevServer::password()));
         QWidget root;
         auto* page = new ConversationsPage(api, state, &root);
+        check_models(page);
         hold_page(root, page);
         root.show();
         QVERIFY(QTest::qWaitForWindowExposed(&root));

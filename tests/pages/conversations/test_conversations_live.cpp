@@ -15,6 +15,7 @@
 #include "app/background_task.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
+#include "support/model_check.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
 
@@ -79,6 +80,7 @@ private Q_SLOTS:
         state_->apply_login(login);
         root_ = std::make_unique<QWidget>();
         page_ = new ConversationsPage(*api_, *state_, root_.get());
+        check_models(page_);
         hold_page(*root_, page_);
         root_->show();
         QVERIFY(QTest::qWaitForWindowExposed(root_.get()));

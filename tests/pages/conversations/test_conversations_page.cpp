@@ -16,6 +16,7 @@
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/plain_tooltip.h"
 #include "support/isolation.h"
+#include "support/model_check.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
@@ -105,6 +106,7 @@ struct Fixture {
         login.insert("permissions", options.permissions);
         state.apply_login(login);
         page = std::make_unique<ConversationsPage>(*api, state);
+        check_models(page.get());
         page->resize(1200, 900);
     }
 

@@ -1,5 +1,6 @@
 #include "app/models/message_model.h"
 #include "app/widgets/messages/message_view.h"
+#include "support/model_check.h"
 #include "support/page_look.h"
 
 #include <QAccessible>
@@ -81,6 +82,7 @@ class MessageViewTest : public QObject {
         MessageModel model;
         MessageView view;
         Shown() {
+            check_model(&model);
             view.set_model(&model);
             view.resize(800, 500);
             view.show();
