@@ -35,32 +35,34 @@ void ContactListModel::set_contacts(const QList<QJsonObject>& contacts) {
     for (int i = 0; i < contacts.size(); ++i) {
         wanted << key_of(contacts.at(i), i);
     }
+    // The rows' keys as they were, moved along with the rows: a row without
+    // a key keeps the key of its old position while others come and go.
+    QStringList held;
+    for (int i = 0; i < rows_.size(); ++i) {
+        held << key_of(rows_.at(i), i);
+    }
     // Rows that went away, from the bottom so the indexes stay valid.
     for (int i = int(rows_.size()) - 1; i >= 0; --i) {
-        if (!wanted.contains(key_of(rows_.at(i), i))) {
+        if (!wanted.contains(held.at(i))) {
             beginRemoveRows(QModelIndex(), i, i);
             rows_.removeAt(i);
+            held.removeAt(i);
             endRemoveRows();
         }
     }
     for (int i = 0; i < contacts.size(); ++i) {
-        const QString& key = wanted.at(i);
-        int found = -1;
-        for (int j = i; j < rows_.size(); ++j) {
-            if (key_of(rows_.at(j), j) == key) {
-                found = j;
-                break;
-            }
-        }
+        const int found = int(held.indexOf(wanted.at(i), i));
         if (found < 0) {
             beginInsertRows(QModelIndex(), i, i);
             rows_.insert(i, contacts.at(i));
+            held.insert(i, wanted.at(i));
             endInsertRows();
             continue;
         }
         if (found != i) {
             beginMoveRows(QModelIndex(), found, found, QModelIndex(), i);
             rows_.move(found, i);
+            held.move(found, i);
             endMoveRows();
         }
         if (rows_.at(i) != contacts.at(i)) {
@@ -68,6 +70,12 @@ void ContactListModel::set_contacts(const QList<QJsonObject>& contacts) {
             const QModelIndex changed = index(i);
             Q_EMIT dataChanged(changed, changed);
         }
+    }
+    // A key held more often than the new list has it leaves rows below.
+    if (rows_.size() > contacts.size()) {
+        beginRemoveRows(QModelIndex(), int(contacts.size()), int(rows_.size()) - 1);
+        rows_.resize(contacts.size());
+        endRemoveRows();
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/dev_server.h"
 #include "support/hostile_text.h"
 #include "support/isolation.h"
+#include "support/model_check.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
@@ -53,6 +54,7 @@ struct Fixture {
     }
     void build() {
         page = std::make_unique<ContactsPage>(*api);
+        check_models(page.get());
         page->resize(1100, 900);
         auth = std::make_unique<QSignalSpy>(page.get(), &ContactsPage::auth_failed);
     }
@@ -380,6 +382,7 @@ private Q_SLOTS:
     // their place in the model.
     void reload_diffs_by_visitor() {
         ContactListModel model;
+        check_model(&model);
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
         QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
         QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -397,6 +400,46 @@ private Q_SLOTS:
         }
         QCOMPARE(keys, (QStringList{"c", "a", "d"}));
         QCOMPARE(model.contact(0).value("preview").toString(), QStringLiteral("2"));
+    }
+
+    // After any reload the model holds the new list as given, whatever
+    // keys repeat or are missing (a row without a key is keyed by its place).
+    void reload_holds_the_list_as_given_data() {
+        QTest::addColumn<QList<QJsonObject>>("before");
+        QTest::addColumn<QList<QJsonObject>>("after");
+        auto row = [](const char* key, const char* name) {
+            QJsonObject contact{{"name", name}};
+            if (*key != '\0') {
+                contact.insert("key", key);
+            }
+            return contact;
+        };
+        QTest::newRow("a key twice, then once")
+            << QList{row("a", "1"), row("a", "2"), row("b", "3")}
+            << QList{row("a", "4"), row("b", "3")};
+        QTest::newRow("a key once, then twice")
+            << QList{row("a", "1"), row("b", "2")}
+            << QList{row("a", "1"), row("a", "3"), row("b", "2")};
+        QTest::newRow("a repeated key moves down")
+            << QList{row("a", "1"), row("a", "2"), row("b", "3"), row("c", "4")}
+            << QList{row("b", "3"), row("c", "4"), row("a", "1")};
+        QTest::newRow("rows without a key around keyed ones")
+            << QList{row("", "1"), row("b", "2"), row("", "3")}
+            << QList{row("b", "2"), row("", "4"), row("", "3"), row("", "5")};
+    }
+
+    void reload_holds_the_list_as_given() {
+        QFETCH(QList<QJsonObject>, before);
+        QFETCH(QList<QJsonObject>, after);
+        ContactListModel model;
+        check_model(&model);
+        model.set_contacts(before);
+        model.set_contacts(after);
+        QList<QJsonObject> held;
+        for (int i = 0; i < model.rowCount(); ++i) {
+            held << model.contact(i);
+        }
+        QCOMPARE(held, after);
     }
 
     void against_the_development_server() {
