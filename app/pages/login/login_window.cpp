@@ -89,9 +89,9 @@ LoginWindow::LoginWindow(MobileApiClient& api, SessionKeeper& keeper, const QStr
     , keeper_(keeper)
     , demo_mode_(config.demo_mode)
     // No session is asked for yet: a refusal is wrong credentials, shown as any failure.
-    , sign_in_request_(this, FailureRoute{QString(),
-                                          [this](const QString& message) { fail_sign_in(message); },
-                                          [this](const QString& text) { fail_sign_in(text); }}) {
+    , sign_in_request_(this,
+                       FailureRoute{QString(), [this](const QString& text) { fail_sign_in(text); },
+                                    [this](const QString& text) { fail_sign_in(text); }}) {
     build(message);
 }
 

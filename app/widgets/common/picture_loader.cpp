@@ -1,7 +1,7 @@
 #include "app/widgets/common/picture_loader.h"
 
-#include "app/widgets/common/picture_decoder.h"
 #include "app/background_task.h"
+#include "app/widgets/common/picture_decoder.h"
 
 #include <QCache>
 #include <QCoreApplication>
@@ -195,10 +195,11 @@ void PictureLoader::start(const QString& address) {
     }
     // Each stop below is the handler's last step: aborting finishes the reply at once.
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, address, reply] {
-        Pending* p = downloading(address, reply);
+        Pending* pending = downloading(address, reply);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (p != nullptr && length.isValid() && length.toLongLong() > PICTURE_MAX_BODY_BYTES) {
-            p->failure = Failure::TooLarge;
+        if (pending != nullptr && length.isValid() &&
+            length.toLongLong() > PICTURE_MAX_BODY_BYTES) {
+            pending->failure = Failure::TooLarge;
             reply->abort();
         }
     });

@@ -1,5 +1,6 @@
 #include "app/api/mobile_api_client.h"
 #include "app/application/startup.h"
+#include "app/background_task.h"
 #include "app/data/demo/demo_data.h"
 #include "app/main_window/main_window.h"
 #include "app/pages/settings/settings_page.h"
@@ -12,7 +13,6 @@
 #include "app/widgets/common/switch.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
-#include "app/background_task.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
@@ -81,13 +81,13 @@ struct Fixture {
     QMessageBox* box() const { return page->findChild<QMessageBox*>("messageBox"); }
     int status_requests() const { return int(server.requests_for("set_status").size()); }
 
-    // Opens the menu as the operator does and picks the entry for `status`.
-    void choose(const QString& status) {
+    // Opens the menu as the operator does and picks the entry for `wanted`.
+    void choose(const QString& wanted) {
         button()->click();
         QMenu* open = menu();
         QVERIFY(open);
         const QString title =
-            status == QLatin1String("online") ? QStringLiteral("آنلاین") : QStringLiteral("آفلاین");
+            wanted == QLatin1String("online") ? QStringLiteral("آنلاین") : QStringLiteral("آفلاین");
         for (QAction* a : open->actions()) {
             if (a->text().trimmed().endsWith(title)) {
                 a->trigger();
