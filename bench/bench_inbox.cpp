@@ -11,6 +11,7 @@
 // Usage: bench_inbox [runs] [idle seconds]   (idle seconds 0 skips part 4)
 
 #include "app/api/mobile_api_client.h"
+#include "app/background_task.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
 #include "app/pages/conversations/conversation_row.h"
@@ -18,7 +19,6 @@
 #include "app/state/app_state.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/picture_loader.h"
-#include "app/background_task.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/page_look.h"

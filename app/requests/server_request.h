@@ -20,8 +20,8 @@
 // updated: owner-wide state (a button enabled again, a loading bar, a
 // follow-up call) belongs there.
 
-#include "app/requests/failure_route.h"
 #include "app/background_task.h"
+#include "app/requests/failure_route.h"
 
 #include <QObject>
 #include <QPointer>

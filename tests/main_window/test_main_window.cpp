@@ -823,7 +823,11 @@ private Q_SLOTS:
         auto* button = settings->findChild<QPushButton*>(QStringLiteral("statusButton"));
         QVERIFY(button->isEnabled());
 
-        f.window->sidebar()->findChild<QMenu*>(QStringLiteral("accountMenu"))->actions().at(1)->trigger();
+        f.window->sidebar()
+            ->findChild<QMenu*>(QStringLiteral("accountMenu"))
+            ->actions()
+            .at(1)
+            ->trigger();
         QVERIFY(!button->isEnabled());
         // A choice made meanwhile is dropped, not queued.
         settings->choose_status(QStringLiteral("offline"));

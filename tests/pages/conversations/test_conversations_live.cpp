@@ -3,6 +3,7 @@
 // endpoint; screenshots of what it shows in build/screenshots/inbox/.
 
 #include "app/api/mobile_api_client.h"
+#include "app/background_task.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
 #include "app/pages/conversations/conversation_row.h"
@@ -12,7 +13,6 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/picture_loader.h"
-#include "app/background_task.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
 #include "support/model_check.h"
