@@ -112,7 +112,10 @@ private Q_SLOTS:
             QVERIFY(!screenshot(shot_name(QStringLiteral("close ") + fault.name)).isEmpty());
             QVERIFY(!server_.control(no_faults()).isEmpty());
             QVERIFY(close_warning_boxes(app));
-            QCOMPARE(close_button(*main), open_button);
+            // The button comes back enabled when the failed request has
+            // finished, and is drawn again a moment later.
+            QVERIFY2(wait_until([&] { return close_button(*main) == open_button; }, 5000),
+                     qPrintable(fault.name));
         }
         // The stalled close the client gave up on is still answered, and
         // applied, by the server, and the page's polls then show it closed.
