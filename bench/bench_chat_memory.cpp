@@ -30,6 +30,8 @@
 #include <malloc.h>
 #include <unistd.h>
 
+using chat_bench::bytes;
+
 namespace {
 
 constexpr int PAGE = 50;
@@ -58,10 +60,6 @@ bool wait_until(const std::function<bool()>& done, int ms = 20000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
-}
-
-QByteArray bytes(const QJsonObject& reply) {
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
 } // namespace

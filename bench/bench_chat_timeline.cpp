@@ -31,6 +31,8 @@
 #include <functional>
 #include <vector>
 
+using chat_bench::bytes;
+
 namespace {
 
 constexpr qint64 NEWEST = 100000;
@@ -58,10 +60,6 @@ struct Figures {
                     what, at(wall, 0.5), at(wall, 0.9), at(cpu, 0.5), target);
     }
 };
-
-QByteArray bytes(const QJsonObject& reply) {
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
 
 // Counts the timeline's paints.
 class Paints : public QObject {

@@ -17,6 +17,7 @@
 #include "app/state/app_state.h"
 #include "app/widgets/common/picture_loader.h"
 #include "bench_login.h"
+#include "chat_bench_data.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
 #include "support/pictures.h"
@@ -37,6 +38,8 @@
 #include <malloc.h>
 #include <map>
 #include <string>
+
+using chat_bench::bytes;
 
 namespace {
 
@@ -70,24 +73,11 @@ void reset_peak() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-QByteArray bytes(const QJsonObject& reply) {
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
-}
-
+// An inbox row whose avatar is picture `id`.
 QJsonObject row(int id) {
-    return {{"id", id + 1},
-            {"ticket_id", QStringLiteral("#C-%1").arg(10300 - id)},
-            {"status", "open"},
-            {"channel", id % 2 ? "whatsapp" : "web"},
-            {"visitor_name", id % 3 ? "سارا محمدی" : "Emily Carter"},
-            {"visitor_avatar", QStringLiteral("/pictures/%1.png").arg(id)},
-            {"last_body", "سلام، وقت بخیر"},
-            {"last_sender", "visitor"},
-            {"assigned_user_id", 2},
-            {"assigned_name", "Sara Karimi"},
-            {"priority", "medium"},
-            {"unread", id % 3},
-            {"last_message_at", "2025-05-15 09:28:00"}};
+    QJsonObject r = chat_bench::inbox_row(id + 1);
+    r.insert(QStringLiteral("visitor_avatar"), QStringLiteral("/pictures/%1.png").arg(id));
+    return r;
 }
 
 // The reply for picture `id`; stalls last past the client's time-out.

@@ -36,6 +36,8 @@
 #include <unistd.h>
 #include <vector>
 
+using chat_bench::bytes;
+
 namespace {
 
 constexpr int INBOX_ROWS = 50;
@@ -131,10 +133,6 @@ int bare(int argc, char** argv) {
     QTimer::singleShot(SETTLE_MS, &app,
                        [] { report("rss_mb=" + QByteArray::number(resident_mb(), 'f', 1)); });
     return app.exec();
-}
-
-QByteArray bytes(const QJsonObject& reply) {
-    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
 void serve(ScriptedServer& server) {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
 
@@ -15,7 +16,8 @@ inline const QStringList PERSIAN = {
     "سلام، وقت بخیر. سفارشم هنوز نرسیده و در سامانه هم وضعیتش تغییر نکرده است.",
     "پرداخت انجام شد ولی پیامک تایید نیامد؛ لطفاً بررسی کنید.",
     "ممنون از پیگیری شما",
-    "کد تخفیف را وارد می‌کنم ولی پیغام خطا می‌دهد که منقضی شده است، در حالی که "
+    "کد تخفیف را وارد می‌کنم ولی پیغام خطا می‌دهد که منقضی شده است، در حالی "
+    "که "
     "تا "
     "آخر "
     "ماه "
@@ -90,6 +92,11 @@ inline QJsonArray messages(qint64 from, qint64 to, qint64 last) {
         list.append(message(id, last));
     }
     return list;
+}
+
+// A reply as the server sends it.
+inline QByteArray bytes(const QJsonObject& reply) {
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
 // A row of the inbox, conversation `id`.

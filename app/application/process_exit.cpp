@@ -3,16 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-// LeakSanitizer comes with AddressSanitizer, except on Windows.
-#if defined(_WIN32)
-#elif defined(__SANITIZE_ADDRESS__)
-#define VARZANO_LEAK_CHECK 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VARZANO_LEAK_CHECK 1
-#endif
-#endif
-
+// VARZANO_LEAK_CHECK: the build has LeakSanitizer (set by CMake).
 #ifdef VARZANO_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
 #endif

@@ -25,8 +25,18 @@ SessionKeeper::SessionKeeper(MobileApiClient& api, SecureTokenStore& token_store
 
 void SessionKeeper::keep(const QString& token, qint64 expires_in) {
     SecureTokenStore* store = &token_store_;
-    save_.restart([store, token, expires_in] { store->save(token, QJsonValue(expires_in)); },
-                  [] {});
+    // Only the store's own texts reach the line, and those never carry the token.
+    save_.restart(
+        [store, token, expires_in] {
+            try {
+                store->save(token, QJsonValue(expires_in));
+            } catch (const SecureStoreError&) {
+                throw;
+            } catch (...) {
+                throw SecureStoreError(STORE_UNAVAILABLE_TEXT);
+            }
+        },
+        [] {});
     MobileApiClient* api = &api_;
     online_.restart([api] { api->set_status(QStringLiteral("online")); }, [] {});
 }
