@@ -5,7 +5,7 @@ BENCH_BUILD_DIR ?= build/bench
 JOBS ?= $(shell nproc)
 CMAKE_GENERATOR ?= Ninja
 
-.PHONY: run test live bench fuzz build build-test format screenshots clean
+.PHONY: run test live bench fuzz build build-test package format screenshots clean
 
 # Configured once; afterwards the build tool re-runs CMake itself when a
 # CMakeLists.txt changes.
@@ -27,6 +27,12 @@ build: $(BUILD_DIR)/CMakeCache.txt
 
 run: build
 	KESTROVA_DEMO_MODE=1 $(BUILD_DIR)/varzano
+
+# The Debian package of the Release build, beside it in $(BUILD_DIR)
+# (varzano_<version>_amd64.deb).
+package: build
+	bash scripts/setup.sh package
+	cmake --build $(BUILD_DIR) -t package
 
 build-test: $(TEST_BUILD_DIR)/CMakeCache.txt
 	bash scripts/setup.sh test

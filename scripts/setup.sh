@@ -16,15 +16,20 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64 wine64
   ffmpeg pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev lld
+  desktop-file-utils appstream file fonts-noto-color-emoji
 )
-RUN_PACKAGES=(ffmpeg)
+RUN_PACKAGES=(ffmpeg fonts-noto-color-emoji)
+# CPack's Debian generator reads the executable's libraries with file and
+# dpkg-shlibdeps; the validators check the desktop entry and AppStream data.
+PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)
 FORMAT_PACKAGES=(clang-format git)
 
 case "${1:-build}" in
   build) wanted=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}") ;;
   test) wanted=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  package) wanted=("${BUILD_PACKAGES[@]}" "${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
   format) wanted=("${FORMAT_PACKAGES[@]}") ;;
-  *) echo "usage: $0 [build|test|format]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|test|package|format]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -3,6 +3,7 @@
 #include "app/application/application_controller.h"
 #include "app/config.h"
 #include "app/diagnostics/probe.h"
+#include "app/pages/chat/voice_converter.h"
 #include "app/platform/dotenv.h"
 #include "app/platform/native.h"
 #include "app/platform/single_instance.h"
@@ -178,6 +179,7 @@ int run_application(int argc, char** argv,
     QObject::connect(&app, &QCoreApplication::aboutToQuit, guard.get(),
                      &SingleInstanceGuard::close);
 
+    report_ffmpeg();
     start_probe(app);
     ApplicationController controller(app);
     controller.start();

@@ -42,6 +42,11 @@ FfmpegLocation locate_ffmpeg(const QString& root) {
 #endif
 }
 
+void report_ffmpeg(const QString& root) {
+    const FfmpegLocation ffmpeg = locate_ffmpeg(root);
+    diag(QStringLiteral("Audio"), ffmpeg.found ? "FFmpeg:" : "FFmpeg not found:", ffmpeg.path);
+}
+
 VoiceConverter::VoiceConverter(QString root, QObject* parent)
     : QObject(parent)
     , root_(std::move(root)) {}

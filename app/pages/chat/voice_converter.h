@@ -23,6 +23,11 @@ struct FfmpegLocation {
 // else `ffmpeg` on the PATH.
 FfmpegLocation locate_ffmpeg(const QString& root = project_root());
 
+// Prints at start where voice messages will be converted ("[Audio] FFmpeg:
+// path"), or that they cannot be ("[Audio] FFmpeg not found: path"): without
+// it a missing tool shows only when the first recording ends.
+void report_ffmpeg(const QString& root = project_root());
+
 class VoiceConverter : public QObject {
     Q_OBJECT
 public:

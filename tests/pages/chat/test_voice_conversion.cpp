@@ -204,6 +204,37 @@ private Q_SLOTS:
         QTRY_COMPARE(failed.size(), 2);
     }
 
+    // The start-up line names the program a recording will be converted
+    // with: the one beside the client before one on the PATH.
+    void start_up_names_the_ffmpeg_found_data() {
+        QTest::addColumn<bool>("bundled");
+        QTest::addColumn<bool>("on_path");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("beside the client") << true << true << "[Audio] FFmpeg: %1/tools/ffmpeg";
+        QTest::newRow("on the PATH") << false << true << "[Audio] FFmpeg: %2/ffmpeg";
+        QTest::newRow("nowhere") << false << false << "[Audio] FFmpeg not found: %1/tools/ffmpeg";
+    }
+    void start_up_names_the_ffmpeg_found() {
+        QFETCH(bool, bundled);
+        QFETCH(bool, on_path);
+        QFETCH(QString, line);
+        FakeRoot fake;
+        NoFfmpegOnPath no_path;
+        if (bundled) {
+            fake.install("exit 0\n");
+        }
+        if (on_path) {
+            const QString tool = no_path.empty.filePath("ffmpeg");
+            QVERIFY(voice_files::write_file(tool, "#!/bin/sh\nexit 0\n"));
+            QVERIFY(QFile::setPermissions(tool, QFile::ReadOwner | QFile::ExeOwner));
+        }
+        StdoutCapture out;
+        report_ffmpeg(fake.root());
+        QCOMPARE(out.text(),
+                 QString(line).replace("%1", fake.root()).replace("%2", no_path.empty.path()) +
+                     "\n");
+    }
+
     void one_conversion_at_a_time() {
         FakeRoot fake;
         fake.install("sleep 1\nfor last in \"$@\"; do :; done\nprintf x > \"$last\"\n");
