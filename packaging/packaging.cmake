@@ -18,7 +18,7 @@ set(VARZANO_DICTIONARIES_DIR "" CACHE PATH "Folder of Hunspell dictionaries a Wi
 
 install(TARGETS varzano RUNTIME DESTINATION ${VARZANO_INSTALL_DIR})
 install(DIRECTORY assets fonts tools DESTINATION ${VARZANO_INSTALL_DIR} PATTERN README.md EXCLUDE)
-if(EXISTS ${VARZANO_QT_TRANSLATION})
+if(EXISTS "${VARZANO_QT_TRANSLATION}")
   install(FILES ${VARZANO_QT_TRANSLATION} DESTINATION ${VARZANO_INSTALL_DIR}/translations)
 endif()
 
@@ -37,3 +37,16 @@ else()
 endif()
 
 include(CPack)
+
+# The Debian package of this build's executable, installed into a scratch
+# root and started from its desktop entry; the Windows installer made from
+# these rules in a MinGW build around a stand-in program and installed and
+# uninstalled under Wine.
+if(VARZANO_BUILD_TESTS AND NOT WIN32 AND NOT VARZANO_THREAD_TESTS_ONLY)
+  add_test(NAME package_deb
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-package.sh ${CMAKE_BINARY_DIR})
+  add_test(NAME package_windows_installer
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-windows-installer.sh ${CMAKE_BINARY_DIR}/windows-installer)
+  set_tests_properties(package_deb package_windows_installer PROPERTIES
+    LABELS package TIMEOUT 600 SKIP_RETURN_CODE 77)
+endif()

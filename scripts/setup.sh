@@ -16,7 +16,7 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64 wine64
   ffmpeg pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev lld
-  desktop-file-utils appstream file fonts-noto-color-emoji
+  desktop-file-utils appstream file fonts-noto-color-emoji nsis
 )
 RUN_PACKAGES=(ffmpeg fonts-noto-color-emoji)
 # CPack's Debian generator reads the executable's libraries with file and

@@ -29,11 +29,3 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, fonts-noto-color-emoji")
 # asks to sign in every time.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, qt6-wayland")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-
-# The package built from this build's executable, installed into a scratch
-# root and started there from its desktop entry.
-if(VARZANO_BUILD_TESTS AND NOT VARZANO_THREAD_TESTS_ONLY)
-  add_test(NAME package_deb
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/test-package.sh ${CMAKE_BINARY_DIR})
-  set_tests_properties(package_deb PROPERTIES LABELS package TIMEOUT 600 SKIP_RETURN_CODE 77)
-endif()
