@@ -22,10 +22,10 @@ done
 # the tree's own by walking up.
 scratch=$(mktemp -d /tmp/varzano-package.XXXXXX)
 client=
-xvfb=
+PRIVATE_XVFB_PID=
 cleanup() {
   [ -n "$client" ] && kill -KILL "$client" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "$PRIVATE_XVFB_PID" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null
   rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -94,14 +94,10 @@ fi
 echo "Exec: ${command[*]} -> $program"
 
 # A display of its own, large enough for the main window, where Xvfb is.
-if command -v Xvfb >/dev/null; then
-  Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-  [ -s "$scratch/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(tr -d '\n' <"$scratch/display")"
-elif [ -z "${DISPLAY:-}" ]; then
-  echo "SKIPPED: no X display and no Xvfb"; exit 77
+. "$ROOT/scripts/private-display.sh"
+if ! start_private_display 1920x1200 "$scratch/display"; then
+  [ -n "$PRIVATE_XVFB_PID" ] && fail "Xvfb did not start"
+  [ -n "${DISPLAY:-}" ] || { echo "SKIPPED: no X display and no Xvfb"; exit 77; }
 fi
 
 # A user of its own (no instance lock, settings or keyring shared), a working

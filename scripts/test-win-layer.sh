@@ -32,15 +32,9 @@ if ! printf '%s\0' "${layer[@]}" "${tests[@]}" | xargs -0 -n1 -P4 bash -c \
   echo "FAILED to build the Win32 layer or its tests"; exit 1
 fi
 
-xvfb_pid=
-trap '[ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
-if command -v Xvfb >/dev/null; then
-  rm -f "$OUT/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-  [ -s "$OUT/display" ] && export DISPLAY=":$(tr -d '\n' <"$OUT/display")"
-fi
+. "$ROOT/scripts/private-display.sh"
+trap '[ -n "$PRIVATE_XVFB_PID" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null' EXIT
+start_private_display 1024x768 "$OUT/display" || true
 if [ -z "${DISPLAY:-}" ]; then
   echo "note: no X display (Xvfb is not installed): window activation is not checked"
   export WIN_LAYER_NO_DISPLAY=1

@@ -64,15 +64,10 @@ echo "installer: $installer ($(stat -c %s "$installer") bytes)"
 
 export WINEPREFIX="$OUT/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
-xvfb_pid=
-trap '"$WINESERVER" -k 2>/dev/null; [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null' EXIT
-if command -v Xvfb >/dev/null; then
-  rm -f "$OUT/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$OUT/display" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$OUT/display" ] && break; sleep 0.1; done
-  [ -s "$OUT/display" ] && export DISPLAY=":$(tr -d '\n' <"$OUT/display")"
-fi
+. "$ROOT/scripts/private-display.sh"
+trap '"$WINESERVER" -k 2>/dev/null; [ -n "$PRIVATE_XVFB_PID" ] && kill "$PRIVATE_XVFB_PID" 2>/dev/null' EXIT
+# The installer's windows want a display, though a silent one shows none.
+start_private_display 1024x768 "$OUT/display" || true
 
 drive="$WINEPREFIX/drive_c"
 app="$drive/Program Files/Varzano"
