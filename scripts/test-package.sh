@@ -54,7 +54,8 @@ if [ "$(id -u)" -eq 0 ] && command -v dpkg >/dev/null; then
   mkdir -p "$admin/info" "$admin/updates" "$admin/triggers"
   cp /var/lib/dpkg/status "$admin/status"
   : >"$admin/available"
-  dpkg --root="$root" -i "$DEB" >"$scratch/dpkg.log" 2>&1 ||
+  # dpkg wants ldconfig and start-stop-daemon on the PATH.
+  PATH="$PATH:/usr/sbin:/sbin" dpkg --root="$root" -i "$DEB" >"$scratch/dpkg.log" 2>&1 ||
     { grep -v 'files list file for package' "$scratch/dpkg.log"; fail "dpkg -i"; }
   dpkg --root="$root" -s varzano | grep -q '^Status: install ok installed' || fail "dpkg status"
   echo "installed with dpkg into $root"
