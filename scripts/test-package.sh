@@ -82,6 +82,9 @@ echo "desktop-file-validate:"
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 echo "appstreamcli validate:"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+# The metadata with the entry and icons it refers to, as installed.
+appstreamcli validate-tree --no-net "$prefix" >"$scratch/tree.log" 2>&1 ||
+  { cat "$scratch/tree.log"; fail "appstreamcli validate-tree"; }
 
 # The entry's command with its field codes dropped; a bare name is looked
 # up on the PATH, here the scratch root's bin first.
