@@ -162,3 +162,15 @@ std::optional<QString> truthy_text(const QJsonValue& value) {
     }
     return t;
 }
+
+QList<QJsonObject> object_entries(const QJsonValue& value) {
+    QList<QJsonObject> out;
+    const QJsonArray list = value.toArray();
+    out.reserve(list.size());
+    for (const QJsonValue& entry : list) {
+        if (entry.isObject()) {
+            out << entry.toObject();
+        }
+    }
+    return out;
+}

@@ -4,7 +4,9 @@
 // read a QJsonValue by hand: a count or an identifier from a careless server
 // must not become a crash or a negative index.
 
+#include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -48,6 +50,9 @@ QString text_or(const QJsonValue& value, const QString& fallback = QString());
 
 // The value as text when it is truthy (not missing, null, empty, false or 0).
 std::optional<QString> truthy_text(const QJsonValue& value);
+
+// The objects of a JSON list, in order; anything else gives none.
+QList<QJsonObject> object_entries(const QJsonValue& value);
 
 // Whole decimal number with optional blanks and sign, as the strict reader and
 // the environment read it.

@@ -1,7 +1,7 @@
 #include "app/pages/chat/chat_header.h"
 
 #include "app/pages/chat/chat_texts.h"
-#include "app/pages/chat/conversation_record.h"
+#include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"

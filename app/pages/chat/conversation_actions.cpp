@@ -5,10 +5,11 @@
 #include "app/pages/chat/chat_failure_route.h"
 #include "app/pages/chat/chat_header.h"
 #include "app/pages/chat/chat_page.h"
-#include "app/pages/chat/conversation_record.h"
 #include "app/pages/chat/message_composer.h"
-#include "app/pages/customer_profile/visitor_record.h"
+#include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
+#include "app/readers/member_records.h"
+#include "app/readers/visitor_record.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/action_button.h"
@@ -44,16 +45,6 @@ const QList<Priority> PRIORITIES{{"high", QStringLiteral("زیاد")},
                                  {"medium", QStringLiteral("متوسط")},
                                  {"low", QStringLiteral("کم")},
                                  {"none", QStringLiteral("بدون اولویت")}};
-
-// The reply's `conversation` object when it has one, else the reply.
-QJsonObject reply_state(const QJsonObject& reply) {
-    const QJsonValue state = reply.value(QLatin1String("conversation"));
-    return state.isObject() ? state.toObject() : reply;
-}
-
-QString trimmed_lower(const QJsonValue& value) {
-    return text_or(value).trimmed().toLower();
-}
 
 // Server text in a menu entry: isolated, its "&" kept, and cut with "…"
 // at its own end when wider than `width`, so a long canned reply or name
@@ -190,16 +181,7 @@ void ConversationActions::toggle_status() {
 }
 
 void ConversationActions::apply_status(const QJsonObject& reply, const QString& requested) {
-    QString status = text_or(reply.value(QLatin1String("status"))).trimmed();
-    if (status.isEmpty()) {
-        status = text_or(
-            reply.value(QLatin1String("conversation")).toObject().value(QLatin1String("status")));
-    }
-    status = status.trimmed().toLower();
-    if (status != QLatin1String("open") && status != QLatin1String("closed")) {
-        status = requested;
-    }
-    page_.update_conversation({{QStringLiteral("status"), status}});
+    page_.update_conversation({{QStringLiteral("status"), changed_status(reply, requested)}});
 }
 
 // Assign
@@ -256,13 +238,7 @@ void ConversationActions::choose_member(qint64 user_id, const QString& display_n
 
 void ConversationActions::apply_assignee(const QJsonObject& reply, qint64 user_id,
                                          const QString& display_name) {
-    const QJsonObject state = reply_state(reply);
-    const QJsonValue returned_id = state.value(QLatin1String("assigned_user_id"));
-    const bool has_id = !value_text(returned_id).trimmed().isEmpty();
-    page_.update_conversation(
-        {{QStringLiteral("assigned_user_id"), has_id ? safe_int(returned_id) : user_id},
-         {QStringLiteral("assigned_name"),
-          text_or(state.value(QLatin1String("assigned_name")), display_name).trimmed()}});
+    page_.update_conversation(changed_assignee(reply, user_id, display_name));
 }
 
 // Priority
@@ -298,9 +274,7 @@ void ConversationActions::choose_priority(const QString& value) {
 }
 
 void ConversationActions::apply_priority(const QJsonObject& reply, const QString& requested) {
-    const QString returned = trimmed_lower(reply_state(reply).value(QLatin1String("priority")));
-    page_.update_conversation(
-        {{QStringLiteral("priority"), is_priority_word(returned) ? returned : requested}});
+    page_.update_conversation({{QStringLiteral("priority"), changed_priority(reply, requested)}});
 }
 
 // Quick and canned replies

@@ -4,7 +4,7 @@
 #include "app/data/demo/demo_data.h"
 #include "app/pages/contacts/contact_list_model.h"
 #include "app/pages/contacts/contact_row.h"
-#include "app/pages/contacts/workspace_contacts.h"
+#include "app/readers/workspace_contacts.h"
 #include "app/readers/json_values.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/action_button.h"

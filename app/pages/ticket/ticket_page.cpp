@@ -3,7 +3,9 @@
 #include "app/api/mobile_api_client.h"
 #include "app/data/demo/demo_data.h"
 #include "app/pages/common/scrolling_column.h"
+#include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
+#include "app/readers/member_records.h"
 #include "app/styles/icon_fonts.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
@@ -467,26 +469,13 @@ void TicketPage::show_edit_notice() {
 
 void TicketPage::take_members(const QJsonObject& reply) {
     members_loaded_once_ = true;
-    QJsonArray list;
-    for (const char* key : {"members", "data", "items"}) {
-        const QJsonValue value = reply.value(QLatin1String(key));
-        if (value.isArray() && !value.toArray().isEmpty()) {
-            list = value.toArray();
-            break;
-        }
-    }
-    members_ = QJsonArray();
-    for (const QJsonValue& item : list) {
-        if (item.isObject()) {
-            members_.append(item);
-        }
-    }
+    members_ = ticket_member_entries(reply);
 }
 
 void TicketPage::open_assign_menu() {
     if (members_.isEmpty() && !members_loaded_once_) {
         if (demo_mode_) {
-            members_ = DEMO_MEMBERS();
+            members_ = object_entries(DEMO_MEMBERS());
             members_loaded_once_ = true;
         } else {
             MobileApiClient* api = &api_;
@@ -504,11 +493,10 @@ void TicketPage::open_assign_menu() {
     if (members_.isEmpty()) {
         menu->addAction(texts::NO_MEMBERS)->setEnabled(false);
     }
-    for (const QJsonValue& item : members_) {
-        const QJsonObject member = item.toObject();
+    for (const QJsonObject& member : members_) {
         const QString name = text_or(member.value(QStringLiteral("name")));
         QAction* action = menu->addAction(menu_text(name.isEmpty() ? texts::OPERATOR : name));
-        const qint64 user_id = safe_int(member.value(QStringLiteral("id")));
+        const qint64 user_id = ticket_member_id(member);
         const QString shown = name.isEmpty() ? texts::UNASSIGNED : name;
         connect(action, &QAction::triggered, this,
                 [this, user_id, shown] { assign(user_id, shown); });
@@ -531,12 +519,13 @@ void TicketPage::assign(qint64 user_id, const QString& display_name) {
     const qint64 id = conversation_id_;
     assign_request_.start([api, id, user_id] { return api->assign(id, user_id); },
                           [this, user_id, display_name](const QJsonObject& reply) {
-                              const QString name = text_or(
-                                  reply.value(QStringLiteral("assigned_name")), display_name);
+                              const QJsonObject changes =
+                                  ticket_changed_assignee(reply, user_id, display_name);
+                              const QString name =
+                                  changes.value(QLatin1String("assigned_name")).toString();
                               set_label_text(assignee_label_, name);
                               assignee_avatar_->set_name(name);
-                              take_changes({{QStringLiteral("assigned_user_id"), user_id},
-                                            {QStringLiteral("assigned_name"), name}});
+                              take_changes(changes);
                           },
                           {.still_current = [this, id] { return conversation_id_ == id; }});
 }
@@ -570,7 +559,7 @@ void TicketPage::set_status(const QString& status) {
             return reopen ? api->reopen_conversation(id) : api->close_conversation(id);
         },
         [this, status](const QJsonObject& reply) {
-            status_ = text_or(reply.value(QStringLiteral("status")), status);
+            status_ = ticket_changed_status(reply, status);
             refresh_badge();
             take_changes({{QStringLiteral("status"), status_}});
         },

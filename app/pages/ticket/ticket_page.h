@@ -8,8 +8,8 @@
 
 #include "app/requests/server_request.h"
 
-#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QWidget>
 
 class ActionButton;
@@ -68,7 +68,7 @@ private:
     QJsonObject conversation_;
     qint64 conversation_id_ = 0;
     QString status_ = QStringLiteral("open");
-    QJsonArray members_;
+    QList<QJsonObject> members_;
     bool members_loaded_once_ = false;
 
     PageHeader* header_ = nullptr;

@@ -5,7 +5,7 @@
 #include "app/pages/contacts/contact_list_model.h"
 #include "app/pages/contacts/contact_row.h"
 #include "app/pages/contacts/contacts_page.h"
-#include "app/pages/contacts/workspace_contacts.h"
+#include "app/readers/workspace_contacts.h"
 #include "app/styles/icon_fonts.h"
 #include "support/dev_server.h"
 #include "support/hostile_text.h"

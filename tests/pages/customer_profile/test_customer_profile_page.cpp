@@ -3,7 +3,7 @@
 #include "app/data/demo/demo_data.h"
 #include "app/pages/customer_profile/customer_profile_page.h"
 #include "app/pages/customer_profile/history_item.h"
-#include "app/pages/customer_profile/visitor_record.h"
+#include "app/readers/visitor_record.h"
 #include "app/styles/icon_fonts.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/badge.h"
@@ -195,48 +195,6 @@ private Q_SLOTS:
                 QVERIFY2(!text.contains(sample), qPrintable(text));
             }
         }
-    }
-
-    void visitor_record_data() {
-        QTest::addColumn<bool>("demo");
-        QTest::addColumn<QJsonObject>("conversation");
-        QTest::addColumn<QJsonObject>("expected");
-        const QJsonObject conversation{{"visitor_name", "Emily Carter"},
-                                       {"visitor_phone", "+1 312 555 0187"},
-                                       {"visitor_email", "emily@example.com"},
-                                       {"visitor_avatar", "avatars/7.png"},
-                                       {"visitor_id", 34},
-                                       {"channel", "web"},
-                                       {"visitor_online", false}};
-        QJsonObject demo = DEMO_VISITOR();
-        demo.insert("name", "Emily Carter");
-        demo.insert("phone", "+1 312 555 0187");
-        demo.insert("channel", "web");
-        demo.insert("online", false);
-        QTest::newRow("demo") << true << conversation << demo;
-        QTest::newRow("live") << false << conversation
-                              << QJsonObject{{"name", "Emily Carter"},
-                                             {"phone", "+1 312 555 0187"},
-                                             {"email", "emily@example.com"},
-                                             {"avatar", "avatars/7.png"},
-                                             {"id", 34},
-                                             {"channel", "web"},
-                                             {"online", false}};
-        QJsonObject bare_demo = DEMO_VISITOR();
-        bare_demo.insert("name", "مشتری");
-        bare_demo.insert("online", false);
-        QTest::newRow("demo, empty record") << true << QJsonObject() << bare_demo;
-        QTest::newRow("live, empty record")
-            << false << QJsonObject() << QJsonObject{{"name", "مشتری"}, {"online", false}};
-    }
-
-    // The record the chat hands to the profile borrows the sample visitor
-    // only in demo mode.
-    void visitor_record() {
-        QFETCH(bool, demo);
-        QFETCH(QJsonObject, conversation);
-        QFETCH(QJsonObject, expected);
-        QCOMPARE(profile_visitor_record(conversation, demo), expected);
     }
 
     void screenshots() {

@@ -1,4 +1,4 @@
-#include "app/pages/customer_profile/visitor_record.h"
+#include "app/readers/visitor_record.h"
 
 #include "app/data/demo/demo_data.h"
 #include "app/readers/json_values.h"

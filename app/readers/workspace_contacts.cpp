@@ -1,4 +1,4 @@
-#include "app/pages/contacts/workspace_contacts.h"
+#include "app/readers/workspace_contacts.h"
 
 #include "app/readers/json_values.h"
 #include "app/utils/time_labels.h"

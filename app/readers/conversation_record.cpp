@@ -1,6 +1,7 @@
-#include "app/pages/chat/conversation_record.h"
+#include "app/readers/conversation_record.h"
 
 #include "app/readers/json_values.h"
+#include "app/readers/member_records.h"
 
 #include <QJsonArray>
 
@@ -10,24 +11,13 @@ QString trimmed_lower(const QJsonValue& value) {
     return text_or(value).trimmed().toLower();
 }
 
-bool absent_or_null(const QJsonObject& reply, const char* key) {
-    const QJsonValue value = reply.value(QLatin1String(key));
-    return value.isUndefined() || value.isNull();
+// The reply's `conversation` object when it has one, else the reply.
+QJsonObject reply_state(const QJsonObject& reply) {
+    const QJsonValue state = reply.value(QLatin1String("conversation"));
+    return state.isObject() ? state.toObject() : reply;
 }
 
 } // namespace
-
-QList<QJsonObject> object_entries(const QJsonValue& value) {
-    QList<QJsonObject> out;
-    const QJsonArray list = value.toArray();
-    out.reserve(list.size());
-    for (const QJsonValue& entry : list) {
-        if (entry.isObject()) {
-            out << entry.toObject();
-        }
-    }
-    return out;
-}
 
 QString conversation_status(const QJsonObject& conversation) {
     return trimmed_lower(conversation.value(QLatin1String("status"))) == QLatin1String("closed")
@@ -116,19 +106,43 @@ void resolve_assignee(QJsonObject& conversation, const QList<QJsonObject>& membe
     }
 }
 
-qint64 member_id(const QJsonObject& member) {
-    const qint64 id = safe_int(member.value(QLatin1String("id")));
-    return id != 0 ? id : safe_int(member.value(QLatin1String("user_id")));
+QString changed_status(const QJsonObject& reply, const QString& requested) {
+    QString status = text_or(reply.value(QLatin1String("status"))).trimmed();
+    if (status.isEmpty()) {
+        status = text_or(
+            reply.value(QLatin1String("conversation")).toObject().value(QLatin1String("status")));
+    }
+    status = status.trimmed().toLower();
+    if (status != QLatin1String("open") && status != QLatin1String("closed")) {
+        return requested;
+    }
+    return status;
 }
 
-QList<QJsonObject> member_entries(const QJsonObject& reply) {
-    if (!absent_or_null(reply, "members")) {
-        return object_entries(reply.value(QLatin1String("members")));
-    }
-    if (!absent_or_null(reply, "data")) {
-        return object_entries(reply.value(QLatin1String("data")));
-    }
-    return object_entries(reply.value(QLatin1String("items")));
+QJsonObject changed_assignee(const QJsonObject& reply, qint64 user_id,
+                             const QString& display_name) {
+    const QJsonObject state = reply_state(reply);
+    const QJsonValue returned_id = state.value(QLatin1String("assigned_user_id"));
+    const bool has_id = !value_text(returned_id).trimmed().isEmpty();
+    return {{QStringLiteral("assigned_user_id"), has_id ? safe_int(returned_id) : user_id},
+            {QStringLiteral("assigned_name"),
+             text_or(state.value(QLatin1String("assigned_name")), display_name).trimmed()}};
+}
+
+QString changed_priority(const QJsonObject& reply, const QString& requested) {
+    const QString returned = trimmed_lower(reply_state(reply).value(QLatin1String("priority")));
+    return is_priority_word(returned) ? returned : requested;
+}
+
+QString ticket_changed_status(const QJsonObject& reply, const QString& requested) {
+    return text_or(reply.value(QLatin1String("status")), requested);
+}
+
+QJsonObject ticket_changed_assignee(const QJsonObject& reply, qint64 user_id,
+                                    const QString& display_name) {
+    return {{QStringLiteral("assigned_user_id"), user_id},
+            {QStringLiteral("assigned_name"),
+             text_or(reply.value(QLatin1String("assigned_name")), display_name)}};
 }
 
 QList<QJsonObject> canned_entries(const QJsonObject& reply) {
