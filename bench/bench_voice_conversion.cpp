@@ -6,8 +6,8 @@
 // on the GUI thread gives; that is measured too, for comparison.
 // Usage: bench_voice_conversion [runs] [seconds of audio]
 
-#include "app/pages/chat/voice_converter.h"
-#include "app/pages/chat/voice_format.h"
+#include "app/media/voice_converter.h"
+#include "app/media/voice_format.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     }
     // The same program and arguments, waited for on the GUI thread.
     std::vector<double> blocked;
-    const FfmpegLocation ffmpeg = locate_ffmpeg(dir.path());
+    const ToolLocation ffmpeg = locate_ffmpeg(dir.path());
     for (int run = 0; run < runs && ffmpeg.found; ++run) {
         QElapsedTimer clock;
         clock.start();

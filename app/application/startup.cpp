@@ -3,7 +3,7 @@
 #include "app/application/application_controller.h"
 #include "app/config.h"
 #include "app/diagnostics/probe.h"
-#include "app/pages/chat/voice_converter.h"
+#include "app/media/voice_converter.h"
 #include "app/platform/dotenv.h"
 #include "app/platform/native.h"
 #include "app/platform/single_instance.h"

@@ -70,6 +70,22 @@ ThreadUsage thread_usage();
 // request and does nothing there. A later call replaces `on_request`.
 bool on_termination_request(std::function<void()> on_request);
 
+// A program shipped in the application's tools folder: its file name there
+// ("ffmpeg" is "ffmpeg.exe" on Windows), and whether the system's search
+// path may stand in for it when it is missing (not on Windows, where the
+// client runs only the one it ships).
+struct BundledTool {
+    std::string file_name;
+    bool search_path_fallback = false;
+};
+BundledTool bundled_tool(const std::string& name);
+
+// Has the files that the calling process creates from now on readable by
+// its user alone (Unix: the creation mask), for a child process before it
+// runs its program. Returns false and does nothing where new files take
+// their folder's access instead (Windows).
+bool restrict_new_files_to_owner();
+
 // One secret per service and user name in the platform's credential store.
 // Callable from any thread.
 enum class CredentialStatus { Ok, NotFound, Failed };

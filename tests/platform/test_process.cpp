@@ -1,5 +1,5 @@
 // The process parts of the platform layer on this system: the thread's
-// processor use and the termination request.
+// processor use, the termination request and how shipped tools are named.
 
 #include "app/platform/native.h"
 
@@ -59,6 +59,13 @@ private Q_SLOTS:
         QTRY_COMPARE(second, 1);
         QCOMPARE(first, 0);
         QCOMPARE(thread, QThread::currentThreadId());
+    }
+
+    // A shipped tool keeps its name here, and the search path may stand in.
+    void bundled_tool() {
+        const native::BundledTool tool = native::bundled_tool("ffmpeg");
+        QCOMPARE(tool.file_name, std::string("ffmpeg"));
+        QVERIFY(tool.search_path_fallback);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "app/pages/chat/attachment_upload.h"
 
 #include "app/api/mobile_api_client.h"
-#include "app/pages/chat/voice_format.h"
+#include "app/media/voice_format.h"
 #include "app/readers/json_values.h"
 #include "app/utils/diag.h"
 #include "app/widgets/common/dialogs.h"

@@ -5,8 +5,8 @@
 // conversion runs beside the event loop, so the window stays usable.
 
 #include "app/config.h"
-#include "app/pages/chat/voice_converter.h"
-#include "app/pages/chat/voice_recorder.h"
+#include "app/media/voice_converter.h"
+#include "app/media/voice_recorder.h"
 
 #include <QObject>
 #include <QString>

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,6 +61,15 @@ bool on_termination_request(std::function<void()> on_request) {
         }
     });
     std::signal(SIGTERM, on_term);
+    return true;
+}
+
+BundledTool bundled_tool(const std::string& name) {
+    return {name, true};
+}
+
+bool restrict_new_files_to_owner() {
+    ::umask(S_IRWXG | S_IRWXO);
     return true;
 }
 

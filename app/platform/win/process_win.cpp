@@ -25,4 +25,14 @@ bool on_termination_request(std::function<void()> on_request) {
     return false;
 }
 
+BundledTool bundled_tool(const std::string& name) {
+    return {name + ".exe", false};
+}
+
+// A new file takes the access of the folder it is made in; the operator's
+// home folder is theirs alone already.
+bool restrict_new_files_to_owner() {
+    return false;
+}
+
 } // namespace native

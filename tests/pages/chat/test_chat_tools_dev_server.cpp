@@ -7,7 +7,7 @@
 #include "app/pages/chat/ai_assistant_panel.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/chat/message_composer.h"
-#include "app/pages/chat/voice_format.h"
+#include "app/media/voice_format.h"
 #include "app/state/app_state.h"
 #include "app/utils/text_direction.h"
 #include "chat_fixture.h"
@@ -15,7 +15,7 @@
 #include "support/application_look.h"
 #include "support/audio_test_main.h"
 #include "support/dev_server.h"
-#include "voice_files.h"
+#include "media/voice_files.h"
 
 #include <QAbstractButton>
 #include <QAudioDevice>

@@ -3,13 +3,13 @@
 // source), Debian's ffmpeg converts, the scripted server takes the upload.
 
 #include "app/pages/chat/message_composer.h"
-#include "app/pages/chat/voice_format.h"
+#include "app/media/voice_format.h"
 #include "app/pages/chat/voice_message_flow.h"
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
 #include "support/audio_test_main.h"
 #include "support/stdout_capture.h"
-#include "voice_files.h"
+#include "media/voice_files.h"
 
 #include <QAbstractButton>
 #include <QAudioDevice>

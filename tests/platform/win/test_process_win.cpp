@@ -22,10 +22,23 @@ void no_termination_request() {
     WIN_CHECK(!called);
 }
 
+// The shipped tool is the .exe beside the client, and only that one.
+void bundled_tool() {
+    const native::BundledTool tool = native::bundled_tool("ffmpeg");
+    WIN_CHECK_TEXT(tool.file_name, "ffmpeg.exe");
+    WIN_CHECK(!tool.search_path_fallback);
+}
+
+void new_files_keep_their_folder_access() {
+    WIN_CHECK(!native::restrict_new_files_to_owner());
+}
+
 } // namespace
 
 int wmain() {
     thread_usage();
     no_termination_request();
+    bundled_tool();
+    new_files_keep_their_folder_access();
     return win_check_summary("process_win");
 }

@@ -1,4 +1,4 @@
-#include "app/pages/chat/voice_format.h"
+#include "app/media/voice_format.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,17 +1,11 @@
-#include "app/pages/chat/voice_converter.h"
+#include "app/media/voice_converter.h"
 
-#include "app/pages/chat/voice_format.h"
+#include "app/media/voice_format.h"
 #include "app/utils/diag.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTimer>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 namespace {
 
@@ -24,26 +18,12 @@ QString last_line(const QByteArray& output) {
 
 } // namespace
 
-FfmpegLocation locate_ffmpeg(const QString& root) {
-#ifdef Q_OS_WIN
-    const QString bundled = QDir(root).filePath(QStringLiteral("tools/ffmpeg.exe"));
-    return {bundled, QFileInfo(bundled).isFile()};
-#else
-    const QString bundled = QDir(root).filePath(QStringLiteral("tools/ffmpeg"));
-    const QFileInfo info(bundled);
-    if (info.isFile() && info.isExecutable()) {
-        return {bundled, true};
-    }
-    const QString on_path = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    if (!on_path.isEmpty()) {
-        return {on_path, true};
-    }
-    return {bundled, false};
-#endif
+ToolLocation locate_ffmpeg(const QString& root) {
+    return locate_tool(root, QStringLiteral("ffmpeg"));
 }
 
 void report_ffmpeg(const QString& root) {
-    const FfmpegLocation ffmpeg = locate_ffmpeg(root);
+    const ToolLocation ffmpeg = locate_ffmpeg(root);
     diag(QStringLiteral("Audio"), ffmpeg.found ? "FFmpeg:" : "FFmpeg not found:", ffmpeg.path);
 }
 
@@ -79,7 +59,7 @@ bool VoiceConverter::convert(const QString& raw_path) {
     running_ = true;
     output_path_ = converted_voice_path(raw_path);
     output_tail_.clear();
-    const FfmpegLocation ffmpeg = locate_ffmpeg(root_);
+    const ToolLocation ffmpeg = locate_ffmpeg(root_);
     if (!ffmpeg.found) {
         // Later, like every other outcome.
         QTimer::singleShot(0, this, [this, path = ffmpeg.path] {
@@ -93,9 +73,7 @@ bool VoiceConverter::convert(const QString& raw_path) {
         QFile::setPermissions(output_path_, VOICE_FILE_PERMISSIONS);
     }
     process_ = new QProcess(this);
-#ifdef Q_OS_UNIX
-    process_->setChildProcessModifier([] { ::umask(S_IRWXG | S_IRWXO); });
-#endif
+    keep_new_files_private(*process_);
     process_->setProcessChannelMode(QProcess::MergedChannels);
     connect(process_, &QProcess::readyReadStandardOutput, this, [this] {
         output_tail_ += process_->readAllStandardOutput();

@@ -1,6 +1,6 @@
-#include "app/pages/chat/voice_recorder.h"
+#include "app/media/voice_recorder.h"
 
-#include "app/pages/chat/voice_format.h"
+#include "app/media/voice_format.h"
 #include "app/utils/diag.h"
 
 #include <QAudioDevice>

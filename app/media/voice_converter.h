@@ -2,10 +2,11 @@
 
 // Turns a raw voice recording into AAC in an MP4 container with the FFmpeg
 // command-line tool. FFmpeg runs as a child process with an argument list
-// (no shell), and the page keeps turning its event loop meanwhile: the
-// outcome arrives as a signal.
+// (no shell), and the event loop keeps turning meanwhile: the outcome
+// arrives as a signal.
 
 #include "app/config.h"
+#include "app/platform/child_process.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -13,15 +14,9 @@
 #include <QString>
 #include <QStringList>
 
-struct FfmpegLocation {
-    // The executable to run, or, when none was found, the path looked for first.
-    QString path;
-    bool found = false;
-};
-
-// Windows: tools/ffmpeg.exe under `root`. Elsewhere tools/ffmpeg under `root`,
-// else `ffmpeg` on the PATH.
-FfmpegLocation locate_ffmpeg(const QString& root = project_root());
+// FFmpeg as the platform finds it: the one shipped in tools/ under `root`
+// (tools/ffmpeg.exe on Windows), elsewhere else `ffmpeg` on the PATH.
+ToolLocation locate_ffmpeg(const QString& root = project_root());
 
 // Prints at start where voice messages will be converted ("[Audio] FFmpeg:
 // path"), or that they cannot be ("[Audio] FFmpeg not found: path"): without

@@ -1,8 +1,8 @@
 // Capture from the default input through Qt Multimedia (the test command
 // gives the session a PulseAudio null source) into the raw file.
 
-#include "app/pages/chat/voice_format.h"
-#include "app/pages/chat/voice_recorder.h"
+#include "app/media/voice_format.h"
+#include "app/media/voice_recorder.h"
 #include "support/audio_test_main.h"
 #include "support/isolation.h"
 #include "support/stdout_capture.h"

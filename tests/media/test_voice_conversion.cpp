@@ -1,8 +1,8 @@
 // Raw recordings through FFmpeg: the real encoder for the file's kind, and a
 // stand-in program of the test's own that shows exactly what is run.
 
-#include "app/pages/chat/voice_converter.h"
-#include "app/pages/chat/voice_format.h"
+#include "app/media/voice_converter.h"
+#include "app/media/voice_format.h"
 #include "support/isolation.h"
 #include "support/stdout_capture.h"
 #include "voice_files.h"
