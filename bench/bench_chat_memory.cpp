@@ -8,6 +8,7 @@
 // Usage: bench_chat_memory [messages]
 
 #include "app/api/mobile_api_client.h"
+#include "app/conversation/open_conversation.h"
 #include "app/main_window/main_window.h"
 #include "app/models/message_model.h"
 #include "app/pages/chat/chat_page.h"
@@ -141,19 +142,21 @@ int main(int argc, char** argv) {
     Q_EMIT inbox_page->open_conversation(rows.first().toObject());
     auto* chat = qobject_cast<ChatPage*>(window.page(QStringLiteral("chat")));
     MessageView* timeline = chat->findChild<MessageView*>("timeline");
-    if (!wait_until(
-            [&] { return timeline->model()->rowCount() == PAGE && !chat->loading_messages(); })) {
+    OpenConversation& conversation = window.conversation();
+    if (!wait_until([&] {
+            return timeline->model()->rowCount() == PAGE && !conversation.loading_messages();
+        })) {
         std::fprintf(stderr, "the first load did not arrive\n");
         return 1;
     }
     QElapsedTimer paging;
     paging.start();
     int pages = 1;
-    while (chat->has_more()) {
+    while (conversation.has_more()) {
         const int before = timeline->model()->rowCount();
         timeline->verticalScrollBar()->setValue(0);
         if (!wait_until([&] {
-                return timeline->model()->rowCount() > before && !chat->loading_messages();
+                return timeline->model()->rowCount() > before && !conversation.loading_messages();
             })) {
             std::fprintf(stderr, "history page %d did not arrive\n", pages);
             return 1;

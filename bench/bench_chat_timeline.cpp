@@ -12,6 +12,7 @@
 // Usage: bench_chat_timeline [runs] [first|history|poll|append]   (one part only)
 
 #include "app/api/mobile_api_client.h"
+#include "app/conversation/open_conversation.h"
 #include "app/models/message_model.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/state/app_state.h"
@@ -156,7 +157,8 @@ int main(int argc, char** argv) {
     config.message_poll_ms = 3600000;
     MobileApiClient api(config, QStringLiteral("bench-token"));
     AppState state;
-    ChatPage page(api, state);
+    OpenConversation conversation(api, state);
+    ChatPage page(conversation);
     page.resize(1330, 940);
     page.show();
     MessageView* timeline = page.findChild<MessageView*>("timeline");
@@ -164,11 +166,10 @@ int main(int argc, char** argv) {
     Paints counter;
     paints = &counter;
     timeline->viewport()->installEventFilter(&counter);
-    const QJsonObject conversation{
-        {"id", 7}, {"visitor_name", "سارا محمدی"}, {"channel", "whatsapp"}};
+    const QJsonObject record{{"id", 7}, {"visitor_name", "سارا محمدی"}, {"channel", "whatsapp"}};
     auto open = [&] {
-        page.open_conversation(conversation);
-        until([&] { return model->rowCount() == FIRST_LOAD && !page.loading_messages(); });
+        conversation.open(record);
+        until([&] { return model->rowCount() == FIRST_LOAD && !conversation.loading_messages(); });
     };
 
     Figures first;
@@ -187,8 +188,9 @@ int main(int argc, char** argv) {
         measure(history, run, [&] {
             bar->setValue(0); // asks for the page; it arrives later
             top = timeline->visual_rect(0).top();
-            until(
-                [&] { return model->rowCount() == FIRST_LOAD + PAGE && !page.loading_messages(); });
+            until([&] {
+                return model->rowCount() == FIRST_LOAD + PAGE && !conversation.loading_messages();
+            });
         });
         if (model->id(PAGE) != top_id || timeline->visual_rect(PAGE).top() != top) {
             ++moved;
@@ -201,17 +203,18 @@ int main(int argc, char** argv) {
         const int rows = model->rowCount();
         measure(polled, run, [&] {
             page.poll();
-            until([&] { return model->rowCount() == rows + 1 && !page.loading_messages(); });
+            until(
+                [&] { return model->rowCount() == rows + 1 && !conversation.loading_messages(); });
         });
     }
     Figures appended;
-    qint64 next = page.last_id() + 1;
+    qint64 next = conversation.last_id() + 1;
     for (int run = 0; part("append") && run < runs + WARM_UP; ++run) {
         const QJsonObject message = chat_bench::message(next, next);
         ++next;
         measure(appended, run, [&] {
-            page.append_message(message);
-            page.scroll_to_bottom();
+            conversation.messages().append(message);
+            timeline->scroll_to_bottom();
             until([] { return true; });
         });
     }

@@ -1,6 +1,7 @@
 #include "app/main_window/main_window.h"
 
 #include "app/api/mobile_api_client.h"
+#include "app/conversation/open_conversation.h"
 #include "app/notifications/unread_reconciler.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/contacts/contacts_page.h"
@@ -70,6 +71,10 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
         show_message_box(this, QMessageBox::Warning, STATUS_TITLE, text);
     });
     connect(status_, &OperatorStatus::auth_failed, this, &MainWindow::session_expired);
+
+    // Made after the pages' root, so the pages that show it go first.
+    conversation_ = new OpenConversation(api_, state_, this);
+    connect(conversation_, &OpenConversation::auth_failed, this, &MainWindow::session_expired);
 
     connect(sidebar_, &NavigationSidebar::navigate, this, &MainWindow::show_page);
     connect(sidebar_, &NavigationSidebar::sign_out, this, &MainWindow::logout_requested);
@@ -157,11 +162,11 @@ ConversationsPage* MainWindow::build_conversations() {
 }
 
 ChatPage* MainWindow::build_chat() {
-    chat_page_ = new ChatPage(api_, state_);
+    chat_page_ = new ChatPage(*conversation_);
     connect(chat_page_, &ChatPage::back_requested, this, [this] { show_page(CONVERSATIONS); });
     connect(chat_page_, &ChatPage::profile_requested, this, &MainWindow::open_profile);
-    connect(chat_page_, &ChatPage::ticket_requested, this, &MainWindow::open_ticket);
-    connect(chat_page_, &ChatPage::auth_failed, this, &MainWindow::session_expired);
+    // The ticket page shows the open conversation already.
+    connect(chat_page_, &ChatPage::ticket_requested, this, [this] { show_page(TICKET); });
     return chat_page_;
 }
 
@@ -174,26 +179,9 @@ CustomerProfilePage* MainWindow::build_profile() {
 }
 
 TicketPage* MainWindow::build_ticket() {
-    ticket_page_ = new TicketPage(api_);
+    ticket_page_ = new TicketPage(*conversation_);
     connect(ticket_page_, &TicketPage::back_requested, this, [this] { show_page(CHAT); });
-    connect(ticket_page_, &TicketPage::auth_failed, this, &MainWindow::session_expired);
-    connect(ticket_page_, &TicketPage::conversation_changed, this,
-            [this](qint64 id, const QJsonObject& changes) {
-                if (id != 0 && chat_page_ != nullptr && chat_page_->conversation_id() == id) {
-                    chat_page_->update_conversation(changes);
-                }
-            });
     return ticket_page_;
-}
-
-ChatPage& MainWindow::chat() {
-    ensure_page(CHAT);
-    return *chat_page_;
-}
-
-TicketPage& MainWindow::ticket() {
-    ensure_page(TICKET);
-    return *ticket_page_;
 }
 
 void MainWindow::show_page(const QString& name) {
@@ -221,8 +209,7 @@ void MainWindow::refresh_sidebar_account() {
 }
 
 void MainWindow::open_conversation(const QJsonObject& conversation) {
-    chat().open_conversation(conversation);
-    ticket().set_conversation(conversation);
+    conversation_->open(conversation);
     show_page(CHAT);
 }
 
@@ -230,11 +217,6 @@ void MainWindow::open_profile(const QJsonObject& visitor) {
     ensure_page(PROFILE);
     profile_page_->set_visitor(visitor);
     show_page(PROFILE);
-}
-
-void MainWindow::open_ticket(const QJsonObject& conversation) {
-    ticket().set_conversation(conversation);
-    show_page(TICKET);
 }
 
 void MainWindow::show_unread_box() {
@@ -266,7 +248,7 @@ void MainWindow::refresh_after_sync(const QList<QJsonObject>& messages) {
                 ids.insert(id);
             }
         }
-        if (ids.isEmpty() || ids.contains(chat_page_->conversation_id())) {
+        if (ids.isEmpty() || ids.contains(conversation_->id())) {
             chat_page_->poll();
         }
     }

@@ -21,6 +21,7 @@ class CustomerProfilePage;
 class DesktopNotifier;
 class MobileApiClient;
 class NavigationSidebar;
+class OpenConversation;
 class OperatorStatus;
 class QStackedWidget;
 class TicketPage;
@@ -39,6 +40,8 @@ public:
     void set_connection_status(bool connected);
 
     UnreadReconciler& unread() const { return *unread_; }
+    // The conversation the chat and ticket pages show.
+    OpenConversation& conversation() const { return *conversation_; }
 
     QString current_page_name() const;
     // The page, once it has been built; null before.
@@ -60,13 +63,10 @@ private:
     ChatPage* build_chat();
     CustomerProfilePage* build_profile();
     TicketPage* build_ticket();
-    ChatPage& chat();
-    TicketPage& ticket();
 
     void refresh_sidebar_account();
     void open_conversation(const QJsonObject& conversation);
     void open_profile(const QJsonObject& visitor);
-    void open_ticket(const QJsonObject& conversation);
     void show_unread_box();
     void refresh_after_sync(const QList<QJsonObject>& messages);
 
@@ -75,6 +75,7 @@ private:
     const AppConfig& config_;
     UnreadReconciler* unread_ = nullptr;
     OperatorStatus* status_ = nullptr;
+    OpenConversation* conversation_ = nullptr;
 
     QMap<QString, QWidget*> pages_;
     QStackedWidget* stack_ = nullptr;

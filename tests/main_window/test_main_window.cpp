@@ -1,5 +1,6 @@
 #include "app/api/mobile_api_client.h"
 #include "app/background_task.h"
+#include "app/conversation/open_conversation.h"
 #include "app/main_window/main_window.h"
 #include "app/notifications/desktop_notifier.h"
 #include "app/notifications/unread_reconciler.h"
@@ -257,15 +258,12 @@ private Q_SLOTS:
         Fixture f({.demo_mode = true});
         QSignalSpy logout(f.window.get(), &MainWindow::logout_requested);
 
-        // Opening a conversation builds the pages it reaches into.
+        // Opening a conversation builds the chat page; the others wait until shown.
         const QJsonObject conversation{{"id", 24}, {"status", "pending"}};
         Q_EMIT f.conversations_page()->open_conversation(conversation);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
-        QCOMPARE(f.chat_page()->conversation_id(), 24);
-        auto* ticket = qobject_cast<TicketPage*>(f.window->page("ticket"));
-        QVERIFY(ticket);
-        auto* ticket_status = ticket->findChild<Badge*>("statusBadge");
-        QCOMPARE(ticket_status->text(), shown(QStringLiteral("Pending")));
+        QCOMPARE(f.window->conversation().id(), 24);
+        QVERIFY(!f.window->page("ticket"));
         QVERIFY(!f.window->page("profile"));
 
         const QJsonObject visitor{{"name", "Sara"}};
@@ -279,17 +277,18 @@ private Q_SLOTS:
         Q_EMIT profile->back_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
 
-        // A change made on the ticket page reaches the open conversation only.
-        Q_EMIT ticket->conversation_changed(31, QJsonObject{{"status", "closed"}});
-        QCOMPARE(f.chat_page()->conversation().value("status").toString(), "pending");
-        Q_EMIT ticket->conversation_changed(24, QJsonObject{{"status", "closed"}});
-        QCOMPARE(f.chat_page()->conversation().value("status").toString(), "closed");
-        QCOMPARE(f.chat_page()->findChild<QLabel*>("statusBadge")->text(), QStringLiteral("بسته"));
-
-        const QJsonObject other{{"id", 31}, {"status", "closed"}};
-        Q_EMIT f.chat_page()->ticket_requested(other);
+        // The ticket page shows the open conversation, and what it changes
+        // the chat shows too.
+        Q_EMIT f.chat_page()->ticket_requested(f.window->conversation().record());
         QCOMPARE(f.window->current_page_name(), QStringLiteral("ticket"));
+        auto* ticket = qobject_cast<TicketPage*>(f.window->page("ticket"));
+        QVERIFY(ticket);
+        auto* ticket_status = ticket->findChild<Badge*>("statusBadge");
+        QCOMPARE(ticket_status->text(), shown(QStringLiteral("Pending")));
+        ticket->findChild<QPushButton*>("closeButton")->click();
         QCOMPARE(ticket_status->text(), shown(QStringLiteral("Closed")));
+        QCOMPARE(f.window->conversation().record().value("status").toString(), "closed");
+        QCOMPARE(f.chat_page()->findChild<QLabel*>("statusBadge")->text(), QStringLiteral("بسته"));
         Q_EMIT ticket->back_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         Q_EMIT f.chat_page()->back_requested();
@@ -305,15 +304,14 @@ private Q_SLOTS:
         Fixture f({.demo_mode = true});
         QSignalSpy expired(f.window.get(), &MainWindow::session_expired);
         Q_EMIT f.conversations_page()->auth_failed(QStringLiteral("a"));
-        Q_EMIT f.shown_page<ChatPage>("chat")->auth_failed(QStringLiteral("b"));
-        Q_EMIT f.shown_page<TicketPage>("ticket")->auth_failed("c");
+        Q_EMIT f.window->conversation().auth_failed(QStringLiteral("b"));
         Q_EMIT f.shown_page<ContactsPage>("contacts")->auth_failed("d");
         Q_EMIT f.shown_page<DashboardPage>("dashboard")->auth_failed("e");
         QStringList texts;
         for (const QList<QVariant>& call : expired) {
             texts << call.at(0).toString();
         }
-        QCOMPARE(texts, (QStringList{"a", "b", "c", "d", "e"}));
+        QCOMPARE(texts, (QStringList{"a", "b", "d", "e"}));
     }
 
     void unread_box_data() {
@@ -563,8 +561,7 @@ private Q_SLOTS:
         f.show();
         f.wait_for_badges(1);
         // The opening's own first load is not a refresh.
-        auto* chat = qobject_cast<ChatPage*>(f.window->page(QStringLiteral("chat")));
-        QTRY_VERIFY(f.count("messages") == 1 && !chat->loading_messages());
+        QTRY_VERIFY(f.count("messages") == 1 && !f.window->conversation().loading_messages());
         f.window->unread().handle_sync_messages(batch);
         f.wait_for_badges(2);
         spin_event_loop(100);
@@ -584,8 +581,7 @@ private Q_SLOTS:
         f.show();
         f.wait_for_badges(1);
         // The opening's own first load is not a refresh.
-        auto* chat = qobject_cast<ChatPage*>(f.window->page(QStringLiteral("chat")));
-        QTRY_VERIFY(f.count("messages") == 1 && !chat->loading_messages());
+        QTRY_VERIFY(f.count("messages") == 1 && !f.window->conversation().loading_messages());
         f.window->showMinimized();
         QTRY_VERIFY(f.window->isMinimized());
 

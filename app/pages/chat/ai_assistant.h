@@ -10,25 +10,20 @@
 
 #include <QJsonValue>
 #include <QObject>
-#include <functional>
 
 class AIAssistantPanel;
-class MobileApiClient;
+class OpenConversation;
 
 class AIAssistant : public QObject {
     Q_OBJECT
 public:
-    AIAssistant(MobileApiClient& api, AIAssistantPanel& panel, QObject* page,
-                std::function<void(const QString& message)> auth_failed,
-                std::function<qint64()> conversation_id);
+    AIAssistant(OpenConversation& conversation, AIAssistantPanel& panel, QObject* parent);
 
     // Hidden: show and load. Shown: hide (the texts stay for next time).
     void toggle();
     bool is_open() const;
     // Both texts for the open conversation (nothing without one).
     void load();
-    // A conversation was opened: fresh texts when the panel is shown.
-    void conversation_opened();
 
 Q_SIGNALS:
     // The panel was shown or hidden (the toggle or its own close button).
@@ -38,9 +33,8 @@ private:
     void show_summary(const QJsonValue& reply);
     void show_suggestion(const QJsonValue& reply);
 
-    MobileApiClient& api_;
+    OpenConversation& conversation_;
     AIAssistantPanel& panel_;
-    std::function<qint64()> conversation_id_;
     ServerRequest summary_request_;
     ServerRequest suggestion_request_;
 };

@@ -2,8 +2,8 @@
 
 // The chat page's header: the conversation's action buttons at the left,
 // the visitor's identity and the conversation's state at the right, and the
-// back button at the far right. It draws what the page's conversation record
-// says; the buttons' actions belong to the page.
+// back button at the far right. It draws what the conversation's record
+// says; the buttons' actions belong to the page's parts.
 
 #include "app/config.h"
 

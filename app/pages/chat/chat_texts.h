@@ -7,7 +7,6 @@
 namespace chat_texts {
 
 inline const QString BOX_TITLE = QStringLiteral("ورزانو");
-inline const QString INVALID_MESSAGES = QStringLiteral("Invalid messages response.");
 
 // Header
 inline const QString MORE = QStringLiteral("گزینه‌های بیشتر");
@@ -33,7 +32,6 @@ inline const QString PRIORITY_HIGH = QStringLiteral("زیاد");
 inline const QString DEMO_DATE = QStringLiteral("May 15, 2025");
 inline const QString DATE_BEFORE_OPENING = QStringLiteral("۱۵ می ۲۰۲۵");
 inline const QString TIMELINE = QStringLiteral("پیام‌های گفتگو");
-inline const QString NOW = QStringLiteral("اکنون");
 
 // Composer
 inline const QString NOTE_BAR = QStringLiteral("یادداشت داخلی (خصوصی)");

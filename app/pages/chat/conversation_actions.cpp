@@ -1,15 +1,12 @@
 #include "app/pages/chat/conversation_actions.h"
 
-#include "app/api/mobile_api_client.h"
+#include "app/conversation/open_conversation.h"
 #include "app/pages/chat/ai_assistant.h"
-#include "app/pages/chat/chat_failure_route.h"
 #include "app/pages/chat/chat_header.h"
-#include "app/pages/chat/chat_page.h"
 #include "app/pages/chat/message_composer.h"
 #include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
 #include "app/readers/member_records.h"
-#include "app/readers/visitor_record.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/action_button.h"
@@ -18,6 +15,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -81,36 +79,39 @@ QString member_name(const QJsonObject& member) {
 
 } // namespace
 
-ConversationActions::ConversationActions(MobileApiClient& api, ChatPage& page,
-                                         AIAssistant& assistant)
-    : QObject(&page)
-    , api_(api)
-    , page_(page)
+ConversationActions::ConversationActions(OpenConversation& conversation, ChatHeader& header,
+                                         MessageComposer& composer, QHBoxLayout& quick_replies,
+                                         AIAssistant& assistant, QWidget* page)
+    : QObject(page)
+    , conversation_(conversation)
+    , header_(header)
+    , composer_(composer)
     , assistant_(assistant)
-    , status_request_(&page, chat_failure_route(page))
-    , assign_request_(&page, chat_failure_route(page))
-    , priority_request_(&page, chat_failure_route(page)) {
-    ChatHeader* header = page.header();
-    connect(header->more_button(), &QToolButton::clicked, this,
+    , page_(page)
+    , status_request_(this, conversation.route())
+    , assign_request_(this, conversation.route())
+    , priority_request_(this, conversation.route()) {
+    connect(header.more_button(), &QToolButton::clicked, this,
             &ConversationActions::open_more_menu);
-    connect(header->status_button(), &QPushButton::clicked, this,
+    connect(header.status_button(), &QPushButton::clicked, this,
             &ConversationActions::toggle_status);
-    connect(header->assign_button(), &QPushButton::clicked, this,
+    connect(header.assign_button(), &QPushButton::clicked, this,
             &ConversationActions::open_assign_menu);
-    connect(header->priority_button(), &QPushButton::clicked, this,
+    connect(header.priority_button(), &QPushButton::clicked, this,
             &ConversationActions::open_priority_menu);
-    connect(&page, &ChatPage::members_changed, this, [this] {
+    connect(&conversation, &OpenConversation::members_changed, this, [this] {
         if (assign_menu_waiting_) {
             assign_menu_waiting_ = false;
             show_assign_menu();
         }
     });
-    connect(&page, &ChatPage::conversation_opened, this, [this] { assign_menu_waiting_ = false; });
-    build_quick_replies();
+    connect(&conversation, &OpenConversation::opened, this,
+            [this] { assign_menu_waiting_ = false; });
+    build_quick_replies(quick_replies);
 }
 
 QMenu* ConversationActions::new_menu(const QString& name) {
-    auto* menu = new QMenu(&page_);
+    auto* menu = new QMenu(page_);
     menu->setObjectName(name);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The application's text colour would otherwise hide which entries
@@ -120,20 +121,14 @@ QMenu* ConversationActions::new_menu(const QString& name) {
     return menu;
 }
 
-template <typename Call, typename OnReply>
-void ConversationActions::run(ServerRequest& request, QPushButton* button, Call call,
-                              OnReply on_reply) {
-    const quint64 opening = page_.opening();
+void ConversationActions::hold(QPushButton* button,
+                               const std::function<bool(std::function<void()>)>& start) {
     QPointer<QPushButton> held(button);
-    const bool started =
-        request.start(std::move(call), std::move(on_reply),
-                      {.still_current = [this, opening] { return page_.still_open(opening); },
-                       .finished =
-                           [held] {
-                               if (held) {
-                                   held->setEnabled(true);
-                               }
-                           }});
+    const bool started = start([held] {
+        if (held) {
+            held->setEnabled(true);
+        }
+    });
     if (started) {
         button->setEnabled(false);
     }
@@ -143,53 +138,42 @@ void ConversationActions::run(ServerRequest& request, QPushButton* button, Call 
 
 void ConversationActions::open_more_menu() {
     QMenu* menu = new_menu(QStringLiteral("moreMenu"));
-    menu->addAction(PROFILE, this, [this] {
-        Q_EMIT page_.profile_requested(
-            profile_visitor_record(page_.conversation(), api_.config().demo_mode));
-    });
+    menu->addAction(PROFILE, this,
+                    [this] { Q_EMIT profile_requested(conversation_.profile_visitor()); });
     menu->addAction(TICKET, this,
-                    [this] { Q_EMIT page_.ticket_requested(QJsonObject(page_.conversation())); });
+                    [this] { Q_EMIT ticket_requested(QJsonObject(conversation_.record())); });
     menu->addSeparator();
-    menu->addAction(NOTE, this,
-                    [this] { page_.composer()->set_message_type(QStringLiteral("note")); });
+    menu->addAction(NOTE, this, [this] { composer_.set_message_type(QStringLiteral("note")); });
     menu->addAction(assistant_.is_open() ? HIDE_ASSISTANT : SHOW_ASSISTANT, this,
                     [this] { assistant_.toggle(); });
-    QWidget* button = page_.header()->more_button();
+    QWidget* button = header_.more_button();
     menu->popup(button->mapToGlobal(button->rect().bottomRight()));
 }
 
 // Close and reopen
 
 void ConversationActions::toggle_status() {
-    const qint64 id = page_.conversation_id();
-    if (id == 0) {
+    if (conversation_.id() == 0) {
         return;
     }
-    const bool closed = conversation_status(page_.conversation()) == QLatin1String("closed");
+    const bool closed = conversation_status(conversation_.record()) == QLatin1String("closed");
     const QString requested = closed ? QStringLiteral("open") : QStringLiteral("closed");
-    if (api_.config().demo_mode) {
-        apply_status(QJsonObject{{QStringLiteral("status"), requested}}, requested);
-        return;
-    }
-    MobileApiClient* api = &api_;
-    run(
-        status_request_, page_.header()->status_button(),
-        [api, id, closed] {
-            return closed ? api->reopen_conversation(id) : api->close_conversation(id);
-        },
-        [this, requested](const QJsonObject& reply) { apply_status(reply, requested); });
-}
-
-void ConversationActions::apply_status(const QJsonObject& reply, const QString& requested) {
-    page_.update_conversation({{QStringLiteral("status"), changed_status(reply, requested)}});
+    hold(header_.status_button(), [&](std::function<void()> finished) {
+        return conversation_.change_status(
+            status_request_, requested,
+            [requested](const QJsonObject& reply) {
+                return QJsonObject{{QStringLiteral("status"), changed_status(reply, requested)}};
+            },
+            std::move(finished));
+    });
 }
 
 // Assign
 
 void ConversationActions::open_assign_menu() {
-    if (page_.members().isEmpty() && !page_.members_loaded_once()) {
+    if (conversation_.members().isEmpty() && !conversation_.members_loaded_once()) {
         assign_menu_waiting_ = true;
-        page_.load_members();
+        conversation_.load_members();
         return;
     }
     show_assign_menu();
@@ -197,11 +181,11 @@ void ConversationActions::open_assign_menu() {
 
 void ConversationActions::show_assign_menu() {
     QMenu* menu = new_menu(QStringLiteral("assignMenu"));
-    const QList<QJsonObject>& members = page_.members();
+    const QList<QJsonObject>& members = conversation_.members();
     if (members.isEmpty()) {
         menu->addAction(NO_MEMBERS)->setEnabled(false);
     }
-    const qint64 assigned = assigned_user_id(page_.conversation());
+    const qint64 assigned = assigned_user_id(conversation_.record());
     for (const QJsonObject& member : members) {
         const qint64 id = member_id(member);
         const QString name = member_name(member);
@@ -214,97 +198,75 @@ void ConversationActions::show_assign_menu() {
             menu->addAction(text, this, [this, id, name] { choose_member(id, name); });
         action->setEnabled(id > 0);
     }
-    QWidget* button = page_.header()->assign_button();
+    QWidget* button = header_.assign_button();
     menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
 }
 
 void ConversationActions::choose_member(qint64 user_id, const QString& display_name) {
-    const qint64 id = page_.conversation_id();
-    if (id == 0 || user_id == 0) {
+    if (conversation_.id() == 0 || user_id == 0) {
         return;
     }
-    if (api_.config().demo_mode) {
-        apply_assignee(QJsonObject(), user_id, display_name);
-        return;
-    }
-    MobileApiClient* api = &api_;
-    run(
-        assign_request_, page_.header()->assign_button(),
-        [api, id, user_id] { return api->assign(id, user_id); },
-        [this, user_id, display_name](const QJsonObject& reply) {
-            apply_assignee(reply, user_id, display_name);
-        });
-}
-
-void ConversationActions::apply_assignee(const QJsonObject& reply, qint64 user_id,
-                                         const QString& display_name) {
-    page_.update_conversation(changed_assignee(reply, user_id, display_name));
+    hold(header_.assign_button(), [&](std::function<void()> finished) {
+        return conversation_.assign(
+            assign_request_, user_id,
+            [user_id, display_name](const QJsonObject& reply) {
+                return changed_assignee(reply, user_id, display_name);
+            },
+            std::move(finished));
+    });
 }
 
 // Priority
 
 void ConversationActions::open_priority_menu() {
     QMenu* menu = new_menu(QStringLiteral("priorityMenu"));
-    const QString current = conversation_priority(page_.conversation());
+    const QString current = conversation_priority(conversation_.record());
     for (const Priority& p : PRIORITIES) {
         const QString value = QString::fromLatin1(p.value);
         menu->addAction((value == current ? MARKED : UNMARKED) + p.label, this,
                         [this, value] { choose_priority(value); });
     }
-    QWidget* button = page_.header()->priority_button();
+    QWidget* button = header_.priority_button();
     menu->popup(button->mapToGlobal(button->rect().bottomLeft()));
 }
 
 void ConversationActions::choose_priority(const QString& value) {
     const QString chosen = value.trimmed().toLower();
-    const qint64 id = page_.conversation_id();
-    if (!is_priority_word(chosen) || id == 0 ||
-        chosen == conversation_priority(page_.conversation())) {
+    if (!is_priority_word(chosen) || conversation_.id() == 0 ||
+        chosen == conversation_priority(conversation_.record())) {
         return;
     }
-    if (api_.config().demo_mode) {
-        apply_priority(QJsonObject(), chosen);
-        return;
-    }
-    MobileApiClient* api = &api_;
-    run(
-        priority_request_, page_.header()->priority_button(),
-        [api, id, chosen] { return api->update_conversation_priority(id, chosen); },
-        [this, chosen](const QJsonObject& reply) { apply_priority(reply, chosen); });
-}
-
-void ConversationActions::apply_priority(const QJsonObject& reply, const QString& requested) {
-    page_.update_conversation({{QStringLiteral("priority"), changed_priority(reply, requested)}});
+    hold(header_.priority_button(), [&](std::function<void()> finished) {
+        return conversation_.change_priority(priority_request_, chosen, std::move(finished));
+    });
 }
 
 // Quick and canned replies
 
-void ConversationActions::build_quick_replies() {
-    QHBoxLayout* row = page_.quick_reply_row();
+void ConversationActions::build_quick_replies(QHBoxLayout& row) {
     for (const QString& text : QUICK_REPLIES) {
         auto* chip = new QPushButton(text);
         chip->setObjectName(QStringLiteral("quickReply"));
         chip->setProperty("variant", QStringLiteral("chip"));
         chip->setCursor(Qt::PointingHandCursor);
         apply_text_direction(chip, text);
-        connect(chip, &QPushButton::clicked, this,
-                [this, text] { page_.composer()->set_text(text); });
-        row->addWidget(chip);
+        connect(chip, &QPushButton::clicked, this, [this, text] { composer_.set_text(text); });
+        row.addWidget(chip);
     }
-    row->addStretch();
+    row.addStretch();
     auto* more = new IconButton(QStringLiteral("chevron_down"), CANNED_MORE);
     more->setObjectName(QStringLiteral("cannedMore"));
     connect(more, &QToolButton::clicked, this, &ConversationActions::open_canned_menu);
-    row->addWidget(more);
+    row.addWidget(more);
 }
 
 void ConversationActions::open_canned_menu() {
     QMenu* menu = new_menu(QStringLiteral("cannedMenu"));
-    for (const QJsonObject& record : page_.canned()) {
+    for (const QJsonObject& record : conversation_.canned()) {
         const QString message = plain_text_content(record.value(QLatin1String("message")));
         menu->addAction(canned_entry(record, menu->fontMetrics()), this,
-                        [this, message] { page_.composer()->set_text(message); });
+                        [this, message] { composer_.set_text(message); });
     }
-    QWidget* composer = page_.composer();
+    QWidget* composer = &composer_;
     menu->popup(composer->mapToGlobal(composer->rect().topRight()));
 }

@@ -2,26 +2,32 @@
 
 // What the chat page's header buttons and quick replies do: the more menu,
 // closing and reopening, assigning, the priority, and putting a quick or
-// canned reply into the composer. Every reply is read with the fallbacks the
-// service's older replies need, lands only in the opening it was asked for,
-// and each button is held only while its own request runs.
+// canned reply into the composer. The conversation asks the server and takes
+// the replies; each button is held only while its own request runs.
 
 #include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class AIAssistant;
-class ChatPage;
-class MobileApiClient;
+class ChatHeader;
+class MessageComposer;
+class OpenConversation;
+class QHBoxLayout;
 class QMenu;
 class QPushButton;
+class QWidget;
 
 class ConversationActions : public QObject {
     Q_OBJECT
 public:
-    ConversationActions(MobileApiClient& api, ChatPage& page, AIAssistant& assistant);
+    // The quick-reply chips go into `quick_replies`; menus open over `page`.
+    ConversationActions(OpenConversation& conversation, ChatHeader& header,
+                        MessageComposer& composer, QHBoxLayout& quick_replies,
+                        AIAssistant& assistant, QWidget* page);
 
     void open_more_menu();
     // Closes an open conversation, reopens a closed one.
@@ -33,20 +39,22 @@ public:
     void choose_priority(const QString& value);
     void open_canned_menu();
 
+Q_SIGNALS:
+    void profile_requested(const QJsonObject& visitor);
+    void ticket_requested(const QJsonObject& conversation);
+
 private:
-    void build_quick_replies();
+    void build_quick_replies(QHBoxLayout& row);
     void show_assign_menu();
-    void apply_status(const QJsonObject& reply, const QString& requested);
-    void apply_assignee(const QJsonObject& reply, qint64 user_id, const QString& display_name);
-    void apply_priority(const QJsonObject& reply, const QString& requested);
-    // Runs `call` for the open conversation with `button` held until it ends.
-    template <typename Call, typename OnReply>
-    void run(ServerRequest& request, QPushButton* button, Call call, OnReply on_reply);
+    // Holds `button` while the request that `start` began runs.
+    void hold(QPushButton* button, const std::function<bool(std::function<void()>)>& start);
     QMenu* new_menu(const QString& name);
 
-    MobileApiClient& api_;
-    ChatPage& page_;
+    OpenConversation& conversation_;
+    ChatHeader& header_;
+    MessageComposer& composer_;
     AIAssistant& assistant_;
+    QWidget* page_;
     ServerRequest status_request_;
     ServerRequest assign_request_;
     ServerRequest priority_request_;

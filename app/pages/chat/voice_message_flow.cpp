@@ -1,7 +1,7 @@
 #include "app/pages/chat/voice_message_flow.h"
 
-#include "app/pages/chat/attachment_upload.h"
 #include "app/media/voice_format.h"
+#include "app/pages/chat/attachment_upload.h"
 #include "app/utils/diag.h"
 #include "app/widgets/common/dialogs.h"
 

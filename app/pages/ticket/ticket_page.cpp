@@ -1,7 +1,6 @@
 #include "app/pages/ticket/ticket_page.h"
 
-#include "app/api/mobile_api_client.h"
-#include "app/data/demo/demo_data.h"
+#include "app/conversation/open_conversation.h"
 #include "app/pages/common/scrolling_column.h"
 #include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
@@ -146,10 +145,9 @@ QString status_title(const QString& status) {
 
 } // namespace
 
-TicketPage::TicketPage(MobileApiClient& api, QWidget* parent)
+TicketPage::TicketPage(OpenConversation& conversation, QWidget* parent)
     : QWidget(parent)
-    , api_(api)
-    , demo_mode_(api.config().demo_mode)
+    , conversation_(conversation)
     , members_request_(this, failure_route())
     , assign_request_(this, failure_route())
     , status_request_(this, failure_route()) {
@@ -183,18 +181,16 @@ TicketPage::TicketPage(MobileApiClient& api, QWidget* parent)
     column->addStretch();
     root->addWidget(body.area, 1);
 
-    if (!demo_mode_) {
-        show_record();
-    }
+    connect(&conversation, &OpenConversation::opened, this, &TicketPage::render);
+    connect(&conversation, &OpenConversation::changed, this, &TicketPage::render);
+    render();
 }
 
 // The three kinds of request share the page's one failure handler.
 FailureRoute TicketPage::failure_route() {
-    return FailureRoute{
-        QStringLiteral("Ticket"), [this](const QString& m) { Q_EMIT auth_failed(m); },
-        [this](const QString& text) {
-            show_message_box(this, QMessageBox::Warning, texts::FAILURE_TITLE, text);
-        }};
+    return conversation_.route(QStringLiteral("Ticket"), [this](const QString& text) {
+        show_message_box(this, QMessageBox::Warning, texts::FAILURE_TITLE, text);
+    });
 }
 
 QWidget* TicketPage::build_status_card() {
@@ -370,16 +366,15 @@ QWidget* TicketPage::build_actions_card() {
     return card;
 }
 
-void TicketPage::set_conversation(const QJsonObject& conversation) {
-    conversation_ = conversation;
-    conversation_id_ = safe_int(conversation.value(QStringLiteral("id")));
+void TicketPage::render() {
+    const QJsonObject& conversation = conversation_.record();
     status_ = text_or(conversation.value(QStringLiteral("status")), QStringLiteral("open"));
     const QString assignee = text_or(conversation.value(QStringLiteral("assigned_name")),
                                      QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME));
     set_label_text(assignee_label_, assignee);
     // The avatar beside the name shows the same person's initials.
     assignee_avatar_->set_name(assignee);
-    if (!demo_mode_) {
+    if (!conversation_.demo_mode()) {
         show_record();
     }
     refresh_badge();
@@ -389,10 +384,11 @@ void TicketPage::set_conversation(const QJsonObject& conversation) {
 // what it lacks reads "—" or is left out, so no sample passes for the
 // customer in front of the operator.
 void TicketPage::show_record() {
-    const QJsonObject& c = conversation_;
+    const QJsonObject& c = conversation_.record();
+    const qint64 conversation_id = conversation_.id();
     const QString reference = text_or(
         c.value(QStringLiteral("ticket_id")),
-        conversation_id_ ? QStringLiteral("#C-") + QString::number(conversation_id_) : texts::NONE);
+        conversation_id ? QStringLiteral("#C-") + QString::number(conversation_id) : texts::NONE);
     set_label_text(header_->title_label(), reference, texts::TICKET + QLatin1Char(' '));
     header_->subtitle_label()->hide();
     urgency_badge_->hide();
@@ -425,7 +421,7 @@ void TicketPage::show_record() {
     replace_channel_badge(channel_badge_, channel_row_, 0, channel);
     set_label_text(channel_name_, channel_title(channel));
     set_label_text(channel_reference_,
-                   conversation_id_ ? QString::number(conversation_id_) : texts::NONE,
+                   conversation_id ? QString::number(conversation_id) : texts::NONE,
                    texts::CONVERSATION_ID);
     set_label_text(channel_time_, long_time(c.value(QStringLiteral("created_at"))));
 }
@@ -456,36 +452,19 @@ void TicketPage::refresh_badge() {
     status_badge_->update();
 }
 
-void TicketPage::take_changes(const QJsonObject& changes) {
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        conversation_.insert(it.key(), it.value());
-    }
-    Q_EMIT conversation_changed(conversation_id_, changes);
-}
-
 void TicketPage::show_edit_notice() {
     show_message_box(this, QMessageBox::Information, texts::EDIT_TITLE, texts::EDIT_NOTICE);
 }
 
-void TicketPage::take_members(const QJsonObject& reply) {
-    members_loaded_once_ = true;
-    members_ = ticket_member_entries(reply);
-}
-
 void TicketPage::open_assign_menu() {
     if (members_.isEmpty() && !members_loaded_once_) {
-        if (demo_mode_) {
-            members_ = object_entries(DEMO_MEMBERS());
-            members_loaded_once_ = true;
-        } else {
-            MobileApiClient* api = &api_;
-            members_request_.start([api] { return api->members(); },
-                                   [this](const QJsonObject& reply) {
-                                       take_members(reply);
-                                       open_assign_menu();
-                                   });
-            return;
-        }
+        conversation_.load_ticket_members(members_request_,
+                                          [this](const QList<QJsonObject>& members) {
+                                              members_ = members;
+                                              members_loaded_once_ = true;
+                                              open_assign_menu();
+                                          });
+        return;
     }
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("assignMenu"));
@@ -505,29 +484,10 @@ void TicketPage::open_assign_menu() {
 }
 
 void TicketPage::assign(qint64 user_id, const QString& display_name) {
-    if (demo_mode_) {
-        set_label_text(assignee_label_, display_name);
-        assignee_avatar_->set_name(display_name);
-        take_changes({{QStringLiteral("assigned_user_id"), user_id},
-                      {QStringLiteral("assigned_name"), display_name}});
-        return;
-    }
-    if (conversation_id_ == 0) {
-        return;
-    }
-    MobileApiClient* api = &api_;
-    const qint64 id = conversation_id_;
-    assign_request_.start([api, id, user_id] { return api->assign(id, user_id); },
-                          [this, user_id, display_name](const QJsonObject& reply) {
-                              const QJsonObject changes =
-                                  ticket_changed_assignee(reply, user_id, display_name);
-                              const QString name =
-                                  changes.value(QLatin1String("assigned_name")).toString();
-                              set_label_text(assignee_label_, name);
-                              assignee_avatar_->set_name(name);
-                              take_changes(changes);
-                          },
-                          {.still_current = [this, id] { return conversation_id_ == id; }});
+    conversation_.assign(assign_request_, user_id,
+                         [user_id, display_name](const QJsonObject& reply) {
+                             return ticket_changed_assignee(reply, user_id, display_name);
+                         });
 }
 
 void TicketPage::open_status_menu() {
@@ -542,26 +502,7 @@ void TicketPage::open_status_menu() {
 }
 
 void TicketPage::set_status(const QString& status) {
-    if (demo_mode_) {
-        status_ = status;
-        refresh_badge();
-        take_changes({{QStringLiteral("status"), status_}});
-        return;
-    }
-    if (conversation_id_ == 0) {
-        return;
-    }
-    MobileApiClient* api = &api_;
-    const qint64 id = conversation_id_;
-    const bool reopen = status == QLatin1String("open");
-    status_request_.start(
-        [api, id, reopen] {
-            return reopen ? api->reopen_conversation(id) : api->close_conversation(id);
-        },
-        [this, status](const QJsonObject& reply) {
-            status_ = ticket_changed_status(reply, status);
-            refresh_badge();
-            take_changes({{QStringLiteral("status"), status_}});
-        },
-        {.still_current = [this, id] { return conversation_id_ == id; }});
+    conversation_.change_status(status_request_, status, [status](const QJsonObject& reply) {
+        return QJsonObject{{QStringLiteral("status"), ticket_changed_status(reply, status)}};
+    });
 }

@@ -4,7 +4,8 @@
 // assignee, with buttons to assign it and to close or reopen it on the
 // server. In demo mode the rest of the page is the fixed sample ticket;
 // against a server it shows what the conversation's record carries, and
-// "—" or nothing where the record has no such value.
+// "—" or nothing where the record has no such value. The page follows the
+// conversation's record, and its changes go to the conversation.
 
 #include "app/requests/server_request.h"
 
@@ -17,7 +18,7 @@ class Avatar;
 class Badge;
 class Card;
 class ChannelBadge;
-class MobileApiClient;
+class OpenConversation;
 class PageHeader;
 class QHBoxLayout;
 class QLabel;
@@ -25,9 +26,7 @@ class QLabel;
 class TicketPage : public QWidget {
     Q_OBJECT
 public:
-    explicit TicketPage(MobileApiClient& api, QWidget* parent = nullptr);
-
-    void set_conversation(const QJsonObject& conversation);
+    explicit TicketPage(OpenConversation& conversation, QWidget* parent = nullptr);
 
     void open_assign_menu();
     void open_status_menu();
@@ -36,10 +35,6 @@ public:
 
 Q_SIGNALS:
     void back_requested();
-    void auth_failed(const QString& message);
-    // A status or assignee taken by the server (or set in demo mode), so the
-    // conversation's other views follow it.
-    void conversation_changed(qint64 conversation_id, const QJsonObject& changes);
 
 private:
     FailureRoute failure_route();
@@ -51,22 +46,19 @@ private:
     QWidget* build_channel_card();
     QWidget* build_actions_card();
 
+    // Draws what the conversation's record says.
+    void render();
     void refresh_badge();
-    void take_changes(const QJsonObject& changes);
     void show_edit_notice();
     void show_record();
-    void take_members(const QJsonObject& reply);
     void replace_channel_badge(ChannelBadge*& badge, QHBoxLayout* row, int index,
                                const QString& channel);
 
-    MobileApiClient& api_;
-    const bool demo_mode_;
+    OpenConversation& conversation_;
     ServerRequest members_request_;
     ServerRequest assign_request_;
     ServerRequest status_request_;
 
-    QJsonObject conversation_;
-    qint64 conversation_id_ = 0;
     QString status_ = QStringLiteral("open");
     QList<QJsonObject> members_;
     bool members_loaded_once_ = false;

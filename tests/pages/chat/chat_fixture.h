@@ -4,6 +4,7 @@
 // with the application's font and style sheet, and message records to feed it.
 
 #include "app/api/mobile_api_client.h"
+#include "app/conversation/open_conversation.h"
 #include "app/models/message_model.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/chat/composer_text_edit.h"
@@ -45,10 +46,14 @@ inline QJsonObject messages_reply(const QList<qint64>& ids, bool has_more = fals
     return QJsonObject{{"ok", true}, {"messages", list}, {"has_more", has_more}};
 }
 
+inline MessageComposer* composer(const ChatPage& page) {
+    return page.findChild<MessageComposer*>();
+}
+
 // Types a text into the page's composer and presses Ctrl+Return.
 inline void type_and_send(ChatPage& page, const QString& text) {
-    page.composer()->set_text(text);
-    QTest::keyClick(page.composer()->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
+    composer(page)->set_text(text);
+    QTest::keyClick(composer(page)->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
                     Qt::ControlModifier);
 }
 
@@ -58,6 +63,7 @@ struct ChatFixture {
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
     AppState state;
+    std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<ChatPage> page;
 
     explicit ChatFixture(bool demo = false, int poll_ms = 600000, int timeout_seconds = 5) {
@@ -72,7 +78,8 @@ struct ChatFixture {
             QStringLiteral("members"),
             ScriptedReply::json(R"({"ok":true,"members":[{"id":4,"name":"Nima Rostami"}]})"));
         server.script(QStringLiteral("canned"), ScriptedReply::json(R"({"ok":true,"canned":[]})"));
-        page = std::make_unique<ChatPage>(*api, state);
+        conversation = std::make_unique<OpenConversation>(*api, state);
+        page = std::make_unique<ChatPage>(*conversation);
         check_models(page.get());
         page->resize(1100, 800);
         page->show();
@@ -81,6 +88,7 @@ struct ChatFixture {
     MessageView* timeline() const { return page->findChild<MessageView*>("timeline"); }
     MessageModel* model() const { return timeline()->model(); }
     int rows() const { return model()->rowCount(); }
+    MessageComposer* composer() const { return ::composer(*page); }
 
     void script_messages(const QJsonObject& reply, int delay_ms = 0) {
         ScriptedReply r = ScriptedReply::json(json_bytes(reply));
@@ -89,9 +97,9 @@ struct ChatFixture {
     }
 
     // Opens a conversation and waits for its first load.
-    void open(const QJsonObject& conversation = {{"id", 7}, {"visitor_name", "Sara"}}) {
-        page->open_conversation(conversation);
-        QTRY_VERIFY(!page->loading_messages());
+    void open(const QJsonObject& record = {{"id", 7}, {"visitor_name", "Sara"}}) {
+        conversation->open(record);
+        QTRY_VERIFY(!conversation->loading_messages());
     }
 };
 
@@ -103,6 +111,7 @@ struct DevChatFixture {
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
     AppState state;
+    std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<ChatPage> page;
     QString why_not;
 
@@ -118,7 +127,8 @@ struct DevChatFixture {
         config.message_poll_ms = 600000;
         api = std::make_unique<MobileApiClient>(config);
         state.apply_login(api->login(DevServer::email(), DevServer::password()));
-        page = std::make_unique<ChatPage>(*api, state);
+        conversation = std::make_unique<OpenConversation>(*api, state);
+        page = std::make_unique<ChatPage>(*conversation);
         check_models(page.get());
         page->resize(1330, 940);
         page->show();
@@ -127,6 +137,7 @@ struct DevChatFixture {
     MessageView* timeline() const { return page->findChild<MessageView*>("timeline"); }
     MessageModel* model() const { return timeline()->model(); }
     int rows() const { return model()->rowCount(); }
+    MessageComposer* composer() const { return ::composer(*page); }
 
     // The inbox row of a conversation, as the conversations page would hand it over.
     QJsonObject row(const std::function<bool(const QJsonObject&)>& wanted) {
@@ -145,9 +156,9 @@ struct DevChatFixture {
         return {};
     }
 
-    void open(const QJsonObject& conversation) {
-        page->open_conversation(conversation);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->loading_messages() && rows() > 0, 10000);
+    void open(const QJsonObject& record) {
+        conversation->open(record);
+        QTRY_VERIFY_WITH_TIMEOUT(!conversation->loading_messages() && rows() > 0, 10000);
     }
 
     // POST to the server's control endpoint.

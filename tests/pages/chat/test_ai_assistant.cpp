@@ -171,7 +171,7 @@ private Q_SLOTS:
         f.open();
         toggle_from_more_menu(f);
         QTRY_COMPARE(f.server.requests_for("ai_summarize").size(), size_t(1));
-        f.page->open_conversation({{"id", 8}, {"visitor_name", "B"}});
+        f.conversation->open({{"id", 8}, {"visitor_name", "B"}});
         QCOMPARE(shown_text(summary(f)->text()), SUMMARY_WAITING);
         QTRY_COMPARE(shown_text(summary(f)->text()), "summary of B");
         QTRY_COMPARE(shown_text(suggestion(f)->text()), "reply for B");
@@ -226,7 +226,7 @@ private Q_SLOTS:
             ScriptedReply::json(R"({"ok":false,"error":"دوباره وارد شوید","code":"invalid_token"})",
                                 401));
         f.server.script("ai_suggest", ScriptedReply::json(R"({"ok":true,"text":"fine"})"));
-        QSignalSpy auth(f.page.get(), &ChatPage::auth_failed);
+        QSignalSpy auth(f.conversation.get(), &OpenConversation::auth_failed);
         f.open();
         toggle_from_more_menu(f);
         QTRY_COMPARE(auth.size(), 1);

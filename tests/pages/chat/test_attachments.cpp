@@ -118,7 +118,7 @@ private Q_SLOTS:
             QCOMPARE(parts[1].content_type, "application/pdf");
             QCOMPARE(parts[1].data.size(), size);
             QCOMPARE(f.model()->record(1).value("attachment_name").toString(), "big.pdf");
-            QCOMPARE(f.page->last_id(), 11);
+            QCOMPARE(f.conversation->last_id(), 11);
             // The reply is printed without what identifies the visitor.
             const QString head = "[Audio] Upload response: ";
             const QString printed = out.text();
@@ -135,7 +135,7 @@ private Q_SLOTS:
                 QVERIFY2(!line.contains(QLatin1String(personal)), qPrintable(line));
             }
             // An upload leaves the conversation's status alone.
-            QCOMPARE(f.page->conversation().value("status").toString(), QString());
+            QCOMPARE(f.conversation->record().value("status").toString(), QString());
             QVERIFY(shown_box(f.page.get()) == nullptr);
         } else {
             QTRY_VERIFY(shown_box(f.page.get()));
@@ -157,7 +157,7 @@ private Q_SLOTS:
         refused.delay_ms = 300;
         f.server.script("upload", refused);
         f.open();
-        f.page->composer()->set_text("still here");
+        f.composer()->set_text("still here");
         QVERIFY(choose_file(f, make_file(f, "notes.txt", 10)));
         auto* attach = f.page->findChild<QAbstractButton*>("attachButton");
         auto* send = f.page->findChild<QAbstractButton*>("sendButton");
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(answer_box(f.page.get()), "ورزانو|نوع فایل مجاز نیست");
         QVERIFY(attach->isEnabled());
         QVERIFY(send->isEnabled());
-        QCOMPARE(f.page->composer()->text(), "still here");
+        QCOMPARE(f.composer()->text(), "still here");
         QCOMPARE(f.rows(), 0);
     }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.page->findChild<QAbstractButton*>("attachButton")->isEnabled());
         spin_event_loop(50);
         QCOMPARE(f.rows(), 0);
-        QCOMPARE(f.page->last_id(), 0);
+        QCOMPARE(f.conversation->last_id(), 0);
     }
 
     void demo_records_by_extension_data() {
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(record.value("attachment_name").toString(), name);
         QCOMPARE(record.value("time_label").toString(), "Now");
         QCOMPARE(record.value("attachment_kind").toString(), kind);
-        QCOMPARE(f.page->last_id(), 249);
+        QCOMPARE(f.conversation->last_id(), 249);
         QCOMPARE(f.server.request_count(), 0);
     }
 };

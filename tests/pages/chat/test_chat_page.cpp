@@ -76,9 +76,9 @@ private Q_SLOTS:
         f.open();
         QCOMPARE(f.rows(), 3);
         QCOMPARE(f.model()->id(0), 41); // reply order, not sorted
-        QCOMPARE(f.page->last_id(), 43);
-        QCOMPARE(f.page->first_id(), 40);
-        QVERIFY(f.page->has_more());
+        QCOMPARE(f.conversation->last_id(), 43);
+        QCOMPARE(f.conversation->first_id(), 40);
+        QVERIFY(f.conversation->has_more());
         QVERIFY(f.timeline()->at_bottom());
         f.page->poll();
         QTRY_COMPARE(f.server.requests_for("messages").size(), size_t(2));
@@ -104,7 +104,7 @@ private Q_SLOTS:
         poll.insert("conversation", QJsonObject{{"status", "closed"}, {"priority", "high"}});
         f.script_messages(poll);
         f.page->poll();
-        QTRY_VERIFY(!f.page->has_more());
+        QTRY_VERIFY(!f.conversation->has_more());
         QCOMPARE(f.rows(), 60);
         QCOMPARE(bar->value(), scrolled);
         QVERIFY(label_named(f, "typingLine")->isVisible());
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(f.timeline()->at_bottom());
         f.page->poll();
         QTRY_COMPARE(f.rows(), 62);
-        QCOMPARE(f.page->last_id(), 60);
+        QCOMPARE(f.conversation->last_id(), 60);
         QCOMPARE(f.model()->id(61), 0);
     }
 
@@ -164,9 +164,9 @@ private Q_SLOTS:
             QCOMPARE(f.model()->id(row), 101 + row);
         }
         QCOMPARE(f.timeline()->visual_rect(20).top(), top.top());
-        QCOMPARE(f.page->first_id(), 101);
-        QCOMPARE(f.page->last_id(), 160);
-        QVERIFY(f.page->has_more());
+        QCOMPARE(f.conversation->first_id(), 101);
+        QCOMPARE(f.conversation->last_id(), 160);
+        QVERIFY(f.conversation->has_more());
     }
 
     void history_needs_more_and_an_object() {
@@ -186,8 +186,9 @@ private Q_SLOTS:
         f.open();
         f.server.script("history", ScriptedReply::json("[1,2]"));
         Q_EMIT f.timeline()->top_overscrolled();
-        QTRY_VERIFY(!f.server.requests_for("history").empty() && !f.page->loading_messages());
-        QVERIFY(f.page->has_more());
+        QTRY_VERIFY(!f.server.requests_for("history").empty() &&
+                    !f.conversation->loading_messages());
+        QVERIFY(f.conversation->has_more());
         QCOMPARE(f.rows(), 2);
         QVERIFY(take_boxes(f).isEmpty());
         Q_EMIT f.timeline()->top_overscrolled();
@@ -197,7 +198,7 @@ private Q_SLOTS:
     void a_reply_that_is_not_an_object() {
         ChatFixture f;
         f.server.script("messages", ScriptedReply::json("[]"));
-        f.page->open_conversation({{"id", 7}});
+        f.conversation->open({{"id", 7}});
         QTRY_VERIFY(box_open(f));
         QCOMPARE(take_boxes(f), boxes({"Invalid messages response."}));
         QCOMPARE(f.rows(), 0);
@@ -223,7 +224,7 @@ private Q_SLOTS:
         f.open({{"id", 7}, {"visitor_name", "Sara"}, {"visitor_online", true}});
         QCOMPARE(shown(f, "onlineBadge"), badge);
         QCOMPARE(shown(f, "visitorName"), QStringLiteral("Sara"));
-        QCOMPARE(f.page->conversation().value("channel").toString(), QStringLiteral("telegram"));
+        QCOMPARE(f.conversation->record().value("channel").toString(), QStringLiteral("telegram"));
     }
 
     // The reply's conversation state: assignee 0 clears the stored one; a
@@ -261,7 +262,7 @@ private Q_SLOTS:
         f.server.script("messages", std::vector{late, next});
         auto* status = f.page->findChild<ActionButton*>("statusButton");
         f.page->poll();
-        f.page->update_conversation({{"status", "closed"}});
+        f.conversation->update({{"status", "closed"}});
         QCOMPARE(status->text(), QStringLiteral("بازگشایی گفتگو"));
         QTRY_COMPARE(f.rows(), 2);
         QCOMPARE(status->text(), QStringLiteral("بازگشایی گفتگو"));
@@ -283,13 +284,13 @@ private Q_SLOTS:
         f.server.script("messages", std::vector{slow, fast});
         f.page->poll();
         QTRY_COMPARE(f.server.requests_for("messages").size(), size_t(2));
-        f.page->open_conversation({{"id", 2}, {"visitor_name", "B"}});
-        QTRY_VERIFY(!f.page->loading_messages());
+        f.conversation->open({{"id", 2}, {"visitor_name", "B"}});
+        QTRY_VERIFY(!f.conversation->loading_messages());
         spin_event_loop(600);
         QCOMPARE(f.rows(), 2);
         QCOMPARE(f.model()->id(0), 2001);
         QCOMPARE(shown(f, "onlineBadge"), QStringLiteral("آفلاین"));
-        QVERIFY(!f.page->conversation().contains("channel"));
+        QVERIFY(!f.conversation->record().contains("channel"));
         QCOMPARE(shown(f, "visitorName"), QStringLiteral("B"));
     }
 
@@ -304,26 +305,26 @@ private Q_SLOTS:
         f.open({{"id", 7}, {"status", "closed"}});
         QCOMPARE(shown(f, "statusBadge"), QStringLiteral("بسته"));
         auto* send = f.page->findChild<QToolButton*>("sendButton");
-        f.page->composer()->set_text(QStringLiteral("  Hi  "));
+        f.composer()->set_text(QStringLiteral("  Hi  "));
         send->click();
         send->click();
         QTest::keyClick(f.page->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
                         Qt::ControlModifier | Qt::ShiftModifier);
-        QVERIFY(f.page->sending());
-        QTRY_VERIFY(!f.page->sending());
+        QVERIFY(f.conversation->sending());
+        QTRY_VERIFY(!f.conversation->sending());
         QCOMPARE(f.server.requests_for("send").size(), size_t(1));
         const RecordedRequest request = f.server.requests_for("send").front();
         QCOMPARE(request.form_value("body"), QStringLiteral("Hi"));
         QCOMPARE(request.form_value("type"), QStringLiteral("reply"));
         QCOMPARE(f.rows(), 2);
-        QCOMPARE(f.page->last_id(), 55);
-        QVERIFY(f.page->composer()->text().isEmpty());
+        QCOMPARE(f.conversation->last_id(), 55);
+        QVERIFY(f.composer()->text().isEmpty());
         QCOMPARE(shown(f, "statusBadge"), QStringLiteral("باز"));
         QVERIFY(send->isEnabled());
         // The poll that brings the same message shows it once.
         f.script_messages(messages_reply({55}));
         f.page->poll();
-        QTRY_VERIFY(!f.page->loading_messages());
+        QTRY_VERIFY(!f.conversation->loading_messages());
         QCOMPARE(f.rows(), 2);
     }
 
@@ -336,21 +337,21 @@ private Q_SLOTS:
                         std::vector{ScriptedReply::json(R"({"ok":false,"error":"خطای سرور"})", 500),
                                     ScriptedReply::json(R"({"ok":true})")});
         f.open();
-        f.page->composer()->set_message_type("note");
-        f.page->composer()->set_text(QStringLiteral("یادداشت"));
+        f.composer()->set_message_type("note");
+        f.composer()->set_text(QStringLiteral("یادداشت"));
         QTest::keyClick(f.page->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
                         Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(box_open(f));
         QCOMPARE(take_boxes(f), boxes({"خطای سرور"}));
-        QCOMPARE(f.page->composer()->text(), QStringLiteral("یادداشت"));
-        QCOMPARE(f.page->composer()->message_type(), QStringLiteral("note"));
-        QTRY_VERIFY(!f.page->sending());
+        QCOMPARE(f.composer()->text(), QStringLiteral("یادداشت"));
+        QCOMPARE(f.composer()->message_type(), QStringLiteral("note"));
+        QTRY_VERIFY(!f.conversation->sending());
         QTest::keyClick(f.page->findChild<ComposerTextEdit*>("messageInput"), Qt::Key_Return,
                         Qt::ControlModifier);
         QTRY_COMPARE(f.server.requests_for("send").size(), size_t(2));
-        QTRY_COMPARE(f.page->composer()->message_type(), QStringLiteral("reply"));
+        QTRY_COMPARE(f.composer()->message_type(), QStringLiteral("reply"));
         QCOMPARE(f.server.requests_for("send").back().form_value("type"), QStringLiteral("note"));
-        QVERIFY(f.page->composer()->text().isEmpty());
+        QVERIFY(f.composer()->text().isEmpty());
         QCOMPARE(f.rows(), 1); // the reply carried no message
     }
 
@@ -432,9 +433,9 @@ private Q_SLOTS:
         QString printed;
         {
             StdoutCapture out;
-            f.page->composer()->set_message_type(type);
+            f.composer()->set_message_type(type);
             type_and_send(*f.page, QStringLiteral(" ") + text + QStringLiteral(" "));
-            QTRY_VERIFY_WITH_TIMEOUT(!f.page->sending(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!f.conversation->sending(), 10000);
             printed = out.text();
         }
         QCOMPARE(f.server.requests_for("send").size(), size_t(1));
@@ -445,19 +446,19 @@ private Q_SLOTS:
         QCOMPARE(f.rows(), 1 + taken);
         if (done) {
             QVERIFY(take_boxes(f).isEmpty());
-            QVERIFY(f.page->composer()->text().isEmpty());
-            QCOMPARE(f.page->composer()->message_type(), QStringLiteral("reply"));
-            QCOMPARE(f.page->last_id(), 13);
+            QVERIFY(f.composer()->text().isEmpty());
+            QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
+            QCOMPARE(f.conversation->last_id(), 13);
             QVERIFY(printed.contains("[Chat] send had no answer but is stored as message 12"));
             // A later poll that brings the same messages shows them once.
             f.page->poll();
-            QTRY_VERIFY(!f.page->loading_messages());
+            QTRY_VERIFY(!f.conversation->loading_messages());
             QCOMPARE(f.rows(), 3);
         } else {
             QTRY_VERIFY(box_open(f));
             QCOMPARE(take_boxes(f), QStringList{QStringLiteral("ورزانو: ") + shown_failure});
-            QCOMPARE(f.page->composer()->text().trimmed(), text);
-            QCOMPARE(f.page->composer()->message_type(), type);
+            QCOMPARE(f.composer()->text().trimmed(), text);
+            QCOMPARE(f.composer()->message_type(), type);
         }
     }
 
@@ -483,9 +484,9 @@ private Q_SLOTS:
             QTRY_VERIFY(box_open(f));
             QCOMPARE(take_boxes(f), boxes({"متن پیام حداکثر 2000 کاراکتر است."}));
             QVERIFY(f.server.requests_for("send").empty());
-            QCOMPARE(f.page->composer()->text().trimmed(), text);
+            QCOMPARE(f.composer()->text().trimmed(), text);
         }
-        QTRY_VERIFY(!f.page->sending());
+        QTRY_VERIFY(!f.conversation->sending());
     }
 
     // Markup from the server stays text: bodies, names, the typing line.
@@ -523,10 +524,10 @@ private Q_SLOTS:
         f.script_messages(
             with(messages_reply({1}), "conversation", QJsonObject{{"assigned_user_id", 9}}));
         f.open();
-        QTRY_VERIFY(f.page->members_loaded_once());
-        QCOMPARE(f.page->members().size(), 1);
+        QTRY_VERIFY(f.conversation->members_loaded_once());
+        QCOMPARE(f.conversation->members().size(), 1);
         QTRY_COMPARE(shown(f, "assigneeLabel"), QStringLiteral("مسئول: Leila"));
-        QTRY_COMPARE(f.page->canned().size(), 1);
+        QTRY_COMPARE(f.conversation->canned().size(), 1);
 
         // A members failure shows a box at every opening; a canned failure
         // keeps the list and says nothing.
@@ -540,16 +541,16 @@ private Q_SLOTS:
         f.open();
         QTRY_VERIFY(box_open(f));
         QCOMPARE(take_boxes(f), boxes({"members down"}));
-        QCOMPARE(f.page->canned().size(), 1);
+        QCOMPARE(f.conversation->canned().size(), 1);
     }
 
     void authentication_failures_end_the_session() {
         ChatFixture f;
-        QSignalSpy auth(f.page.get(), &ChatPage::auth_failed);
+        QSignalSpy auth(f.conversation.get(), &OpenConversation::auth_failed);
         f.server.script(
             "messages",
             ScriptedReply::json(R"({"ok":false,"error":"expired","code":"token_expired"})", 401));
-        f.page->open_conversation({{"id", 7}});
+        f.conversation->open({{"id", 7}});
         QTRY_VERIFY(auth.size() >= 1);
         QCOMPARE(auth.first().first().toString(), QStringLiteral("expired"));
         QVERIFY(take_boxes(f).isEmpty());
@@ -583,7 +584,7 @@ private Q_SLOTS:
         QCOMPARE(f.page->findChild<ActionButton*>("statusButton")->text(), QStringLiteral("بستن"));
         QCOMPARE(f.page->findChild<ActionButton*>("statusButton")->property("variant").toString(),
                  QStringLiteral("dangerOutline"));
-        f.page->update_conversation({{"status", " Closed "}, {"ticket_id", "#T-9"}});
+        f.conversation->update({{"status", " Closed "}, {"ticket_id", "#T-9"}});
         QCOMPARE(f.page->findChild<ActionButton*>("statusButton")->text(),
                  QStringLiteral("بازگشایی گفتگو"));
         QCOMPARE(f.page->findChild<ActionButton*>("statusButton")->property("variant").toString(),
@@ -609,24 +610,24 @@ private Q_SLOTS:
     // a sent note shows after 120 ms as a note marked now.
     void demo_mode() {
         ChatFixture f(true);
-        f.page->open_conversation({{"id", 25}, {"visitor_name", "Emma"}});
+        f.conversation->open({{"id", 25}, {"visitor_name", "Emma"}});
         QTRY_COMPARE(f.rows(), 9);
         QCOMPARE(f.model()->id(0), 240);
         QCOMPARE(shown(f, "onlineBadge"), QStringLiteral("آنلاین"));
         QVERIFY(shown(f, "assigneeLabel").startsWith(QStringLiteral("مسئول: ")));
         QVERIFY(!shown(f, "assigneeLabel").endsWith(QStringLiteral("تخصیص داده نشده")));
         QCOMPARE(f.timeline()->date_pill_before(0), std::optional<QString>("May 15, 2025"));
-        QVERIFY(f.page->has_more());
+        QVERIFY(f.conversation->has_more());
         Q_EMIT f.timeline()->top_overscrolled();
-        QVERIFY(!f.page->has_more());
-        f.page->composer()->set_message_type("note");
+        QVERIFY(!f.conversation->has_more());
+        f.composer()->set_message_type("note");
         type_and_send(*f.page, QStringLiteral("یادداشت آزمایشی"));
         QTRY_COMPARE(f.rows(), 10);
         const QJsonObject note = f.model()->record(9);
         QCOMPARE(note.value("sender").toString(), QStringLiteral("note"));
         QCOMPARE(note.value("time_label").toString(), QStringLiteral("اکنون"));
         QCOMPARE(note.value("id").toInt(), 249);
-        QCOMPARE(f.page->composer()->message_type(), QStringLiteral("reply"));
+        QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
         f.page->poll();
         QCOMPARE(f.server.request_count(), 0);
     }

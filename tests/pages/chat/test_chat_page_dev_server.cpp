@@ -24,16 +24,17 @@ private Q_SLOTS:
             f.row([](const QJsonObject& r) { return r.value("ticket_id") == "#C-20000"; });
         QVERIFY(!row.isEmpty());
         f.open(row);
-        QVERIFY(f.page->has_more());
+        QVERIFY(f.conversation->has_more());
         QVERIFY(f.timeline()->at_bottom());
         QScrollBar* bar = f.timeline()->verticalScrollBar();
         int pages = 1;
-        while (f.page->has_more()) {
+        while (f.conversation->has_more()) {
             const int before = f.rows();
             const qint64 first = f.model()->id(0);
             bar->setValue(0);
             const QRect top = f.timeline()->visual_rect(0);
-            QTRY_VERIFY_WITH_TIMEOUT(f.rows() > before && !f.page->loading_messages(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.rows() > before && !f.conversation->loading_messages(),
+                                     10000);
             // The message that was at the top is where it was.
             const int moved = f.rows() - before;
             QCOMPARE(f.model()->id(moved), first);
@@ -68,21 +69,21 @@ private Q_SLOTS:
         QVERIFY(!row.isEmpty());
         f.open(row);
         const int shown = f.rows();
-        const qint64 last = f.page->last_id();
+        const qint64 last = f.conversation->last_id();
 
         type_and_send(*f.page, QStringLiteral("سلام، پیگیری می‌کنم."));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.page->sending() && f.rows() == shown + 1, 10000);
-        QCOMPARE(f.page->conversation().value("status").toString(), QStringLiteral("open"));
-        QVERIFY(f.page->last_id() > last);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.conversation->sending() && f.rows() == shown + 1, 10000);
+        QCOMPARE(f.conversation->record().value("status").toString(), QStringLiteral("open"));
+        QVERIFY(f.conversation->last_id() > last);
         QCOMPARE(f.model()->record(shown).value("sender").toString(), QStringLiteral("operator"));
 
-        f.page->composer()->set_message_type("note");
+        f.composer()->set_message_type("note");
         type_and_send(*f.page, QStringLiteral("Customer called back."));
-        QTRY_VERIFY_WITH_TIMEOUT(!f.page->sending() && f.rows() == shown + 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.conversation->sending() && f.rows() == shown + 2, 10000);
         QCOMPARE(f.model()->record(shown + 1).value("sender").toString(), QStringLiteral("note"));
-        QCOMPARE(f.page->composer()->message_type(), QStringLiteral("reply"));
+        QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
 
-        const qint64 id = f.page->conversation_id();
+        const qint64 id = f.conversation->id();
         QVERIFY(f.control({{"visitor_message",
                             QJsonObject{{"conversation_id", id}, {"body", "ممنون، منتظرم"}}}}));
         f.page->poll();
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(f.timeline()->at_bottom());
         // The sent messages come once, not again with the poll.
         f.page->poll();
-        QTRY_VERIFY(!f.page->loading_messages());
+        QTRY_VERIFY(!f.conversation->loading_messages());
         QCOMPARE(f.rows(), shown + 3);
     }
 
@@ -115,18 +116,18 @@ private Q_SLOTS:
         {
             StdoutCapture out;
             type_and_send(*f.page, text);
-            QTRY_VERIFY_WITH_TIMEOUT(!f.page->sending(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(!f.conversation->sending(), 10000);
             printed = out.text();
         }
         QVERIFY2(printed.contains("[Chat] send had no answer but is stored as message "),
                  qPrintable(printed));
-        QVERIFY(f.page->composer()->text().isEmpty());
+        QVERIFY(f.composer()->text().isEmpty());
         for (QMessageBox* box : f.page->findChildren<QMessageBox*>()) {
             QVERIFY(!box->isVisible());
         }
         QCOMPARE(f.model()->record(f.rows() - 1).value("body").toString(), text);
         int stored = 0;
-        const QJsonObject reply = f.api->messages(f.page->conversation_id(), 0);
+        const QJsonObject reply = f.api->messages(f.conversation->id(), 0);
         for (const QJsonValue& message : reply.value("messages").toArray()) {
             stored += message.toObject().value("body").toString() == text ? 1 : 0;
         }

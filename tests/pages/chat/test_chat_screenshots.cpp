@@ -30,7 +30,7 @@ private Q_SLOTS:
     void demo_conversation() {
         ChatFixture f(true);
         f.page->resize(1330, 940);
-        f.page->open_conversation(QJsonObject{{"id", 24}, {"visitor_name", "سارا محمدی"}});
+        f.conversation->open(QJsonObject{{"id", 24}, {"visitor_name", "سارا محمدی"}});
         QTRY_COMPARE(f.rows(), 9);
         save(*f.page, QStringLiteral("demo_bottom"));
         f.timeline()->verticalScrollBar()->setValue(0);
@@ -38,22 +38,23 @@ private Q_SLOTS:
 
         // What the sample set lacks: English, a word longer than a line, a
         // Persian event, a video and a plain file, a name that is elided.
-        f.page->append_message(
+        f.conversation->messages().append(
             {{"id", 300},
              {"sender", "visitor"},
              {"body", "Hi, I still can't see the refund in my account. Could you "
                       "check it once more?"},
              {"time_label", "09:20"}});
-        f.page->append_message({{"id", 301},
-                                {"sender", "operator"},
-                                {"body", QStringLiteral("https://varzano.example/track/") +
-                                             QStringLiteral("A1B2C3D4E5F6").repeated(12)},
-                                {"time_label", "09:21"}});
-        f.page->append_message({{"id", 302},
-                                {"sender", "system"},
-                                {"body", "گفتگو به سارا سپرده شد"},
-                                {"time_label", "09:22"}});
-        f.page->append_message(
+        f.conversation->messages().append(
+            {{"id", 301},
+             {"sender", "operator"},
+             {"body", QStringLiteral("https://varzano.example/track/") +
+                          QStringLiteral("A1B2C3D4E5F6").repeated(12)},
+             {"time_label", "09:21"}});
+        f.conversation->messages().append({{"id", 302},
+                                           {"sender", "system"},
+                                           {"body", "گفتگو به سارا سپرده شد"},
+                                           {"time_label", "09:22"}});
+        f.conversation->messages().append(
             {{"id", 303},
              {"sender", "visitor"},
              {"attachment_url", "https://cdn.example/screen-recording.mp4"},
@@ -61,22 +62,22 @@ private Q_SLOTS:
                                  "android-phone-2025-05-15.mp4"},
              {"time_label", "09:23"},
              {"delivered", true}});
-        f.page->append_message({{"id", 304},
-                                {"sender", "operator"},
-                                {"body", "شماره پیگیری در فایل زیر است."},
-                                {"attachment", "uploads/k/tracking.txt"},
-                                {"attachment_size_label", "1 KB"},
-                                {"time_label", "09:24"}});
-        f.page->scroll_to_bottom();
+        f.conversation->messages().append({{"id", 304},
+                                           {"sender", "operator"},
+                                           {"body", "شماره پیگیری در فایل زیر است."},
+                                           {"attachment", "uploads/k/tracking.txt"},
+                                           {"attachment_size_label", "1 KB"},
+                                           {"time_label", "09:24"}});
+        f.timeline()->scroll_to_bottom();
         save(*f.page, QStringLiteral("demo_more_kinds"));
     }
 
     void composer_states() {
         ChatFixture f(true);
         f.page->resize(1330, 940);
-        f.page->open_conversation(QJsonObject{{"id", 24}});
+        f.conversation->open(QJsonObject{{"id", 24}});
         QTRY_COMPARE(f.rows(), 9);
-        MessageComposer* composer = f.page->composer();
+        MessageComposer* composer = f.composer();
         save(*composer, QStringLiteral("composer_reply"));
         composer->set_text(QStringLiteral("سلام، لینک پرداخت جدید برایتان ارسال شد.\nلطفاً "
                                           "دوباره امتحان کنید."));
@@ -109,7 +110,7 @@ private Q_SLOTS:
         }
         bar->setValue(bar->value() + f.timeline()->visual_rect(row).top() - 300);
         save(*f.page, QStringLiteral("dev_long_history_day_pills"));
-        f.page->scroll_to_bottom();
+        f.timeline()->scroll_to_bottom();
         save(*f.page, QStringLiteral("dev_long_history_bottom"));
 
         f.open(f.row([](const QJsonObject& r) { return r.value("status") == "closed"; }));

@@ -4,18 +4,18 @@
 // Each step leaves a render under build/screenshots/chat/.
 
 #include "app/api/mobile_api_client.h"
+#include "app/media/voice_format.h"
 #include "app/pages/chat/ai_assistant_panel.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/chat/message_composer.h"
-#include "app/media/voice_format.h"
 #include "app/state/app_state.h"
 #include "app/utils/text_direction.h"
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
+#include "media/voice_files.h"
 #include "support/application_look.h"
 #include "support/audio_test_main.h"
 #include "support/dev_server.h"
-#include "media/voice_files.h"
 
 #include <QAbstractButton>
 #include <QAudioDevice>
@@ -39,6 +39,7 @@ struct DevServerChat {
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
     AppState state;
+    std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<ChatPage> page;
 
     explicit DevServerChat(const QStringList& server_args = {}) {
@@ -54,7 +55,8 @@ struct DevServerChat {
         config.message_poll_ms = 600000;
         api = std::make_unique<MobileApiClient>(config);
         api->login(DevServer::email(), DevServer::password());
-        page = std::make_unique<ChatPage>(*api, state);
+        conversation = std::make_unique<OpenConversation>(*api, state);
+        page = std::make_unique<ChatPage>(*conversation);
         page->resize(1280, 820);
         page->show();
     }
@@ -68,10 +70,10 @@ struct DevServerChat {
     QJsonObject server_state(qint64 id) {
         return api->messages(id).value("conversation").toObject();
     }
-    void open(const QJsonObject& conversation) {
-        page->open_conversation(conversation);
-        QTRY_VERIFY_WITH_TIMEOUT(!page->loading_messages(), 10000);
-        QTRY_VERIFY(page->members_loaded_once());
+    void open(const QJsonObject& record) {
+        conversation->open(record);
+        QTRY_VERIFY_WITH_TIMEOUT(!conversation->loading_messages(), 10000);
+        QTRY_VERIFY(conversation->members_loaded_once());
     }
     QString text(const char* name) const {
         auto* widget = page->findChild<QWidget*>(name);
@@ -87,8 +89,9 @@ struct DevServerChat {
             [&] { return (menu = shown_menu(page.get(), menu_name)) != nullptr; });
         return menu;
     }
-    int rows() const { return page->messages()->rowCount(); }
-    QJsonObject last_record() const { return page->messages()->record(rows() - 1); }
+    MessageComposer* composer() const { return ::composer(*page); }
+    int rows() const { return conversation->messages().rowCount(); }
+    QJsonObject last_record() const { return conversation->messages().record(rows() - 1); }
 
     httplib::Client http() const {
         return httplib::Client(
@@ -132,10 +135,10 @@ private Q_SLOTS:
         menu = d.open_menu("assignButton", "assignMenu");
         QVERIFY(menu);
         QVERIFY(!save_with_popup(*d.page, menu, "chat/menu_assign").isEmpty());
-        const qint64 current = d.page->conversation().value("assigned_user_id").toInteger();
+        const qint64 current = d.conversation->record().value("assigned_user_id").toInteger();
         QString pick;
         qint64 pick_id = 0;
-        for (const QJsonObject& m : d.page->members()) {
+        for (const QJsonObject& m : d.conversation->members()) {
             if (m.value("id").toInteger() != current && m.value("id").toInteger() > 0) {
                 pick_id = m.value("id").toInteger();
                 pick = m.value("name").toString().trimmed();
@@ -168,7 +171,7 @@ private Q_SLOTS:
         QTRY_COMPARE(d.text("statusButton"), "بستن");
         QCOMPARE(d.server_state(id).value("status").toString(), "open");
 
-        d.page->composer()->set_text("draft");
+        d.composer()->set_text("draft");
         menu = d.open_menu("cannedMore", "cannedMenu");
         QVERIFY(menu);
         QVERIFY(!entries(menu).isEmpty());
@@ -249,8 +252,9 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(d.stored(d.last_record()), file.readAll());
         }
-        QCOMPARE(d.page->messages()->record(d.rows() - 2).value("attachment_kind").toString(),
-                 "image");
+        QCOMPARE(
+            d.conversation->messages().record(d.rows() - 2).value("attachment_kind").toString(),
+            "image");
         QCOMPARE(d.last_record().value("attachment_kind").toString(), "pdf");
 
         d.page->findChild<QAbstractButton*>("micButton")->click();

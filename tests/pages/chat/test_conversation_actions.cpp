@@ -92,7 +92,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.server.requests_for(action).size(), size_t(1));
         QCOMPARE(f.server.requests_for(action)[0].form_value("conversation_id"), "7");
         QTRY_VERIFY(button(f.page.get(), "statusButton")->isEnabled());
-        QCOMPARE(f.page->conversation().value("status").toString(), shown);
+        QCOMPARE(f.conversation->record().value("status").toString(), shown);
         const bool closed = shown == "closed";
         QCOMPARE(text_of(f.page.get(), "statusButton"), closed ? REOPEN : CLOSE);
         QCOMPARE(text_of(f.page.get(), "statusBadge"), closed ? "بسته" : "باز");
@@ -120,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests_for("close").size(), size_t(1));
         QTRY_VERIFY(shown_box(f.page.get()));
         QCOMPARE(answer_box(f.page.get()), "ورزانو|بستن ممکن نشد <b>!</b>");
-        QCOMPARE(f.page->conversation().value("status").toString(), "open");
+        QCOMPARE(f.conversation->record().value("status").toString(), "open");
         QCOMPARE(text_of(f.page.get(), "statusButton"), CLOSE);
     }
 
@@ -130,7 +130,7 @@ private Q_SLOTS:
         f.server.script("conv_update",
                         ScriptedReply::json(
                             R"({"ok":false,"error":"نشست تمام شد","code":"token_expired"})", 401));
-        QSignalSpy auth(f.page.get(), &ChatPage::auth_failed);
+        QSignalSpy auth(f.conversation.get(), &OpenConversation::auth_failed);
         f.open(conversation());
         button(f.page.get(), "priorityButton")->click();
         QMenu* menu = nullptr;
@@ -154,10 +154,10 @@ private Q_SLOTS:
         f.open(conversation());
         button(f.page.get(), "statusButton")->click();
         QTRY_COMPARE(f.server.requests_for("close").size(), size_t(1));
-        f.page->open_conversation({{"id", 8}, {"visitor_name", "Nima"}, {"status", "open"}});
+        f.conversation->open({{"id", 8}, {"visitor_name", "Nima"}, {"status", "open"}});
         QTRY_VERIFY(button(f.page.get(), "statusButton")->isEnabled());
         spin_event_loop(50);
-        QCOMPARE(f.page->conversation().value("status").toString(), "open");
+        QCOMPARE(f.conversation->record().value("status").toString(), "open");
         QCOMPARE(text_of(f.page.get(), "statusButton"), CLOSE);
     }
 
@@ -239,8 +239,8 @@ private Q_SLOTS:
         f.open(conversation("open", "none", 4));
         QTRY_VERIFY(shown_box(f.page.get()));
         QCOMPARE(answer_box(f.page.get()), "ورزانو|down");
-        QVERIFY(f.page->members().isEmpty());
-        QVERIFY(!f.page->members_loaded_once());
+        QVERIFY(f.conversation->members().isEmpty());
+        QVERIFY(!f.conversation->members_loaded_once());
 
         button(f.page.get(), "assignButton")->click();
         QVERIFY(shown_menu(f.page.get(), "assignMenu") == nullptr);
@@ -281,7 +281,7 @@ private Q_SLOTS:
             ScriptedReply::json(R"({"ok":true,"members":[{"id":2,"name":" Sara  Ahmadi "}]})"));
         f.server.script("assign", ScriptedReply::json(reply));
         f.open(conversation());
-        QTRY_VERIFY(f.page->members_loaded_once());
+        QTRY_VERIFY(f.conversation->members_loaded_once());
         button(f.page.get(), "assignButton")->click();
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
@@ -291,7 +291,7 @@ private Q_SLOTS:
         const RecordedRequest r = f.server.requests_for("assign").at(0);
         QCOMPARE(r.form_value("conversation_id"), "7");
         QCOMPARE(r.form_value("user_id"), "2");
-        QCOMPARE(f.page->conversation().value("assigned_user_id").toInteger(), id);
+        QCOMPARE(f.conversation->record().value("assigned_user_id").toInteger(), id);
         QCOMPARE(text_of(f.page.get(), "assigneeLabel"), shown);
     }
 
@@ -300,7 +300,7 @@ private Q_SLOTS:
         f.script_messages(messages_reply({}));
         f.server.script("members", ScriptedReply::json(R"({"ok":true,"members":[]})"));
         f.open(conversation());
-        QTRY_VERIFY(f.page->members_loaded_once());
+        QTRY_VERIFY(f.conversation->members_loaded_once());
         button(f.page.get(), "assignButton")->click();
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
@@ -326,7 +326,7 @@ private Q_SLOTS:
         f.server.script("canned",
                         ScriptedReply::json(json_bytes({{"ok", true}, {"canned", canned}})));
         f.open(conversation());
-        QTRY_COMPARE(f.page->canned().size(), 4);
+        QTRY_COMPARE(f.conversation->canned().size(), 4);
         auto* input = f.page->findChild<QTextEdit*>("messageInput");
         input->setPlainText("draft typed by the operator");
 
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QVERIFY2(darkest(2) < 80, qPrintable(QString::number(darkest(2))));
         const QString third = shown[2].mid(4).remove("  (آنلاین)");
         QVERIFY(choose(menu, shown[2]));
-        QCOMPARE(f.page->conversation().value("assigned_user_id").toInteger(), 3);
+        QCOMPARE(f.conversation->record().value("assigned_user_id").toInteger(), 3);
         QCOMPARE(text_of(f.page.get(), "assigneeLabel"), "مسئول: " + third);
         spin_event_loop(150);
         QCOMPARE(f.server.request_count(), 0);
@@ -439,11 +439,11 @@ private Q_SLOTS:
         QTRY_VERIFY(shown_menu(f.page.get(), "moreMenu") == nullptr);
         QVERIFY(choose(open_menu(), "جزئیات تیکت"));
         QCOMPARE(ticket.size(), 1);
-        QCOMPARE(ticket.at(0).at(0).toJsonObject(), f.page->conversation());
+        QCOMPARE(ticket.at(0).at(0).toJsonObject(), f.conversation->record());
 
         QTRY_VERIFY(shown_menu(f.page.get(), "moreMenu") == nullptr);
         QVERIFY(choose(open_menu(), "افزودن یادداشت داخلی"));
-        QCOMPARE(f.page->composer()->message_type(), "note");
+        QCOMPARE(f.composer()->message_type(), "note");
         QVERIFY(f.page->findChild<QWidget*>("noteBar")->isVisible());
     }
 };

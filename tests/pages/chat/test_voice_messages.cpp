@@ -2,14 +2,14 @@
 // records the session's default input (the test command's PulseAudio null
 // source), Debian's ffmpeg converts, the scripted server takes the upload.
 
-#include "app/pages/chat/message_composer.h"
 #include "app/media/voice_format.h"
+#include "app/pages/chat/message_composer.h"
 #include "app/pages/chat/voice_message_flow.h"
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
+#include "media/voice_files.h"
 #include "support/audio_test_main.h"
 #include "support/stdout_capture.h"
-#include "media/voice_files.h"
 
 #include <QAbstractButton>
 #include <QAudioDevice>
@@ -88,17 +88,17 @@ private Q_SLOTS:
         reply.delay_ms = 300;
         f.server.script("upload", reply);
         f.open();
-        f.page->composer()->set_text("typed before recording");
+        f.composer()->set_text("typed before recording");
         const voice_files::UsualUmask umask;
         StdoutCapture out;
         QVERIFY(record_at_least(f, 132300));
         QVERIFY(f.page->findChild<QWidget*>("recordingBar")->isVisible());
-        QVERIFY(f.page->composer()->recording());
+        QVERIFY(f.composer()->recording());
 
         widget_button(f, "sendButton")->click();
-        QVERIFY(!f.page->composer()->recording());
+        QVERIFY(!f.composer()->recording());
         QVERIFY(!f.page->findChild<QWidget*>("recordingBar")->isVisible());
-        QCOMPARE(f.page->composer()->text(), "typed before recording");
+        QCOMPARE(f.composer()->text(), "typed before recording");
         QVERIFY(!widget_button(f, "attachButton")->isEnabled());
         QVERIFY(!widget_button(f, "micButton")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(f.server.requests_for("upload").size(), size_t(1), 20000);
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.rows(), 1);
         QTRY_VERIFY(widget_button(f, "attachButton")->isEnabled());
         QCOMPARE(f.server.requests_for("send").size(), size_t(0));
-        QCOMPARE(f.page->composer()->text(), "typed before recording");
+        QCOMPARE(f.composer()->text(), "typed before recording");
 
         const QStringList raw = home_files(f, "varzano_voice_*.pcm");
         const QStringList m4a = home_files(f, "varzano_voice_*.m4a");
@@ -196,7 +196,7 @@ private Q_SLOTS:
         spin_event_loop(200);
         QCOMPARE(f.server.requests_for("upload").size(), size_t(0));
         QVERIFY(shown_box(f.page.get()) == nullptr);
-        QVERIFY(!f.page->composer()->recording());
+        QVERIFY(!f.composer()->recording());
         QCOMPARE(home_files(f, "*.pcm").size(), 1);
         QCOMPARE(home_files(f, "*.m4a").size(), 0);
         QVERIFY(out.text().contains("[Audio] Conversion failed: FFmpeg not found: " +
@@ -213,7 +213,7 @@ private Q_SLOTS:
         f.open();
         QVERIFY(record_at_least(f, 1000));
         f.open({{"id", 12}});
-        QVERIFY(f.page->composer()->recording());
+        QVERIFY(f.composer()->recording());
         widget_button(f, "micButton")->click();
         QTRY_COMPARE_WITH_TIMEOUT(f.rows(), 1, 20000);
         QCOMPARE(f.server.requests_for("upload")[0].multipart()[0].data, "12");

@@ -26,7 +26,7 @@ private Q_SLOTS:
         f.page->findChild<QAbstractButton*>("micButton")->click();
         QTRY_VERIFY(shown_box(f.page.get()));
         QCOMPARE(answer_box(f.page.get()), "میکروفون|هیچ میکروفونی پیدا نشد.");
-        QVERIFY(!f.page->composer()->recording());
+        QVERIFY(!f.composer()->recording());
         QVERIFY(!f.page->findChild<QWidget*>("recordingBar")->isVisible());
         QVERIFY(QDir(f.env.home()).entryList({"*.pcm"}, QDir::Files).isEmpty());
         // The next press tries again rather than stopping a recording that never was.

@@ -1,8 +1,10 @@
 #include "app/api/mobile_api_client.h"
 #include "app/application/startup.h"
 #include "app/background_task.h"
+#include "app/conversation/open_conversation.h"
 #include "app/data/demo/demo_data.h"
 #include "app/pages/ticket/ticket_page.h"
+#include "app/state/app_state.h"
 #include "app/styles/icon_fonts.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/avatar.h"
@@ -33,6 +35,8 @@ struct Fixture {
     ScriptedServer server;
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
+    AppState state;
+    std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<TicketPage> page;
     std::unique_ptr<QSignalSpy> auth;
 
@@ -41,9 +45,23 @@ struct Fixture {
         config.demo_mode = demo;
         config.request_timeout_seconds = 5;
         api = std::make_unique<MobileApiClient>(config, QStringLiteral("session-token"));
-        page = std::make_unique<TicketPage>(*api);
+        server.script("messages", ScriptedReply::json(R"({"ok":true,"messages":[]})"));
+        server.script("members", ScriptedReply::json(R"({"ok":true,"members":[]})"));
+        server.script("canned", ScriptedReply::json(R"({"ok":true,"canned":[]})"));
+        conversation = std::make_unique<OpenConversation>(*api, state);
+        page = std::make_unique<TicketPage>(*conversation);
         page->resize(1200, 1100);
-        auth = std::make_unique<QSignalSpy>(page.get(), &TicketPage::auth_failed);
+        auth = std::make_unique<QSignalSpy>(conversation.get(), &OpenConversation::auth_failed);
+    }
+
+    // Opens `record` as the inbox does; what the opening itself asks the
+    // server (the messages, the team for the chat) has settled and is
+    // forgotten, so the counts are the page's own.
+    void set_conversation(const QJsonObject& record) {
+        conversation->open(record);
+        QTRY_VERIFY(!conversation->loading_messages() && active_task_count() == 0);
+        server.clear_records();
+        auth->clear();
     }
     ~Fixture() {
         page.reset();
@@ -95,6 +113,7 @@ const QJsonObject RECORD{
     {"visitor_name", "Parisa Kamali"},
     {"visitor_phone", "+98 935 111 2233"},
     {"visitor_online", true},
+    {"assigned_user_id", 3},
     {"assigned_name", "Leila Moradi"},
     {"inbox_title", "Telegram"},
     {"created_at", "2025-06-02 14:05:00"},
@@ -130,7 +149,7 @@ private Q_SLOTS:
         QFETCH(QString, variant);
         Fixture f;
         f.page->show();
-        f.page->set_conversation(conversation);
+        f.set_conversation(conversation);
         QCOMPARE(shown_text(f.badge()->text()), text);
         QCOMPARE(f.badge()->property("badge").toString(), variant);
         const QImage image = f.badge()->grab().toImage();
@@ -144,16 +163,17 @@ private Q_SLOTS:
 
     void assignee_label_falls_back_to_the_placeholder() {
         Fixture f;
-        f.page->set_conversation(QJsonObject{{"id", 3}, {"assigned_name", "Kian Sadeghi"}});
+        f.set_conversation(
+            QJsonObject{{"id", 3}, {"assigned_user_id", 4}, {"assigned_name", "Kian Sadeghi"}});
         QCOMPARE(f.assignee(), QStringLiteral("Kian Sadeghi"));
-        f.page->set_conversation(QJsonObject{{"id", 3}, {"assigned_name", ""}});
+        f.set_conversation(QJsonObject{{"id", 3}, {"assigned_name", ""}});
         QCOMPARE(f.assignee(), QStringLiteral("Sara Ahmadi"));
     }
 
     // Without a conversation nothing reaches the server.
     void conversation_id_zero_sends_nothing() {
         Fixture f;
-        f.page->set_conversation(QJsonObject{{"status", "open"}});
+        f.set_conversation(QJsonObject{{"status", "open"}});
         f.page->assign(4, QStringLiteral("Kian"));
         f.click("closeButton");
         f.click("reopenButton");
@@ -183,7 +203,7 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         Fixture f;
         f.server.script(action, ScriptedReply::json(reply));
-        f.page->set_conversation(QJsonObject{{"id", 12}, {"status", "pending"}});
+        f.set_conversation(QJsonObject{{"id", 12}, {"status", "pending"}});
         f.click(qPrintable(button));
         QTRY_COMPARE(shown_text(f.badge()->text()), shown);
         const std::vector<RecordedRequest> sent = f.server.requests_for(action);
@@ -197,7 +217,7 @@ private Q_SLOTS:
         Fixture f;
         f.server.script("close", ScriptedReply::json(R"({"ok":true,"status":"closed"})"));
         f.page->show();
-        f.page->set_conversation(QJsonObject{{"id", 12}});
+        f.set_conversation(QJsonObject{{"id", 12}});
         f.click("changeStatusButton");
         QMenu* menu = f.menu("statusMenu");
         QVERIFY(menu);
@@ -219,7 +239,7 @@ private Q_SLOTS:
         Fixture f;
         f.server.script("members", ScriptedReply::json(R"({"ok":true,"members":[]})"));
         f.page->show();
-        f.page->set_conversation(QJsonObject{{"id", 12}});
+        f.set_conversation(QJsonObject{{"id", 12}});
         for (int round = 0; round < 2; ++round) {
             f.click("assignButton");
             QTRY_VERIFY(f.menu("assignMenu"));
@@ -240,7 +260,7 @@ private Q_SLOTS:
                             {"id":7,"name":"Mina Rahimi"},"stray",{"id":"9","name":""}]})"));
         f.server.script("assign", ScriptedReply::json(R"({"ok":true})"));
         f.page->show();
-        f.page->set_conversation(QJsonObject{{"id", 12}, {"assigned_name", "Omid"}});
+        f.set_conversation(QJsonObject{{"id", 12}, {"assigned_name", "Omid"}});
         f.click("assignButton");
         QTRY_VERIFY(f.menu("assignMenu"));
         const QList<QAction*> actions = f.menu("assignMenu")->actions();
@@ -260,7 +280,7 @@ private Q_SLOTS:
         Fixture f;
         f.server.script("assign",
                         ScriptedReply::json(R"({"ok":true,"assigned_name":"Leila Moradi"})"));
-        f.page->set_conversation(QJsonObject{{"id", 12}});
+        f.set_conversation(QJsonObject{{"id", 12}});
         f.page->assign(3, QStringLiteral("Leila"));
         QTRY_COMPARE(f.assignee(), QStringLiteral("Leila Moradi"));
     }
@@ -285,9 +305,9 @@ private Q_SLOTS:
         QFETCH(bool, auth);
         StdoutCapture quiet;
         Fixture f;
-        f.server.script("members", ScriptedReply::json(body, status));
         f.page->show();
-        f.page->set_conversation(QJsonObject{{"id", 12}});
+        f.set_conversation(QJsonObject{{"id", 12}});
+        f.server.script("members", ScriptedReply::json(body, status));
         f.click("assignButton");
         if (auth) {
             QTRY_COMPARE(f.auth->count(), 1);
@@ -313,14 +333,14 @@ private Q_SLOTS:
         f.server.script(
             "close", ScriptedReply::json(R"({"ok":false,"error":"قفل است","code":"locked"})", 409));
         f.page->show();
-        f.page->set_conversation(QJsonObject{{"id", 12}});
+        f.set_conversation(QJsonObject{{"id", 12}});
         f.click("closeButton");
         QTRY_VERIFY(f.box());
         QCOMPARE(shown_text(f.box()->text()), QStringLiteral("قفل است"));
         QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
     }
 
-    void changes_are_announced_data() {
+    void changes_reach_the_conversation_data() {
         QTest::addColumn<bool>("demo");
         QTest::addColumn<QString>("action");
         QTest::addColumn<QByteArray>("reply");
@@ -342,9 +362,9 @@ private Q_SLOTS:
             << true << "close" << QByteArray() << 0 << QJsonObject{{"status", "closed"}};
     }
 
-    // What the server took (or demo mode set) is announced for the
-    // conversation's other views; a refused change is not.
-    void changes_are_announced() {
+    // What the server took (or demo mode set) goes into the conversation's
+    // record, which its other views show; a refused change does not.
+    void changes_reach_the_conversation() {
         QFETCH(bool, demo);
         QFETCH(QString, action);
         QFETCH(QByteArray, reply);
@@ -355,9 +375,9 @@ private Q_SLOTS:
         if (!demo) {
             f.server.script(action, ScriptedReply::json(reply, status));
         }
-        QSignalSpy changed(f.page.get(), &TicketPage::conversation_changed);
         f.page->show();
-        f.page->set_conversation(QJsonObject{{"id", 12}, {"status", "pending"}});
+        f.set_conversation(QJsonObject{{"id", 12}, {"status", "pending"}});
+        QSignalSpy changed(f.conversation.get(), &OpenConversation::changed);
         if (action == QLatin1String("assign")) {
             f.page->assign(3, QStringLiteral("Leila"));
         } else {
@@ -370,8 +390,9 @@ private Q_SLOTS:
             return;
         }
         QTRY_COMPARE(changed.count(), 1);
-        QCOMPARE(changed.at(0).at(0).toLongLong(), 12);
-        QCOMPARE(changed.at(0).at(1).toJsonObject(), changes);
+        for (auto it = changes.begin(); it != changes.end(); ++it) {
+            QCOMPARE(f.conversation->record().value(it.key()), it.value());
+        }
     }
 
     void edit_notice_and_back_button() {
@@ -396,7 +417,7 @@ private Q_SLOTS:
     void demo_mode_works_locally() {
         Fixture f(true);
         f.page->show();
-        f.page->set_conversation(DEMO_CONVERSATIONS().first().toObject());
+        f.set_conversation(DEMO_CONVERSATIONS().first().toObject());
         QCOMPARE(shown_text(f.find("ticketTitle")->text()), QStringLiteral("تیکت #1723"));
         QVERIFY(f.find<QWidget>("slaCard")->isVisibleTo(f.page.get()));
         QVERIFY(f.shown_texts().contains(QStringLiteral("مریم رضایی")));
@@ -446,7 +467,7 @@ private Q_SLOTS:
     void live_mode_shows_the_record_and_no_sample() {
         Fixture f;
         f.page->show();
-        f.page->set_conversation(RECORD);
+        f.set_conversation(RECORD);
         QCOMPARE(shown_text(f.find("ticketTitle")->text()), QStringLiteral("تیکت #C-10290"));
         QCOMPARE(shown_text(f.find("customerName")->text()), QStringLiteral("Parisa Kamali"));
         QCOMPARE(shown_text(f.find("customerPhone")->text()), QStringLiteral("+98 935 111 2233"));
@@ -474,7 +495,7 @@ private Q_SLOTS:
         }
 
         // A record without those values: dashes, never the sample.
-        f.page->set_conversation(QJsonObject{{"id", 8}});
+        f.set_conversation(QJsonObject{{"id", 8}});
         QCOMPARE(shown_text(f.find("ticketTitle")->text()), QStringLiteral("تیکت #C-8"));
         QCOMPARE(shown_text(f.find("customerName")->text()), QStringLiteral("مشتری"));
         QCOMPARE(shown_text(f.find("customerPhone")->text()), QStringLiteral("—"));
@@ -506,7 +527,7 @@ private Q_SLOTS:
         }
         QVERIFY(!record.isEmpty());
         f.page->show();
-        f.page->set_conversation(record);
+        f.set_conversation(record);
         QCOMPARE(shown_text(f.find("customerName")->text()),
                  record.value("visitor_name").toString());
         QCOMPARE(shown_text(f.find("customerPhone")->text()),
