@@ -8,6 +8,7 @@
 #include "app/data/demo/demo_data.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
+#include "app/utils/time_labels.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -17,7 +18,6 @@ namespace {
 constexpr int DEMO_DELAY_MS = 120;
 constexpr qint64 DEMO_CONVERSATION_ID = 24;
 constexpr qint64 DEMO_ASSIGNEE = 2;
-const QString NOW = QStringLiteral("اکنون");
 const QString DEMO_SUMMARY = QStringLiteral("خلاصه گفتگو در حالت آزمایشی غیرفعال است.");
 const QString DEMO_SUGGESTION = QStringLiteral("پاسخ پیشنهادی در حالت آزمایشی غیرفعال است.");
 
@@ -46,7 +46,7 @@ QJsonObject local_record(qint64 id, const QString& path) {
             {QStringLiteral("attachment"), path},
             {QStringLiteral("attachment_url"), QUrl::fromLocalFile(path).toString()},
             {QStringLiteral("attachment_name"), QFileInfo(path).fileName()},
-            {QStringLiteral("time_label"), QStringLiteral("Now")},
+            {QStringLiteral("time_label"), JUST_NOW},
             {QStringLiteral("attachment_kind"), local_kind(path)}};
 }
 
@@ -102,7 +102,7 @@ void OpenConversation::demo_send(const QString& text, const QString& message_typ
                               {QStringLiteral("body"), text},
                               {QStringLiteral("is_bot"), 0},
                               {QStringLiteral("operator_name"), author},
-                              {QStringLiteral("time_label"), NOW},
+                              {QStringLiteral("time_label"), JUST_NOW},
                               {QStringLiteral("created_at"), QString()}};
     send_request_.start_demo(
         DEMO_DELAY_MS,

@@ -3,6 +3,7 @@
 #include "app/readers/json_values.h"
 #include "app/reports/report_values.h"
 
+#include <QRegularExpression>
 #include <limits>
 
 namespace reports {
@@ -43,6 +44,18 @@ std::optional<QString> own_text(const QJsonValue& value) {
         return value_text(value);
     }
     return std::nullopt;
+}
+
+// A figure's text in Western digits, whatever digits the server wrote it in,
+// so one table reads alike ("۴٫۸" beside "4.6"); other text as it came.
+std::optional<QString> figure_text(const QJsonValue& value) {
+    const std::optional<QString> text = own_text(value);
+    if (!text) {
+        return text;
+    }
+    static const QRegularExpression plain(QStringLiteral("\\A[0-9]+(?:\\.[0-9]+)?%?\\z"));
+    const QString western = translate_digits(*text).trimmed();
+    return plain.match(western).hasMatch() ? western : text;
 }
 
 } // namespace
@@ -101,7 +114,7 @@ OperatorRow read_operator(const QJsonObject& row) {
                  (online.isString() && online.toString().toLower() == QLatin1String("online"));
     out.resolved = count(first(row, OPERATOR_RESOLVED_KEYS));
     out.response_time = duration_display(row);
-    out.satisfaction = own_text(first(row, SATISFACTION_KEYS));
+    out.satisfaction = figure_text(first(row, SATISFACTION_KEYS));
     return out;
 }
 

@@ -44,7 +44,8 @@ struct OperatorRow {
     bool online = false;
     std::optional<int> resolved;
     std::optional<QString> response_time;
-    // Its text as received, a number in decimal.
+    // A number in decimal, a numeric text in Western digits, other text as
+    // received.
     std::optional<QString> satisfaction;
 };
 OperatorRow read_operator(const QJsonObject& row);

@@ -1,13 +1,13 @@
 #include "app/reports/report_values.h"
 
 #include "app/readers/json_values.h"
+#include "app/utils/time_labels.h"
 
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace reports {
 
@@ -167,24 +167,23 @@ std::optional<int> percent(const QJsonValue& value) {
     return static_cast<int>(std::clamp(round_half_even(*n), 0.0, 100.0));
 }
 
-QString duration_from_seconds(double seconds) {
-    const qint64 s = to_int64(std::max(0.0, round_half_even(seconds)))
-                         .value_or(std::numeric_limits<qint64>::max());
-    const QLatin1Char zero('0');
-    return QStringLiteral("%1h %2m").arg(s / 3600, 2, 10, zero).arg(s % 3600 / 60, 2, 10, zero);
-}
-
 std::optional<QString> duration_display(const QJsonObject& record) {
-    const std::optional<double> seconds =
+    std::optional<double> seconds =
         first_number(record, {{SECONDS_KEYS, 1}, {MINUTES_KEYS, 60}, {HOURS_KEYS, 3600}});
+    const QJsonValue text = first(record, TIME_TEXT_KEYS);
+    // A clock text is a duration like the others and reads like them.
+    if (!seconds && text.isString()) {
+        if (const std::optional<double> hours = clock_hours(text.toString())) {
+            seconds = *hours * 3600;
+        }
+    }
     if (seconds) {
         // Beyond what a clock can hold the figure is not a duration.
         if (!to_int64(round_half_even(*seconds))) {
             return std::nullopt;
         }
-        return duration_from_seconds(*seconds);
+        return duration_text(*seconds);
     }
-    const QJsonValue text = first(record, TIME_TEXT_KEYS);
     if (text.isString() || text.isDouble()) {
         return value_text(text);
     }

@@ -38,11 +38,9 @@ std::optional<qint64> integer(const QJsonValue& value);
 // 0…100; values from 0 to 1 are ratios.
 std::optional<int> percent(const QJsonValue& value);
 
-// "HHh MMm" of whole seconds (at least 0), seconds dropped.
-QString duration_from_seconds(double seconds);
-
-// The response time as the page shows it: seconds, then minutes, then
-// hours, then a ready text.
+// The response time as the page shows it, in the one form of durations
+// (duration_text): seconds, then minutes, then hours, then an "H:M" or
+// "H:M:S" text; other text as it came.
 std::optional<QString> duration_display(const QJsonObject& record);
 
 // The response time in hours for the chart: hours, then minutes, then

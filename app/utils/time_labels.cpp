@@ -1,5 +1,9 @@
 #include "app/utils/time_labels.h"
 
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 constexpr const char* MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -26,7 +30,29 @@ QString hour_minute(const QDateTime& t) {
     return two_digits(t.time().hour()) + u':' + two_digits(t.time().minute());
 }
 
+QString month_day(const QDate& d) {
+    return QString::fromLatin1(MONTHS[d.month() - 1]) + u' ' + two_digits(d.day());
+}
+
 } // namespace
+
+QString duration_text(double seconds) {
+    // 2^63: the first double that no longer fits in a qint64.
+    constexpr double LIMIT = 9223372036854775808.0;
+    const double whole = std::nearbyint(std::max(0.0, seconds));
+    const qint64 s = whole < LIMIT ? qint64(whole) : std::numeric_limits<qint64>::max();
+    const QLatin1Char zero('0');
+    return QStringLiteral("%1h %2m").arg(s / 3600, 2, 10, zero).arg(s % 3600 / 60, 2, 10, zero);
+}
+
+QString date_text(const QDate& day) {
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(day, QStringLiteral("MMM d, yyyy"));
+}
+
+QString date_time_text(const QDateTime& moment) {
+    return date_text(moment.date()) + QStringLiteral(" at ") + hour_minute(moment);
+}
 
 std::optional<QDateTime> parse_server_datetime(const std::optional<QString>& value) {
     // 0123456789012345678
@@ -75,11 +101,11 @@ QString conversation_time_label(const std::optional<QString>& message_time,
     if (day_delta == 1) {
         return QStringLiteral("Yesterday");
     }
+    // Within the last year the day and month say which day it was; across
+    // New Year a few days back read like the days before them.
     const QDate d = message->date();
-    if (d.year() == now->date().year()) {
-        return QString::fromLatin1(MONTHS[d.month() - 1]) + u' ' + two_digits(d.day());
+    if (d > now->date().addYears(-1)) {
+        return month_day(d);
     }
-    return QStringLiteral("%1-%2-%3")
-        .arg(d.year(), 4, 10, QLatin1Char('0'))
-        .arg(two_digits(d.month()), two_digits(d.day()));
+    return month_day(d) + QStringLiteral(", ") + QString::number(d.year());
 }

@@ -170,22 +170,6 @@ private Q_SLOTS:
         QCOMPARE(variant(reports::percent(json(value))), expected);
     }
 
-    void duration_from_seconds_data() {
-        QTest::addColumn<double>("seconds");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("8280") << 8280.0 << "02h 18m";
-        QTest::newRow("59") << 59.0 << "00h 00m";
-        QTest::newRow("360000") << 360000.0 << "100h 00m";
-        QTest::newRow("negative") << -90.0 << "00h 00m";
-        QTest::newRow("half to even up") << 3599.5 << "01h 00m";
-        QTest::newRow("half to even down") << 3600.5 << "01h 00m";
-        QTest::newRow("beyond 64 bits") << 1e300 << "2562047788015215h 30m";
-    }
-    void duration_from_seconds() {
-        QFETCH(double, seconds);
-        QTEST(reports::duration_from_seconds(seconds), "expected");
-    }
-
     void duration_display_data() {
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QVariant>("expected");
@@ -194,8 +178,18 @@ private Q_SLOTS:
             << QVariant("01h 30m");
         QTest::newRow("free text") << QByteArray(R"({"response_time":"about <b>2</b> hours"})")
                                    << QVariant("about <b>2</b> hours");
-        QTest::newRow("text as it stands")
-            << QByteArray(R"({"avg_response_time":" 02:30 "})") << QVariant(" 02:30 ");
+        // A clock text reads like every other duration.
+        QTest::newRow("clock text")
+            << QByteArray(R"({"avg_response_time":" 02:30 "})") << QVariant("02h 30m");
+        QTest::newRow("clock text with seconds")
+            << QByteArray(R"({"avg_response_time":"1:42:30"})") << QVariant("01h 42m");
+        QTest::newRow("Persian clock text")
+            << QByteArray(R"({"response_time":"۰:۰۴:۱۰"})") << QVariant("00h 04m");
+        QTest::newRow("numbers before the clock text")
+            << QByteArray(R"({"response_time":"9:00","response_minutes":5})")
+            << QVariant("00h 05m");
+        QTest::newRow("clock beyond a clock")
+            << QByteArray(R"({"response_time":"1e300:00"})") << ABSENT;
         QTest::newRow("number under a text key")
             << QByteArray(R"({"response_time":12.5})") << QVariant("12.5");
         QTest::newRow("seconds before hours")

@@ -83,8 +83,15 @@ private Q_SLOTS:
             << t("2024-02-03 10:00:00") << t("2024-06-10 09:00:00") << "Feb 03";
         QTest::newRow("new year's yesterday")
             << t("2023-12-31 22:00:00") << t("2024-01-01 01:00:00") << "Yesterday";
-        QTest::newRow("previous year")
-            << t("2023-12-30 22:00:00") << t("2024-01-01 01:00:00") << "2023-12-30";
+        // A few days back across New Year read like any other days.
+        QTest::newRow("days before New Year")
+            << t("2023-12-30 22:00:00") << t("2024-01-01 01:00:00") << "Dec 30";
+        QTest::newRow("eleven months back")
+            << t("2023-02-02 10:00:00") << t("2024-01-01 01:00:00") << "Feb 02";
+        QTest::newRow("a year back, the year written")
+            << t("2023-01-01 10:00:00") << t("2024-01-01 01:00:00") << "Jan 01, 2023";
+        QTest::newRow("years back")
+            << t("2019-07-04 10:00:00") << t("2024-06-10 09:00:00") << "Jul 04, 2019";
         QTest::newRow("server time absent") << t("2024-06-08 07:45:00") << OptText() << "07:45";
         QTest::newRow("server time unparsable") << t("2024-06-08 07:45:00") << t("now") << "07:45";
         QTest::newRow("unparsable kept")
@@ -96,6 +103,32 @@ private Q_SLOTS:
         QFETCH(OptText, now);
         QFETCH(QString, expected);
         QCOMPARE(conversation_time_label(message, now), expected);
+    }
+
+    void duration_data() {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("8280") << 8280.0 << "02h 18m";
+        QTest::newRow("59") << 59.0 << "00h 00m";
+        QTest::newRow("360000") << 360000.0 << "100h 00m";
+        QTest::newRow("negative") << -90.0 << "00h 00m";
+        QTest::newRow("half to even up") << 3599.5 << "01h 00m";
+        QTest::newRow("half to even down") << 3600.5 << "01h 00m";
+        QTest::newRow("beyond 64 bits") << 1e300 << "2562047788015215h 30m";
+    }
+    void duration() {
+        QFETCH(double, seconds);
+        QTEST(duration_text(seconds), "expected");
+    }
+
+    // Days and moments in one form on every page, whatever the locale.
+    void dates() {
+        QCOMPARE(date_text(QDate(2025, 5, 15)), QStringLiteral("May 15, 2025"));
+        QCOMPARE(date_text(QDate(2025, 9, 3)), QStringLiteral("Sep 3, 2025"));
+        QCOMPARE(date_time_text(QDateTime(QDate(2025, 5, 15), QTime(9, 5), Qt::UTC)),
+                 QStringLiteral("May 15, 2025 at 09:05"));
+        QCOMPARE(date_time_text(*parse_server_datetime(t("2024-12-31 23:59:59"))),
+                 QStringLiteral("Dec 31, 2024 at 23:59"));
     }
 };
 

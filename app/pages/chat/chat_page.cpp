@@ -162,7 +162,7 @@ void ChatPage::redraw_header() {
 // The sample conversation's messages all fall on one day.
 void ChatPage::show_date() {
     if (conversation_.demo_mode()) {
-        timeline_->set_fixed_date(conversation_.opening() == 0 ? DATE_BEFORE_OPENING : DEMO_DATE);
+        timeline_->set_fixed_date(DEMO_DATE);
     }
 }
 

@@ -29,8 +29,8 @@ inline const QString PRIORITY_MEDIUM = QStringLiteral("متوسط");
 inline const QString PRIORITY_HIGH = QStringLiteral("زیاد");
 
 // Timeline
+// The sample conversation's day, before and after it opens.
 inline const QString DEMO_DATE = QStringLiteral("May 15, 2025");
-inline const QString DATE_BEFORE_OPENING = QStringLiteral("۱۵ می ۲۰۲۵");
 inline const QString TIMELINE = QStringLiteral("پیام‌های گفتگو");
 
 // Composer

@@ -24,7 +24,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStyle>
@@ -68,9 +67,9 @@ const QString NONE = QStringLiteral("—");
 namespace samples {
 const QString TICKET_NUMBER = QStringLiteral("#1723");
 const QString SUBJECT = QStringLiteral("مشکل بازگشت وجه سفارش");
-const QString CREATED = QStringLiteral("۱۵ می ۲۰۲۵ ساعت ۰۹:۱۱");
+const QString CREATED = QStringLiteral("May 15, 2025 at 09:11");
 const QString SUPPORT_EMAIL = QStringLiteral("support@varzano.example");
-const QString DEADLINE = QStringLiteral("May 15, 2025 • 11:00 AM");
+const QString DEADLINE = QStringLiteral("May 15, 2025 at 11:00");
 const QString COUNTDOWN = QStringLiteral("◷  ۰۰:۳۲:۴۵ باقی‌مانده");
 const QString ISSUE = QStringLiteral("مشتری اعلام کرده مبلغ سفارش دوبار از حساب او کسر شده است.\n"
                                      "#ORD-88421 و مبلغ بازگشت وجه هنوز دریافت نشده است.");
@@ -96,18 +95,10 @@ QString channel_title(const QString& channel) {
     return names.value(channel, channel);
 }
 
-// A server time as "2025-05-15 09:11", or "—" when the record has none.
-QString short_time(const QJsonValue& value) {
+// A server time as every page writes a moment, or "—" when the record has none.
+QString moment(const QJsonValue& value) {
     const std::optional<QDateTime> time = parse_server_datetime(truthy_text(value));
-    return time ? time->toString(QStringLiteral("yyyy-MM-dd HH:mm")) : texts::NONE;
-}
-
-// A server time as "May 15, 2025 at 09:10".
-QString long_time(const QJsonValue& value) {
-    const std::optional<QDateTime> time = parse_server_datetime(truthy_text(value));
-    return time
-               ? QLocale(QLocale::English).toString(*time, QStringLiteral("MMM d, yyyy 'at' HH:mm"))
-               : texts::NONE;
+    return time ? date_time_text(*time) : texts::NONE;
 }
 
 // A server value, or the client's words before one (decoded once).
@@ -392,8 +383,7 @@ void TicketPage::show_record() {
     set_label_text(header_->title_label(), reference, texts::TICKET + QLatin1Char(' '));
     header_->subtitle_label()->hide();
     urgency_badge_->hide();
-    set_label_text(created_label_, short_time(c.value(QStringLiteral("created_at"))),
-                   texts::CREATED);
+    set_label_text(created_label_, moment(c.value(QStringLiteral("created_at"))), texts::CREATED);
 
     const QString assignee = text_or(c.value(QStringLiteral("assigned_name")));
     assignee_avatar_->set_name(assignee.isEmpty() ? texts::UNASSIGNED : assignee);
@@ -423,7 +413,7 @@ void TicketPage::show_record() {
     set_label_text(channel_reference_,
                    conversation_id ? QString::number(conversation_id) : texts::NONE,
                    texts::CONVERSATION_ID);
-    set_label_text(channel_time_, long_time(c.value(QStringLiteral("created_at"))));
+    set_label_text(channel_time_, moment(c.value(QStringLiteral("created_at"))));
 }
 
 // A channel badge takes its colours at construction, so a new channel

@@ -1,8 +1,8 @@
 #include "app/widgets/messages/date_pill.h"
 
+#include "app/utils/time_labels.h"
 #include "app/widgets/messages/message_fonts.h"
 
-#include <QLocale>
 #include <QPainter>
 
 namespace {
@@ -39,6 +39,5 @@ QString date_pill_text(const QDate& day, const QDate& today) {
     if (day == today.addDays(-1)) {
         return QStringLiteral("Yesterday");
     }
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(day, QStringLiteral("MMMM d, yyyy"));
+    return date_text(day);
 }

@@ -24,6 +24,6 @@ private:
     TextBlock text_;
 };
 
-// The text of a calendar day's pill: "Today", "Yesterday", else the English
-// "May 15, 2025" form.
+// The text of a calendar day's pill: "Today", "Yesterday", else the day as
+// every page writes one ("May 15, 2025").
 QString date_pill_text(const QDate& day, const QDate& today = QDate::currentDate());

@@ -625,7 +625,7 @@ private Q_SLOTS:
         QTRY_COMPARE(f.rows(), 10);
         const QJsonObject note = f.model()->record(9);
         QCOMPARE(note.value("sender").toString(), QStringLiteral("note"));
-        QCOMPARE(note.value("time_label").toString(), QStringLiteral("اکنون"));
+        QCOMPARE(note.value("time_label").toString(), QStringLiteral("Now"));
         QCOMPARE(note.value("id").toInt(), 249);
         QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
         f.page->poll();

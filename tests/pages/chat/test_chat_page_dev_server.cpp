@@ -56,7 +56,7 @@ private Q_SLOTS:
         QVERIFY(pills.size() > 5);
         QCOMPARE(pills.removeDuplicates(), 0);
         QVERIFY(pills.last() == "Today" || pills.last() == "Yesterday");
-        QVERIFY(QDate::fromString(pills.first(), "MMMM d, yyyy").isValid());
+        QVERIFY(QDate::fromString(pills.first(), "MMM d, yyyy").isValid());
     }
 
     void replying_noting_and_hearing_the_visitor() {

@@ -443,8 +443,13 @@ private Q_SLOTS:
         QTest::newRow("no closed_count for operators")
             << QByteArray(R"({"user_name":"Mina","closed_count":9,"response_time":"1:15",)"
                           R"("rating":5})")
-            << "Mina" << false << DASH << "1:15"
+            << "Mina" << false << DASH << "01h 15m"
             << "★  5";
+        // Figures in Western digits, as every other period's table shows them.
+        QTest::newRow("Persian digits")
+            << QByteArray(R"({"name":"Sara","csat":" ۴٫۸ ","average_response_minutes":"۳٫۵"})")
+            << "Sara" << false << DASH << "00h 03m"
+            << "★  4.8";
         QTest::newRow("nothing") << QByteArray(R"({"id":4})") << DASH << false << DASH << DASH
                                  << DASH;
         QTest::newRow("wrong kinds")

@@ -476,7 +476,7 @@ private Q_SLOTS:
         QCOMPARE(shown_text(f.find("channelReference")->text()), QStringLiteral("شناسه گفتگو: 41"));
         QCOMPARE(shown_text(f.find("channelTime")->text()), QStringLiteral("Jun 2, 2025 at 14:05"));
         QCOMPARE(shown_text(f.find("createdLabel")->text()),
-                 QStringLiteral("ایجاد‌شده: 2025-06-02 14:05"));
+                 QStringLiteral("ایجاد‌شده: Jun 2, 2025 at 14:05"));
         QCOMPARE(shown_text(f.find("inboxLabel")->text()), QStringLiteral("Telegram"));
         QCOMPARE(f.assignee(), QStringLiteral("Leila Moradi"));
         for (const char* sample_only : {"slaCard", "issueCard", "urgencyBadge", "vipBadge",

@@ -48,7 +48,7 @@ QStringList pills(const MessageView& view) {
 }
 
 QString long_ago(int days) {
-    return QLocale(QLocale::English).toString(QDate::currentDate().addDays(-days), "MMMM d, yyyy");
+    return QLocale(QLocale::English).toString(QDate::currentDate().addDays(-days), "MMM d, yyyy");
 }
 
 // Counts the paints a widget receives.
