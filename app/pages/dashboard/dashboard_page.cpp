@@ -46,6 +46,8 @@ const QString MESSAGES_TITLE = QStringLiteral("پیام‌ها در روز");
 const QString SEE_ALL = QStringLiteral("مشاهده همه");
 const QString INBOUND = QStringLiteral("دریافتی");
 const QString OUTBOUND = QStringLiteral("ارسالی");
+const QString NO_DATA = QStringLiteral("داده کافی نیست");
+const QString LOADING = QStringLiteral("در حال بارگذاری…");
 const QString RESPONSE_TITLE = QStringLiteral("میانگین زمان پاسخ");
 const QString SINCE_LAST_WEEK = QStringLiteral("نسبت به هفته گذشته");
 const QString RESOLUTION_TITLE = QStringLiteral("نرخ حل مشکل");
@@ -67,7 +69,7 @@ struct KpiStart {
     const char* demo_trend;
     bool positive;
 };
-// Live cards start at "—" (unread at the session's total) with a "—" trend.
+// Live cards start at "—" (unread at the session's total) without a trend.
 constexpr KpiStart KPIS[] = {
     {"open_kpi", "گفتگوهای باز", "36", "↓ 8%", true},
     {"unread_kpi", "پیام‌های خوانده‌نشده", "14", "↑ 12%", false},
@@ -145,6 +147,11 @@ QList<double> demo_series(const char* key) {
         values << v.toDouble();
     }
     return values;
+}
+
+// The last `days` of a demo series; the sample week holds no more.
+template <typename List> List demo_tail(const List& week, int days) {
+    return days <= week.size() ? week.mid(week.size() - days) : List();
 }
 
 QJsonArray objects_of(const QJsonArray& list) {
@@ -290,7 +297,7 @@ void DashboardPage::build() {
             value = state_.total_unread();
         }
         auto* card = new KpiCard(utf8(start.title), value,
-                                 demo_mode_ ? utf8(start.demo_trend) : DASH, start.positive);
+                                 demo_mode_ ? utf8(start.demo_trend) : QString(), start.positive);
         card->setObjectName(QString::fromLatin1(start.name));
         *members[i] = card;
         kpis->addWidget(card, 1);
@@ -343,9 +350,8 @@ QWidget* DashboardPage::build_messages_card() {
     legend->addStretch();
     messages_layout_->addLayout(legend);
 
-    messages_chart_ = demo_mode_ ? new GroupedBarChart(demo_days(), demo_series("inbound"),
-                                                       demo_series("outbound"))
-                                 : new GroupedBarChart({}, {}, {});
+    // Until the first report comes (demo figures are there at once).
+    messages_chart_ = new GroupedBarChart({}, {}, {}, {INBOUND, OUTBOUND}, LOADING);
     messages_chart_->setObjectName(QStringLiteral("messages_chart"));
     messages_layout_->addWidget(messages_chart_);
     return card;
@@ -356,13 +362,17 @@ QWidget* DashboardPage::build_analytics_row() {
     auto* row = row_layout(QBoxLayout::RightToLeft, 12);
     row_widget->setLayout(row);
 
-    // A card's figure row: value, trend and the comparison caption from the right.
+    // A card's figure row: value, trend and the comparison caption from the
+    // right. Without a trend there is nothing to compare: both stay hidden.
     const auto figure_row = [](QLabel* value, QLabel* trend) {
         auto* figures = row_layout(QBoxLayout::RightToLeft);
         figures->addWidget(value);
         figures->addWidget(trend);
-        figures->addWidget(rtl_label(SINCE_LAST_WEEK, QStringLiteral("caption")));
+        QLabel* caption = rtl_label(SINCE_LAST_WEEK, QStringLiteral("caption"));
+        figures->addWidget(caption);
         figures->addStretch();
+        trend->setVisible(!trend->text().isEmpty());
+        caption->setVisible(!trend->text().isEmpty());
         return figures;
     };
 
@@ -373,13 +383,15 @@ QWidget* DashboardPage::build_analytics_row() {
         ltr_label(demo_mode_ ? utf8(DEMO_RESPONSE) : DASH, QStringLiteral("kpiValue"), true);
     response_value_->setObjectName(QStringLiteral("response_value"));
     response_trend_ =
-        ltr_label(demo_mode_ ? utf8(DEMO_RESPONSE_TREND) : DASH, QStringLiteral("success"));
+        ltr_label(demo_mode_ ? utf8(DEMO_RESPONSE_TREND) : QString(), QStringLiteral("success"));
     response_trend_->setObjectName(QStringLiteral("response_trend"));
     response_layout_->addLayout(figure_row(response_value_, response_trend_));
-    response_chart_ = demo_mode_ ? new LineChart(demo_days(), demo_series("response_hours"))
-                                 : new LineChart({}, {});
+    response_chart_ = new LineChart({}, {}, LOADING);
     response_chart_->setObjectName(QStringLiteral("response_chart"));
     response_layout_->addWidget(response_chart_);
+    if (demo_mode_) {
+        show_demo_charts();
+    }
     row->addWidget(response, 2);
 
     auto* resolution = new Card(16, 6);
@@ -389,7 +401,7 @@ QWidget* DashboardPage::build_analytics_row() {
                                   QStringLiteral("kpiValue"));
     resolution_value_->setObjectName(QStringLiteral("resolution_value"));
     resolution_trend_ =
-        ltr_label(demo_mode_ ? utf8(DEMO_RATE_TREND) : DASH, QStringLiteral("success"));
+        ltr_label(demo_mode_ ? utf8(DEMO_RATE_TREND) : QString(), QStringLiteral("success"));
     resolution_trend_->setObjectName(QStringLiteral("resolution_trend"));
     resolution_layout_->addLayout(figure_row(resolution_value_, resolution_trend_));
     resolution_chart_ = new DonutChart(demo_mode_ ? DEMO_RATE : 0);
@@ -493,7 +505,14 @@ void DashboardPage::set_period(int days) {
     period_button_->setText(embedded(title));
     period_button_->setToolTip(PERIOD_TOOLTIP + title);
     set_label_text(period_label_, REPORT_OF + title);
-    if (!isVisible() || demo_mode_) {
+    // The charts show another period's days: they give way at once.
+    if (demo_mode_) {
+        show_demo_charts();
+        return;
+    }
+    show_messages({}, {}, {}, LOADING, 0);
+    show_response({}, {}, LOADING, 0);
+    if (!isVisible()) {
         return;
     }
     // A refresh still running asks for the old period: its figures would
@@ -517,7 +536,7 @@ void DashboardPage::start_refresh(bool supersede) {
     MobileApiClient* api = &api_;
     const int days = days_;
     auto fetch = [api, days] { return fetch_sections(*api, days); };
-    auto on_result = [this](const QJsonObject& result) { apply(result); };
+    auto on_result = [this, days](const QJsonObject& result) { apply(result, days); };
     ServerRequest::Options options{.finished = [this] { loading_changed(); }};
     if (supersede) {
         request_.restart(std::move(fetch), std::move(on_result), std::move(options));
@@ -529,6 +548,18 @@ void DashboardPage::start_refresh(bool supersede) {
 
 void DashboardPage::loading_changed() {
     loading_bar_->set_loading(request_.busy());
+    if (!request_.busy()) {
+        settle_charts();
+    }
+}
+
+void DashboardPage::settle_charts() {
+    if (messages_days_ != days_) {
+        show_messages({}, {}, {}, NO_DATA, days_);
+    }
+    if (response_days_ != days_) {
+        show_response({}, {}, NO_DATA, days_);
+    }
 }
 
 void DashboardPage::show_banner(const QString& shown) {
@@ -536,7 +567,7 @@ void DashboardPage::show_banner(const QString& shown) {
     error_banner_->show();
 }
 
-void DashboardPage::apply(const QJsonObject& result) {
+void DashboardPage::apply(const QJsonObject& result, int days) {
     QStringList sections;
     for (auto it = result.begin(); it != result.end(); ++it) {
         sections << it.key() + QLatin1Char(':') + json_kind(it.value());
@@ -578,10 +609,10 @@ void DashboardPage::apply(const QJsonObject& result) {
         }
         const QJsonValue daily = sections_of_report.value(QStringLiteral("daily"));
         if (daily.isArray()) {
-            const QJsonArray days = objects_of(daily.toArray());
-            apply_daily(reports::read_daily(days));
-            if (!days.isEmpty()) {
-                diag("Dashboard", "daily sample:", compact(days.first()));
+            const QJsonArray entries = objects_of(daily.toArray());
+            apply_daily(reports::read_daily(entries), days);
+            if (!entries.isEmpty()) {
+                diag("Dashboard", "daily sample:", compact(entries.first()));
             }
         }
         const QJsonValue operators = sections_of_report.value(QStringLiteral("operators"));
@@ -642,21 +673,41 @@ void DashboardPage::show_rate_legends(std::optional<int> rate) {
     open_legend_->setText(OPEN_LEGEND + (rate ? figure(100 - *rate) : DASH));
 }
 
-void DashboardPage::apply_daily(const reports::DailySeries& series) {
+void DashboardPage::apply_daily(const reports::DailySeries& series, int days) {
+    // An empty list, or one without a chart's figures, leaves that chart as
+    // it was: a later refresh of the same period may bring them again.
     if (series.labels.isEmpty()) {
         return;
     }
     if (series.messages) {
-        messages_chart_ = swap_widget(
-            messages_layout_, messages_chart_,
-            new GroupedBarChart(series.labels, series.inbound, series.outbound), Qt::Alignment());
+        show_messages(series.labels, series.inbound, series.outbound, NO_DATA, days);
     }
-    // A line needs two points.
-    if (series.response && series.labels.size() >= 2) {
-        response_chart_ =
-            swap_widget(response_layout_, response_chart_,
-                        new LineChart(series.labels, series.response_hours), Qt::Alignment());
+    if (series.response) {
+        show_response(series.labels, series.response_hours, NO_DATA, days);
     }
+}
+
+void DashboardPage::show_messages(const QStringList& labels, const QList<double>& inbound,
+                                  const QList<double>& outbound, const QString& no_data, int days) {
+    messages_chart_ =
+        swap_widget(messages_layout_, messages_chart_,
+                    new GroupedBarChart(labels, inbound, outbound, {INBOUND, OUTBOUND}, no_data),
+                    Qt::Alignment());
+    messages_days_ = days;
+}
+
+void DashboardPage::show_response(const QStringList& labels, const QList<double>& hours,
+                                  const QString& no_data, int days) {
+    response_chart_ = swap_widget(response_layout_, response_chart_,
+                                  new LineChart(labels, hours, no_data), Qt::Alignment());
+    response_days_ = days;
+}
+
+void DashboardPage::show_demo_charts() {
+    const QStringList labels = demo_tail(demo_days(), days_);
+    show_messages(labels, demo_tail(demo_series("inbound"), days_),
+                  demo_tail(demo_series("outbound"), days_), NO_DATA, days_);
+    show_response(labels, demo_tail(demo_series("response_hours"), days_), NO_DATA, days_);
 }
 
 void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {

@@ -70,9 +70,22 @@ private:
     // `supersede`: a running refresh's outcome is dropped for this one.
     void start_refresh(bool supersede);
 
-    void apply(const QJsonObject& result);
+    // `days`: the period the result was asked for.
+    void apply(const QJsonObject& result, int days);
     void apply_summary(const reports::Summary& summary);
-    void apply_daily(const reports::DailySeries& series);
+    void apply_daily(const reports::DailySeries& series, int days);
+    // New charts of period `days` (0: of none yet); without labels they
+    // show `no_data`.
+    void show_messages(const QStringList& labels, const QList<double>& inbound,
+                       const QList<double>& outbound, const QString& no_data, int days);
+    void show_response(const QStringList& labels, const QList<double>& hours,
+                       const QString& no_data, int days);
+    // Demo figures are one sample week: its last day is today, and longer
+    // periods have no data.
+    void show_demo_charts();
+    // Once the period's refresh is over, a chart still showing no days of
+    // it says so, rather than another period's figures under this title.
+    void settle_charts();
     void apply_operators(const QList<reports::OperatorRow>& rows);
     void set_resolution_rate(int rate);
     // The figures beside the ring; absent shows "—".
@@ -85,6 +98,9 @@ private:
     AppState& state_;
     const bool demo_mode_;
     int days_ = 7;
+    // The period whose days each chart shows; 0 while it shows none.
+    int messages_days_ = 0;
+    int response_days_ = 0;
     ServerRequest request_;
     QTimer* refresh_timer_ = nullptr;
 

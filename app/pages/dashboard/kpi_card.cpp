@@ -28,6 +28,8 @@ KpiCard::KpiCard(const QString& title, const DisplayValue& value, const QString&
     row->addWidget(value_label_);
     row->addStretch();
     row->addWidget(trend_label);
+    // No trend, no chip: an empty coloured pill would say nothing.
+    trend_label->setVisible(!trend.isEmpty());
     content_layout()->addLayout(row);
 }
 

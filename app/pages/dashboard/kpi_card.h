@@ -1,7 +1,7 @@
 #pragma once
 
 // One key figure of the dashboard: a title, the figure and a trend chip
-// whose colours say whether the trend is good news.
+// whose colours say whether the trend is good news; no chip without a trend.
 
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/card.h"

@@ -1,19 +1,28 @@
 #include "app/widgets/charts/line_chart.h"
 
 #include "app/styles/palette.h"
+#include "app/utils/time_labels.h"
 #include "app/widgets/charts/chart_font.h"
-#include "app/widgets/charts/chart_scale.h"
+#include "app/widgets/charts/chart_texts.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
-LineChart::LineChart(const QStringList& labels, const QList<double>& values, QWidget* parent)
+LineChart::LineChart(const QStringList& labels, const QList<double>& values, const QString& no_data,
+                     QWidget* parent)
     : QWidget(parent)
     , labels_(labels)
-    , values_(values) {
+    , values_(values)
+    , no_data_(no_data) {
+    double largest = 0;
+    for (const double v : values_) {
+        largest = std::max(largest, v);
+    }
+    ticks_ = duration_ticks(largest);
     setMinimumHeight(170);
     setAccessibleName(QStringLiteral("Average response time line chart"));
 }
@@ -39,50 +48,93 @@ QStringList LineChart::shown_labels(const QStringList& labels, const QFont& font
     return shown;
 }
 
+double LineChart::slot_x(qsizetype i, qsizetype n) const {
+    const QRect plot = plot_rect();
+    if (n < 2) {
+        return plot.left() + plot.width() / 2.0;
+    }
+    return plot.left() + double(i) * plot.width() / double(n - 1);
+}
+
+QPointF LineChart::point(qsizetype i) const {
+    const double maximum = this->maximum();
+    return {slot_x(i, values_.size()),
+            scale_y(plot_rect(), clamp_to(values_.value(i), maximum), maximum)};
+}
+
+QString LineChart::tooltip_at(const QPoint& pos) const {
+    const QRect plot = plot_rect();
+    const qsizetype n = values_.size();
+    // A point's marker reaches a little past the plot's sides.
+    if (n == 0 || pos.x() < plot.left() - 6 || pos.x() > plot.right() + 6 ||
+        pos.y() < plot.top() - 6 || pos.y() > height()) {
+        return QString();
+    }
+    qsizetype nearest = 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        if (std::abs(slot_x(i, n) - pos.x()) < std::abs(slot_x(nearest, n) - pos.x())) {
+            nearest = i;
+        }
+    }
+    const QString time = duration_text(values_.at(nearest) * 3600);
+    const QString label = labels_.value(nearest);
+    return label.isEmpty() ? time : label + QStringLiteral(": ") + time;
+}
+
+bool LineChart::event(QEvent* event) {
+    return chart_tooltip_event(*this, event,
+                               [this](const QPoint& pos) { return tooltip_at(pos); }) ||
+           QWidget::event(event);
+}
+
 void LineChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    const qsizetype n = values_.size();
+    if (n == 0 && !no_data_.isEmpty()) {
+        paint_no_data(painter, rect(), no_data_);
+        return;
+    }
     painter.setFont(chart_font(8));
     const QRect plot = plot_rect();
+    const double maximum = this->maximum();
 
-    const std::pair<int, const char*> ticks[] = {{0, "0h"}, {3, "3h"}, {6, "6h"}};
-    for (const auto& [tick, text] : ticks) {
-        const int y = int(scale_y(plot, tick, MAXIMUM));
+    for (const AxisTick& tick : ticks_) {
+        const int y = int(scale_y(plot, tick.value, maximum));
         painter.setPen(QPen(QColor(BORDER), 1));
         painter.drawLine(plot.left(), y, plot.right(), y);
         painter.setPen(QColor(MUTED));
-        painter.drawText(QRect(0, y - 8, 28, 16), Qt::AlignRight | Qt::AlignVCenter,
-                         QString::fromLatin1(text));
+        painter.drawText(QRect(0, y - 8, 28, 16), Qt::AlignRight | Qt::AlignVCenter, tick.text);
     }
-    const qsizetype n = values_.size();
-    if (n < 2) {
+    if (n == 0) {
         return;
     }
 
     QList<QPointF> points;
     for (qsizetype i = 0; i < n; ++i) {
-        points << QPointF(plot.left() + double(i) * plot.width() / double(n - 1),
-                          scale_y(plot, clamp_to(values_.at(i), MAXIMUM), MAXIMUM));
+        points << point(i);
     }
-    QPainterPath line;
-    line.moveTo(points.first());
-    for (qsizetype i = 1; i < n; ++i) {
-        line.lineTo(points.at(i));
+    if (n > 1) {
+        QPainterPath line;
+        line.moveTo(points.first());
+        for (qsizetype i = 1; i < n; ++i) {
+            line.lineTo(points.at(i));
+        }
+        QPainterPath area = line;
+        area.lineTo(points.last().x(), plot.bottom());
+        area.lineTo(points.first().x(), plot.bottom());
+        area.closeSubpath();
+
+        QColor fill(PRIMARY);
+        fill.setAlpha(24);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawPath(area);
+
+        painter.setPen(QPen(QColor(PRIMARY), 2.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(line);
     }
-    QPainterPath area = line;
-    area.lineTo(points.last().x(), plot.bottom());
-    area.lineTo(points.first().x(), plot.bottom());
-    area.closeSubpath();
-
-    QColor fill(PRIMARY);
-    fill.setAlpha(24);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawPath(area);
-
-    painter.setPen(QPen(QColor(PRIMARY), 2.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(line);
 
     painter.setPen(QPen(QColor("#FFFFFF"), 2));
     painter.setBrush(QColor(PRIMARY));
@@ -90,8 +142,10 @@ void LineChart::paintEvent(QPaintEvent*) {
         painter.drawEllipse(p, 4, 4);
     }
 
-    const QStringList shown = shown_labels(labels_, painter.font());
+    // One day has the plot's width to itself: its label stays whole.
+    const QStringList shown = labels_.size() == 1 ? labels_ : shown_labels(labels_, painter.font());
     const qsizetype m = shown.size();
+    const double slot = m == 1 ? plot.width() : LABEL_SLOT;
     const double spacing = m > 1 ? double(plot.width()) / double(m - 1) : plot.width();
     // Many days bring the points closer than their labels are wide: then
     // only every k-th label is drawn, counted from the last day.
@@ -101,9 +155,8 @@ void LineChart::paintEvent(QPaintEvent*) {
         if ((m - 1 - i) % stride != 0) {
             continue;
         }
-        const double x = m > 1 ? plot.left() + double(i) * spacing : plot.left();
-        painter.drawText(
-            within_width(QRectF(x - LABEL_SLOT / 2.0, plot.bottom() + 7, LABEL_SLOT, 18), width()),
-            Qt::AlignCenter, shown.at(i));
+        const double x = slot_x(i, m);
+        painter.drawText(within_width(QRectF(x - slot / 2, plot.bottom() + 7, slot, 18), width()),
+                         Qt::AlignCenter, shown.at(i));
     }
 }

@@ -32,6 +32,8 @@
 namespace {
 
 const QString DASH = QStringLiteral("—");
+const QString NO_DATA = QStringLiteral("داده کافی نیست");
+const QString LOADING = QStringLiteral("در حال بارگذاری…");
 
 QByteArray json(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -146,6 +148,27 @@ struct Fixture {
     QString trend(const QString& name) const {
         return shown_text(find<KpiCard>(name)->findChild<QLabel*>("trend_label")->text());
     }
+    // Whether a card's trend chip, or a figure row's trend and its
+    // comparison caption, are shown.
+    bool trend_shown(const QString& name) const {
+        auto* card = page->findChild<KpiCard*>(name);
+        if (card != nullptr) {
+            return card->findChild<QLabel*>("trend_label")->isVisibleTo(page.get());
+        }
+        bool caption = false;
+        for (QLabel* l : page->findChildren<QLabel*>()) {
+            if (shown_text(l->text()) == QStringLiteral("نسبت به هفته گذشته") &&
+                l->parentWidget() == find<QLabel>(name)->parentWidget() &&
+                l->isVisibleTo(page.get())) {
+                caption = true;
+            }
+        }
+        const bool trend = find<QLabel>(name)->isVisibleTo(page.get());
+        if (trend != caption) {
+            qFatal("%s and its caption disagree", qPrintable(name));
+        }
+        return trend;
+    }
     LoadingBar* loading() const { return find<LoadingBar>("loading_bar"); }
     QLabel* banner() const { return find<QLabel>("error_banner"); }
     GroupedBarChart* bars() const { return find<GroupedBarChart>("messages_chart"); }
@@ -198,11 +221,17 @@ private Q_SLOTS:
         Fixture f;
         QCOMPARE(f.kpi("open_kpi"), DASH);
         QCOMPARE(f.kpi("unread_kpi"), QStringLiteral("3"));
-        QCOMPARE(f.trend("unread_kpi"), DASH);
+        // No trend in live mode: no chip and no comparison caption.
+        for (const char* name : {"open_kpi", "unread_kpi", "assigned_kpi", "resolved_kpi",
+                                 "response_trend", "resolution_trend"}) {
+            QVERIFY2(!f.trend_shown(name), name);
+        }
         QCOMPARE(f.text("response_value"), DASH);
         QCOMPARE(f.text("resolved_legend"), QStringLiteral("حل‌شده —"));
         QCOMPARE(f.ring()->percent(), 0);
         QVERIFY(f.bars()->labels().isEmpty());
+        QCOMPARE(f.bars()->no_data(), LOADING);
+        QCOMPARE(f.line()->no_data(), LOADING);
         QCOMPARE(f.table()->rowCount(), 0);
         QCOMPARE(f.table()->height(), 108);
         QCOMPARE(shown_text(f.find<QPushButton>("period_button")->text()),
@@ -242,6 +271,9 @@ private Q_SLOTS:
         QVERIFY(out.text().contains("[Dashboard] request errors: []\n"));
         QVERIFY(out.text().contains("[Dashboard] summary keys: resolved total\n"));
         QVERIFY(!out.text().contains("[Dashboard] daily sample:"));
+        // A report without days: the charts say so once it is in.
+        QCOMPARE(f.bars()->no_data(), NO_DATA);
+        QCOMPARE(f.line()->no_data(), NO_DATA);
     }
 
     void summary_data() {
@@ -293,9 +325,9 @@ private Q_SLOTS:
         QTEST(f.text("open_legend"), "open_legend");
         QTEST(f.ring()->percent(), "ring");
         QTEST(f.text("response_value"), "response");
-        // Trends keep their start texts.
-        QCOMPARE(f.trend("resolved_kpi"), DASH);
-        QCOMPARE(f.text("response_trend"), DASH);
+        // Trends stay as they started: none.
+        QVERIFY(!f.trend_shown("resolved_kpi"));
+        QVERIFY(!f.trend_shown("response_trend"));
     }
 
     // A new ring replaces the old one, centred in its card.
@@ -332,8 +364,7 @@ private Q_SLOTS:
             R"([Dashboard] daily sample: {"avg_response_seconds":5400,"date":"2025-05-14",)"
             R"("inbound":40,"outbound":30})"));
 
-        // One day: new bars of one group; the line needs two days and stays.
-        QPointer<LineChart> line = f.line();
+        // One day: bars of one group and a line of one point.
         f.server.script("reports",
                         ScriptedReply::json(report(
                             QJsonObject(),
@@ -343,8 +374,8 @@ private Q_SLOTS:
         QCOMPARE(f.bars()->labels(), QStringList{"Mon 19"});
         QCOMPARE(f.bars()->first(), QList<double>{7});
         QCOMPARE(f.bars()->second(), QList<double>{0});
-        QCOMPARE(f.line(), line.data());
-        QCOMPARE(f.line()->values(), (QList<double>{1.5, 2.5}));
+        QCOMPARE(f.line()->labels(), QStringList{"Mon 19"});
+        QCOMPARE(f.line()->values(), QList<double>{1});
 
         // Days without message keys leave the bars; their response times
         // make a new line. Entries that are not objects are dropped.
@@ -364,6 +395,47 @@ private Q_SLOTS:
         f.refresh_again();
         QCOMPARE(f.bars()->labels(), QStringList{"Mon 19"});
         QCOMPARE(f.line()->labels(), (QStringList{"05/16", DASH}));
+    }
+
+    // A chart never shows another period than its title: a new period's
+    // reply draws its own days (one day: one group, one point), a chart the
+    // reply has no figures for says so, and meanwhile they wait.
+    void charts_show_only_their_period() {
+        Fixture f;
+        f.script(report(QJsonObject(), two_days()));
+        f.show_and_load();
+        QCOMPARE(f.bars()->labels().size(), 2);
+        ScriptedReply today = ScriptedReply::json(report(
+            QJsonObject(),
+            QJsonArray{QJsonObject{{"date", "2025-05-15"}, {"inbound", 143}, {"outbound", 98}}}));
+        today.delay_ms = 400;
+        f.server.script("reports", today);
+        f.choose_period(1);
+        QVERIFY(f.bars()->labels().isEmpty());
+        QCOMPARE(f.bars()->no_data(), LOADING);
+        QVERIFY(f.line()->labels().isEmpty());
+        QCOMPARE(f.line()->no_data(), LOADING);
+        f.wait_for_refreshes(2);
+        QCOMPARE(f.bars()->labels(), QStringList{"05/15"});
+        QCOMPARE(f.bars()->first(), QList<double>{143});
+        QCOMPARE(f.bars()->maximum(), 150.0);
+        QVERIFY(f.line()->labels().isEmpty());
+        QCOMPARE(f.line()->no_data(), NO_DATA);
+
+        // The same period without days keeps what it showed.
+        f.server.script("reports", ScriptedReply::json(report(QJsonObject())));
+        f.refresh_again();
+        QCOMPARE(f.bars()->labels(), QStringList{"05/15"});
+        QCOMPARE(f.line()->no_data(), NO_DATA);
+
+        // A new period whose report fails shows nothing of the old one.
+        f.server.script("reports", ScriptedReply::json(R"({"ok":false,"error":"down"})", 500));
+        f.choose_period(30);
+        f.wait_for_refreshes(4);
+        QVERIFY(f.bars()->labels().isEmpty());
+        QCOMPARE(f.bars()->no_data(), NO_DATA);
+        QCOMPARE(f.line()->no_data(), NO_DATA);
+        QVERIFY(f.banner()->isVisibleTo(f.page.get()));
     }
 
     // An inbound key counts even when its value cannot be read.
@@ -804,10 +876,7 @@ private Q_SLOTS:
         f.show();
         spin_event_loop(200);
         f.page->refresh();
-        f.choose_period(90);
-        spin_event_loop(100);
         QCOMPARE(f.server.request_count(), 0);
-        QCOMPARE(f.text("period_label"), QStringLiteral("گزارش ۹۰ روز اخیر"));
         QCOMPARE((QStringList{f.kpi("open_kpi"), f.kpi("unread_kpi"), f.kpi("assigned_kpi"),
                               f.kpi("resolved_kpi")}),
                  (QStringList{"36", "14", "28", "72"}));
@@ -830,6 +899,22 @@ private Q_SLOTS:
         QCOMPARE(f.bars()->second().at(0), 58.0);
         QCOMPARE(f.line()->labels(), demo["days"].toVariant().toStringList());
         QCOMPARE(f.line()->values().at(5), 1.8);
+        // The sample is one week: its last day is today's, longer periods
+        // have no data, and nothing is ever asked.
+        f.choose_period(1);
+        QCOMPARE(f.bars()->labels(), QStringList{demo["days"].toArray().last().toString()});
+        QCOMPARE(f.bars()->first(), QList<double>{demo["inbound"].toArray().last().toDouble()});
+        QCOMPARE(f.line()->values(),
+                 QList<double>{demo["response_hours"].toArray().last().toDouble()});
+        f.choose_period(90);
+        QCOMPARE(f.text("period_label"), QStringLiteral("گزارش ۹۰ روز اخیر"));
+        QVERIFY(f.bars()->labels().isEmpty());
+        QCOMPARE(f.bars()->no_data(), NO_DATA);
+        QCOMPARE(f.line()->no_data(), NO_DATA);
+        f.choose_period(7);
+        QCOMPARE(f.bars()->labels(), demo["days"].toVariant().toStringList());
+        spin_event_loop(100);
+        QCOMPARE(f.server.request_count(), 0);
         QCOMPARE(f.table()->rowCount(), 1);
         QWidget* who = f.table()->cellWidget(0, 0);
         QCOMPARE(shown_text(who->findChild<QLabel*>()->text()),

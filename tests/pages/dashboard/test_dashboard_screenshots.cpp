@@ -172,9 +172,15 @@ struct Fixture {
         QVERIFY(n > 0);
         const double group = double(plot.width()) / double(n);
         const double width = std::min(18.0, group * 0.23);
+        // The scale holds the busiest day.
+        double busiest = 0;
         for (qsizetype i = 0; i < n; ++i) {
-            const double value = std::clamp(bars->first().at(i), 0.0, 120.0);
-            const double height = value / 120.0 * plot.height();
+            busiest = std::max({busiest, bars->first().at(i), bars->second().at(i)});
+        }
+        QVERIFY(bars->maximum() >= busiest);
+        for (qsizetype i = 0; i < n; ++i) {
+            const double value = std::max(bars->first().at(i), 0.0);
+            const double height = value / bars->maximum() * plot.height();
             if (height < 6) {
                 continue;
             }
@@ -188,11 +194,13 @@ struct Fixture {
         auto* line = find<LineChart>("response_chart");
         const QRect area = line->plot_rect();
         const qsizetype m = line->values().size();
-        QVERIFY(m >= 2);
+        QCOMPARE(m, n);
         for (qsizetype i = 0; i < m; i += std::max<qsizetype>(1, m / 7)) {
-            const double x = area.left() + double(i) * area.width() / double(m - 1);
-            const double y =
-                area.bottom() - std::clamp(line->values().at(i), 0.0, 6.0) / 6.0 * area.height();
+            const double x =
+                m > 1 ? area.left() + double(i) * area.width() / double(m - 1) : area.center().x();
+            const double y = area.bottom() -
+                             std::max(line->values().at(i), 0.0) / line->maximum() * area.height();
+            QVERIFY(std::abs(line->point(i).x() - x) < 1 && std::abs(line->point(i).y() - y) < 1);
             QVERIFY2(render.around(line, {x, y}, QColor(PRIMARY), 30),
                      qPrintable(QString::number(i)));
         }
@@ -208,15 +216,44 @@ private Q_SLOTS:
         apply_application_look(*qobject_cast<QApplication*>(QCoreApplication::instance()));
     }
 
+    // The sample week; its last day for today; nothing for 90 days, where
+    // each chart says it has no data rather than show the week.
+    void demo_mode_data() {
+        QTest::addColumn<int>("menu_entry");
+        QTest::addColumn<int>("days");
+        QTest::newRow("7 days") << 1 << 7;
+        QTest::newRow("today") << 0 << 1;
+        QTest::newRow("90 days") << 3 << 90;
+    }
     void demo_mode() {
+        QFETCH(int, menu_entry);
+        QFETCH(int, days);
         Fixture f(true);
         f.page->show();
         QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        if (days != 7) {
+            f.choose_period(menu_entry);
+            spin_event_loop(100);
+        }
         const Render render(f.page.get());
         f.nothing_is_cut();
         f.laid_out_for_a_persian_reader(render);
-        f.charts_at_their_points(render);
-        QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/demo")).isEmpty());
+        if (days == 90) {
+            for (QWidget* chart : {static_cast<QWidget*>(f.find<GroupedBarChart>("messages_chart")),
+                                   static_cast<QWidget*>(f.find<LineChart>("response_chart"))}) {
+                const QRect box(chart->mapTo(f.page.get(), QPoint()), chart->size());
+                const InkSpan ink = ink_span(render.image, box, 200);
+                QVERIFY(!ink.empty());
+                QVERIFY2(std::abs((ink.left + ink.right) / 2 - box.center().x()) <= 3,
+                         qPrintable(QStringLiteral("%1 %2").arg(ink.left).arg(ink.right)));
+                QVERIFY(ink.right - ink.left < 200);
+            }
+        } else {
+            QCOMPARE(f.find<GroupedBarChart>("messages_chart")->labels().size(), qsizetype(days));
+            f.charts_at_their_points(render);
+        }
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/demo_%1_days").arg(days))
+                     .isEmpty());
     }
 
     void against_the_development_server_data() {

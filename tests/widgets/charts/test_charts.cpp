@@ -6,8 +6,11 @@
 #include "app/widgets/charts/line_chart.h"
 #include "app/widgets/charts/waveform.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <cmath>
 #include <memory>
 
@@ -103,34 +106,82 @@ private Q_SLOTS:
         QVERIFY(count_colour(image, QColor(MUTED), QRect(2, 0, 38, 250)) > 0);
     }
 
-    void bars_are_clamped_to_the_scale() {
+    // Each chart's scale holds its largest value in three round steps.
+    void scales_data() {
+        QTest::addColumn<bool>("durations");
+        QTest::addColumn<double>("largest");
+        QTest::addColumn<QStringList>("ticks");
+        QTest::newRow("no messages") << false << 0.0 << QStringList{"0", "1", "2", "3"};
+        QTest::newRow("3 messages") << false << 3.0 << QStringList{"0", "1", "2", "3"};
+        QTest::newRow("4 messages") << false << 4.0 << QStringList{"0", "2", "4", "6"};
+        QTest::newRow("exactly 120") << false << 120.0 << QStringList{"0", "50", "100", "150"};
+        QTest::newRow("143 in a day") << false << 143.0 << QStringList{"0", "50", "100", "150"};
+        QTest::newRow("70 a day") << false << 70.0 << QStringList{"0", "25", "50", "75"};
+        QTest::newRow("a month's 1600")
+            << false << 1600.0 << QStringList{"0", "1000", "2000", "3000"};
+        QTest::newRow("no response time") << true << 0.0 << QStringList{"0m", "1m", "2m", "3m"};
+        QTest::newRow("40 seconds")
+            << true << 40 / 3600.0 << QStringList{"0s", "15s", "30s", "45s"};
+        QTest::newRow("4 minutes") << true << 4 / 60.0 << QStringList{"0m", "2m", "4m", "6m"};
+        QTest::newRow("50 minutes") << true << 50 / 60.0 << QStringList{"0m", "20m", "40m", "60m"};
+        QTest::newRow("an hour and a half")
+            << true << 1.5 << QStringList{"0m", "30m", "60m", "90m"};
+        QTest::newRow("7.5 hours") << true << 7.5 << QStringList{"0h", "3h", "6h", "9h"};
+        QTest::newRow("two days") << true << 48.0 << QStringList{"0h", "24h", "48h", "72h"};
+        QTest::newRow("a week") << true << 168.0 << QStringList{"0d", "5d", "10d", "15d"};
+    }
+    void scales() {
+        QFETCH(bool, durations);
+        QFETCH(double, largest);
+        QFETCH(QStringList, ticks);
+        const AxisTicks axis = durations ? duration_ticks(largest) : count_ticks(largest);
+        QStringList texts;
+        for (const AxisTick& tick : axis) {
+            texts << tick.text;
+        }
+        QCOMPARE(texts, ticks);
+        QCOMPARE(axis.first().value, 0.0);
+        // Equal steps, the top one holding the value.
+        const double step = axis.at(1).value;
+        for (qsizetype i = 0; i < axis.size(); ++i) {
+            QVERIFY(std::abs(axis.at(i).value - double(i) * step) < 1e-9);
+        }
+        QVERIFY(axis_maximum(axis) >= largest);
+    }
+
+    // Bars on their data's scale: the tallest up to the top line, halves half
+    // way, negative values no bar at all.
+    void bars_on_their_scale() {
         GroupedBarChart chart({QStringLiteral("Mon"), QStringLiteral("Tue")}, {150, -20},
-                              {60, 120});
+                              {75, 143});
+        QCOMPARE(chart.maximum(), 150.0);
         const QImage image = render(chart, {400, 250});
         const QRect plot = chart.plot_rect();
         const double group = plot.width() / 2.0;
         const double bar = std::min(18.0, group * 0.23);
-        const int top_line = int(plot.bottom() - plot.height()); // the 120 line
+        const int top_line = int(plot.bottom() - plot.height()); // the 150 line
         const auto first_x = [&](int i) {
             return int(plot.left() + group * (i + 0.5) - bar / 2 - 2);
         };
         const auto second_x = [&](int i) {
             return int(plot.left() + group * (i + 0.5) + 2 + bar / 2);
         };
-        // 150 is drawn as high as 120: up to the top line and no higher.
         QCOMPARE(image.pixelColor(first_x(0), top_line + 2), QColor(PRIMARY));
         QCOMPARE(image.pixelColor(first_x(0), plot.bottom() - 2), QColor(PRIMARY));
         QVERIFY(!near(image.pixelColor(first_x(0), top_line - 2), QColor(PRIMARY), 60));
-        // 60 of 120 reaches half way.
         const int half = int(plot.bottom() - plot.height() / 2.0);
         QCOMPARE(image.pixelColor(second_x(0), half + 2), QColor(SUCCESS));
         QVERIFY(!near(image.pixelColor(second_x(0), half - 2), QColor(SUCCESS), 60));
-        // A negative value draws no bar at all.
+        // 143 of 150: below the top line, above the one under it.
+        const int y143 = int(plot.bottom() - 143 / 150.0 * plot.height());
+        QCOMPARE(image.pixelColor(second_x(1), y143 + 2), QColor(SUCCESS));
+        QVERIFY(!near(image.pixelColor(second_x(1), y143 - 2), QColor(SUCCESS), 60));
         QCOMPARE(
             count_colour(image, QColor(PRIMARY),
                          QRect(int(plot.left() + group), plot.top(), int(group), plot.height())),
             0);
-        QCOMPARE(image.pixelColor(second_x(1), top_line + 2), QColor(SUCCESS));
+        // The tick values are the scale's.
+        QVERIFY(count_colour(image, QColor(MUTED), QRect(2, top_line - 9, 38, 18)) > 0);
     }
 
     void one_label_spans_the_plot() {
@@ -151,29 +202,52 @@ private Q_SLOTS:
         QCOMPARE(image.pixelColor(int(centre + 2 + 9), row), QColor(SUCCESS));
     }
 
-    void line_chart_with_one_value_draws_only_the_grid() {
-        LineChart chart({QStringLiteral("Thu 15")}, {3});
+    // One day is one point, in the middle, with its label under it.
+    void line_chart_with_one_value_is_one_point() {
+        LineChart chart({QStringLiteral("Thu 15")}, {0.2});
         QCOMPARE(chart.accessibleName(), QStringLiteral("Average response time line chart"));
         QCOMPARE(chart.minimumHeight(), 170);
         const QImage image = render(chart, {300, 170});
-        QCOMPARE(count_colour(image, QColor(PRIMARY)), 0);
+        const QRect plot = chart.plot_rect();
+        const QPointF point = chart.point(0);
+        QCOMPARE(point.x(), plot.left() + plot.width() / 2.0);
+        // 12 minutes on a scale of 0m 5m 10m 15m.
+        QCOMPARE(chart.maximum(), 0.25);
+        QCOMPARE(point.y(), plot.bottom() - 12 / 15.0 * plot.height());
+        QCOMPARE(image.pixelColor(point.toPoint()), QColor(PRIMARY));
+        // A marker and no line: little of PRIMARY, none away from the point.
+        QVERIFY(count_colour(image, QColor(PRIMARY)) < 60);
+        QCOMPARE(
+            count_colour(image, QColor(PRIMARY), QRect(plot.left(), plot.top(), 60, plot.height())),
+            0);
+        // Whole, words and all: one label has room to spare.
+        const auto runs = text_runs(image, plot.bottom() + 7, 18);
+        QCOMPARE(runs.size(), 2);
+        const int left = runs.first().first;
+        const int right = runs.last().second;
+        QVERIFY(left < point.x() && right > point.x());
+        const double whole =
+            QFontMetricsF(chart_font(8)).horizontalAdvance(QStringLiteral("Thu 15"));
+        QVERIFY(std::abs((right - left + 1) - whole) <= 3);
         QVERIFY(count_colour(image, QColor(MUTED), QRect(0, 0, 28, 170)) > 0);
     }
 
-    void line_chart_points_on_the_fixed_scale() {
+    void line_chart_points_on_their_scale() {
         LineChart chart(
             {QStringLiteral("Thu 15"), QStringLiteral("Fri 16"), QStringLiteral("05/17")},
             {0, 7.5, 3});
+        QCOMPARE(chart.maximum(), 9.0);
         const QImage image = render(chart, {300, 170});
         const QRect plot = chart.plot_rect();
         QCOMPARE(plot, QRect(35, 10, 255, 132));
         const double mid_x = plot.left() + plot.width() / 2.0;
-        // 7.5 hours is drawn on the 6h line: the marker's centre there.
-        QCOMPARE(image.pixelColor(int(mid_x), int(plot.bottom() - plot.height())), QColor(PRIMARY));
-        QCOMPARE(image.pixelColor(int(mid_x), int(plot.bottom() - plot.height()) + 1),
-                 QColor(PRIMARY));
-        // 3 hours at the right edge, half way up.
-        QCOMPARE(image.pixelColor(plot.right() - 1, int(plot.bottom() - plot.height() / 2.0)),
+        // 7.5 of 9 hours: the marker's centre there.
+        const double y = plot.bottom() - 7.5 / 9 * plot.height();
+        QCOMPARE(chart.point(1), QPointF(mid_x, y));
+        QCOMPARE(image.pixelColor(int(mid_x), int(y)), QColor(PRIMARY));
+        QCOMPARE(image.pixelColor(int(mid_x), int(y) + 1), QColor(PRIMARY));
+        // 3 hours at the right edge, a third of the way up.
+        QCOMPARE(image.pixelColor(plot.right() - 1, int(plot.bottom() - plot.height() / 3.0)),
                  QColor(PRIMARY));
         // Under the line the area is a pale tint of PRIMARY.
         const QColor area = image.pixelColor(int(mid_x), plot.bottom() - 10);
@@ -181,6 +255,76 @@ private Q_SLOTS:
         QCOMPARE(LineChart::short_label(QStringLiteral("Thu 15")), QStringLiteral("Thu"));
         QCOMPARE(LineChart::short_label(QStringLiteral("05/17")), QStringLiteral("05/"));
         QCOMPARE(LineChart::short_label(QStringLiteral("  ")), QString());
+    }
+
+    // Without data a chart says so in its place, and draws nothing else.
+    void no_data_data() {
+        QTest::addColumn<bool>("bars");
+        QTest::newRow("bar chart") << true;
+        QTest::newRow("line chart") << false;
+    }
+    void no_data() {
+        QFETCH(bool, bars);
+        const QString text = QStringLiteral("داده کافی نیست");
+        std::unique_ptr<QWidget> chart;
+        std::unique_ptr<QWidget> grid;
+        if (bars) {
+            chart = std::make_unique<GroupedBarChart>(QStringList(), QList<double>(),
+                                                      QList<double>(), QStringList(), text);
+            grid =
+                std::make_unique<GroupedBarChart>(QStringList(), QList<double>(), QList<double>());
+        } else {
+            chart = std::make_unique<LineChart>(QStringList(), QList<double>(), text);
+            grid = std::make_unique<LineChart>(QStringList(), QList<double>());
+        }
+        const QImage image = render(*chart, {400, 250});
+        const auto runs = text_runs(image, 0, 250);
+        QCOMPARE(runs.size(), 1);
+        const QFontMetricsF metrics(chart_font(10));
+        QVERIFY(std::abs((runs.first().second - runs.first().first + 1) -
+                         metrics.horizontalAdvance(text)) <= 4);
+        QVERIFY(std::abs((runs.first().first + runs.first().second) / 2 - 200) <= 2);
+        QCOMPARE(count_colour(image, QColor(BORDER)), 0);
+        // Without a text, the empty grid.
+        QVERIFY(count_colour(render(*grid, {400, 250}), QColor(BORDER)) > 0);
+    }
+
+    // Hovering shows a point's figures; the tooltip is what the chart says
+    // for the place under the pointer.
+    void tooltips() {
+        GroupedBarChart bars({QStringLiteral("05/14"), QStringLiteral("05/15")}, {40, 143},
+                             {30, 98}, {QStringLiteral("دریافتی"), QStringLiteral("ارسالی")});
+        bars.resize(400, 250);
+        const QRect plot = bars.plot_rect();
+        const int y = plot.center().y();
+        QCOMPARE(bars.tooltip_at({plot.left() + 5, y}),
+                 QStringLiteral("05/14\nدریافتی: 40\nارسالی: 30"));
+        QCOMPARE(bars.tooltip_at({plot.right() - 5, plot.bottom() + 10}),
+                 QStringLiteral("05/15\nدریافتی: 143\nارسالی: 98"));
+        QCOMPARE(bars.tooltip_at({plot.left() - 10, y}), QString());
+
+        LineChart line({QStringLiteral("05/14"), QStringLiteral("05/15"), QStringLiteral("05/16")},
+                       {1.5, 4 / 60.0, 2.3});
+        line.resize(300, 170);
+        const QRect area = line.plot_rect();
+        QCOMPARE(line.tooltip_at({area.left() + 20, area.top() + 5}),
+                 QStringLiteral("05/14: 01h 30m"));
+        QCOMPARE(line.tooltip_at(line.point(1).toPoint()), QStringLiteral("05/15: 00h 04m"));
+        QCOMPARE(line.tooltip_at({area.right() + 3, area.bottom()}),
+                 QStringLiteral("05/16: 02h 18m"));
+        QCOMPARE(line.tooltip_at({5, area.center().y()}), QString());
+
+        // Qt's own hover event brings it up as plain text.
+        line.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&line));
+        const QPoint at = line.point(1).toPoint();
+        QHelpEvent help(QEvent::ToolTip, at, line.mapToGlobal(at));
+        QApplication::sendEvent(&line, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains(QStringLiteral("05/15: 00h 04m")));
+        QHelpEvent away(QEvent::ToolTip, QPoint(2, 2), line.mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(&line, &away);
+        QTRY_VERIFY(!QToolTip::isVisible());
     }
 
     // Day labels are drawn whole when every one fits its slot, else each as
