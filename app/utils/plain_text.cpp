@@ -1,6 +1,7 @@
 #include "app/utils/plain_text.h"
 
 #include "app/readers/json_values.h"
+#include "app/utils/direction_runs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -204,7 +205,7 @@ QString display_text(const QString& plain) {
     if (text.isEmpty()) {
         return text;
     }
-    return FIRST_STRONG_ISOLATE + text + POP_DIRECTIONAL_ISOLATE;
+    return FIRST_STRONG_ISOLATE + isolate_left_to_right_runs(text) + POP_DIRECTIONAL_ISOLATE;
 }
 
 QString safe_plain_text(const DisplayValue& value) {

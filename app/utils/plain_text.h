@@ -35,8 +35,9 @@ private:
 // U+2066-U+2069) are dropped, also when a reference spelled them, so a name
 // cannot reorder what follows it; a non-empty result is wrapped in a
 // first-strong isolate (U+2068 ... U+2069), so it cannot reorder the text
-// around it either. Client texts that carry such controls on purpose are
-// not passed through here.
+// around it either, and its Latin runs after Persian letters in isolates of
+// their own (isolate_left_to_right_runs). Client texts that carry such
+// controls on purpose are not passed through here.
 QString safe_plain_text(const DisplayValue& value);
 
 // The display form of a text that is plain already (references decoded, or a

@@ -1,20 +1,17 @@
 #include "app/utils/text_direction.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
 
 namespace {
 
-const QRegularExpression& rtl_characters() {
-    static const QRegularExpression pattern(
-        QStringLiteral("[\\x{0590}-\\x{08FF}\\x{FB1D}-\\x{FDFF}\\x{FE70}-\\x{FEFF}]"));
-    return pattern;
-}
+constexpr QChar POP_DIRECTIONAL_ISOLATE(0x2069);
+constexpr QChar ELLIPSIS(0x2026);
 
 void set_document_direction(QTextDocument* document, Qt::LayoutDirection direction,
                             Qt::Alignment alignment) {
@@ -25,10 +22,6 @@ void set_document_direction(QTextDocument* document, Qt::LayoutDirection directi
 }
 
 } // namespace
-
-bool contains_rtl(const QString& text) {
-    return !text.isEmpty() && text.contains(rtl_characters());
-}
 
 void apply_text_direction(QWidget* widget, const QString& text) {
     if (widget == nullptr) {
@@ -51,4 +44,34 @@ void apply_text_direction(QWidget* widget, const QString& text) {
         set_document_direction(plain->document(), direction, side);
         plain->viewport()->update();
     }
+}
+
+QString elided_display_text(const QFontMetricsF& metrics, const QString& text, qreal width) {
+    QString cut = metrics.elidedText(text, Qt::ElideRight, width);
+    const qsizetype at = cut.lastIndexOf(ELLIPSIS);
+    if (cut == text || at < 0) {
+        return cut;
+    }
+    // Qt keeps the closing isolates after the "…", so it would end the run
+    // it cut into. It moves past those to the text's own isolate.
+    int depth = 0;
+    for (qsizetype i = 0; i < at; ++i) {
+        const char16_t c = cut.at(i).unicode();
+        if (c >= 0x2066 && c <= 0x2068) {
+            ++depth;
+        } else if (c == 0x2069 && depth > 0) {
+            --depth;
+        }
+    }
+    const char16_t first = cut.front().unicode();
+    const int outer = first >= 0x2066 && first <= 0x2068 ? 1 : 0;
+    QString tail = cut.mid(at + 1);
+    cut.truncate(at);
+    for (; depth > outer; --depth) {
+        if (tail.startsWith(POP_DIRECTIONAL_ISOLATE)) {
+            tail.remove(0, 1);
+        }
+        cut += POP_DIRECTIONAL_ISOLATE;
+    }
+    return cut + ELLIPSIS + tail;
 }

@@ -68,3 +68,21 @@ double colour_share(const QImage& image, const QColor& colour, const QRect& area
                          : double(colour_pixels(image, colour, box, tolerance)) /
                                (double(box.width()) * box.height());
 }
+
+InkSpan drawn_span(const std::function<QImage(const QString&)>& draw, const QString& text,
+                   qsizetype index, QChar stand_in) {
+    const QImage whole = draw(text);
+    QString swapped = text;
+    swapped[index] = stand_in;
+    const QImage other = draw(swapped);
+    InkSpan span{whole.width(), -1};
+    for (int x = 0; x < whole.width() && x < other.width(); ++x) {
+        for (int y = 0; y < whole.height() && y < other.height(); ++y) {
+            if (whole.pixel(x, y) != other.pixel(x, y)) {
+                span.left = std::min(span.left, x);
+                span.right = std::max(span.right, x);
+            }
+        }
+    }
+    return span;
+}

@@ -4,7 +4,10 @@
 // text sits at, whatever its font or length; and how much of a colour was
 // drawn, for checks of a look without reading its style sheet.
 
+#include <QChar>
 #include <QRect>
+#include <QString>
+#include <functional>
 
 class QColor;
 class QImage;
@@ -31,3 +34,11 @@ int colour_pixels(const QImage& image, const QColor& colour, const QRect& area =
 // The same as a share of the area's pixels.
 double colour_share(const QImage& image, const QColor& colour, const QRect& area = QRect(),
                     int tolerance = 6);
+
+// The columns that change where `draw` renders `text` with the character at
+// `index` swapped for `stand_in` (one of the same direction class and
+// another shape): that character's, and, when the two differ in width, the
+// rest of its line on the side away from the alignment. So in a text at
+// the right edge `right` is where that character ends.
+InkSpan drawn_span(const std::function<QImage(const QString&)>& draw, const QString& text,
+                   qsizetype index, QChar stand_in);

@@ -1,6 +1,8 @@
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
+#include "support/ink.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,33 +14,6 @@
 class TextDirectionTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void contains_rtl_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("rtl");
-        QTest::newRow("absent") << QString() << false;
-        QTest::newRow("empty") << QStringLiteral("") << false;
-        QTest::newRow("latin") << QStringLiteral("Hello, world 123") << false;
-        QTest::newRow("persian word") << QStringLiteral("سلام") << true;
-        QTest::newRow("one persian word in latin") << QStringLiteral("Order سفارش shipped") << true;
-        QTest::newRow("persian digits only") << QStringLiteral("Ticket ۱۲۳") << true;
-        QTest::newRow("hebrew") << QStringLiteral("שלום") << true;
-        QTest::newRow("presentation form A") << QStringLiteral("x\uFB1D") << true;
-        QTest::newRow("below presentation form A") << QStringLiteral("x\uFB1C") << false;
-        QTest::newRow("byte order mark only") << QStringLiteral("abc\uFEFF") << true;
-        QTest::newRow("zero-width non-joiner only") << QStringLiteral("a\u200Cb") << false;
-        QTest::newRow("after arabic extended") << QStringLiteral("\u0900") << false;
-        QTest::newRow("before hebrew") << QStringLiteral("\u058F") << false;
-        // The isolate a shown text comes in decides nothing.
-        QTest::newRow("isolated persian") << QStringLiteral("\u2068سلام\u2069") << true;
-        QTest::newRow("isolated latin") << QStringLiteral("\u2068Sara\u2069") << false;
-        QTest::newRow("isolate marks only") << QStringLiteral("\u2068\u2069") << false;
-    }
-    void contains_rtl() {
-        QFETCH(QString, text);
-        QFETCH(bool, rtl);
-        QCOMPARE(::contains_rtl(text), rtl);
-    }
-
     void label_follows_its_text() {
         QLabel label;
         apply_text_direction(&label, QStringLiteral("سلام دنیا"));
@@ -133,6 +108,58 @@ private Q_SLOTS:
         } else {
             QVERIFY2(ink_right < 200, qPrintable(QString::number(ink_right)));
         }
+    }
+
+    // As each run is drawn: "تیکت #1723" with "#" before the number, to the
+    // left of the Persian word; "#ORD-88421" opening the second line at its
+    // right, its "#" at its own left.
+    void isolated_runs_read_as_written() {
+        QLabel label;
+        label.setTextFormat(Qt::PlainText);
+        label.resize(400, 60);
+        const auto draw = [&](const QString& text) {
+            label.setText(safe_plain_text(text));
+            apply_text_direction(&label, text);
+            return label.grab().toImage();
+        };
+        const QString ticket = QStringLiteral("تیکت #1723");
+        const InkSpan hash = drawn_span(draw, ticket, 5, u'$');
+        const InkSpan one = drawn_span(draw, ticket, 6, u'7');
+        const InkSpan persian = drawn_span(draw, ticket, 0, QChar(0x067E));
+        // At the right edge, each character's right end tells its place.
+        QVERIFY2(hash.right < one.right && one.right < persian.right,
+                 qPrintable(
+                     QStringLiteral("%1 %2 %3").arg(hash.right).arg(one.right).arg(persian.right)));
+
+        label.setWordWrap(true);
+        const QString issue = QStringLiteral("مبلغ دوبار کسر شده است.\n#ORD-88421 و مبلغ");
+        const qsizetype at = issue.indexOf(u'#');
+        const InkSpan sign = drawn_span(draw, issue, at, u'$');
+        const InkSpan letter = drawn_span(draw, issue, at + 1, u'Q');
+        const InkSpan word = drawn_span(draw, issue, issue.lastIndexOf(u'م'), QChar(0x067E));
+        QVERIFY2(word.right < sign.right && sign.right < letter.right,
+                 qPrintable(
+                     QStringLiteral("%1 %2 %3").arg(word.right).arg(sign.right).arg(letter.right)));
+    }
+
+    // A cut inside a Latin run closes that run before the "…", so the
+    // ellipsis ends the Persian line at its left.
+    void elided_runs_are_closed() {
+        const QFontMetricsF metrics(QFont(QStringLiteral("Sans"), 10));
+        const QString shown = safe_plain_text(QStringLiteral("مریم Karimi-Montgomery Smith"));
+        const QString cut =
+            elided_display_text(metrics, shown, metrics.horizontalAdvance(shown) / 2);
+        QVERIFY2(cut.contains(QString(QChar(0x2069)) + QChar(0x2026)), qPrintable(cut));
+        // Inside the whole text's isolate, after the Latin run's end.
+        QCOMPARE(cut.count(QChar(0x2066)), 1);
+        QVERIFY(cut.startsWith(QChar(0x2068)));
+        QVERIFY(cut.indexOf(QChar(0x2026)) == cut.indexOf(QChar(0x2069)) + 1);
+        QCOMPARE(elided_display_text(metrics, shown, 2 * metrics.horizontalAdvance(shown)), shown);
+        // A Latin text keeps its one isolate, cut with it.
+        const QString latin = safe_plain_text(QStringLiteral("Northwind Logistics International"));
+        const QString latin_cut = elided_display_text(metrics, latin, 60);
+        QVERIFY(latin_cut.startsWith(QChar(0x2068)));
+        QVERIFY(latin_cut.endsWith(QString(QChar(0x2026)) + QChar(0x2069)));
     }
 
     void other_widgets_change_only_direction() {

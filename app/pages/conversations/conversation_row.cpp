@@ -69,7 +69,7 @@ void draw_badge(QPainter& painter, const QRect& box, int radius, const QColor& b
     painter.setFont(font);
     painter.setPen(colour);
     painter.setLayoutDirection(contains_rtl(text) ? Qt::RightToLeft : Qt::LeftToRight);
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, inner.width());
+    const QString shown = elided_display_text(QFontMetricsF(font), text, inner.width());
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }

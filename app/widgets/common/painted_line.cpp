@@ -1,5 +1,7 @@
 #include "app/widgets/common/painted_line.h"
 
+#include "app/utils/text_direction.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -13,7 +15,7 @@ void draw_painted_line(QPainter& painter, const QRect& box, const QString& text,
     painter.setFont(font);
     painter.setPen(colour);
     painter.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideRight, box.width());
+    const QString shown = elided_display_text(QFontMetricsF(font), text, box.width());
     painter.drawText(box, int(side | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextSingleLine,
                      shown);
     painter.restore();

@@ -1,5 +1,6 @@
 #include "app/widgets/common/plain_text_label.h"
 
+#include "app/utils/text_direction.h"
 #include "app/widgets/common/plain_tooltip.h"
 
 #include <QEvent>
@@ -143,7 +144,7 @@ QString PlainTextLabel::shown_text() const {
     }
     // Qt cuts the logical end, so a Persian text loses its left end and a
     // Latin one its right end; the ellipsis stays inside the text's isolate.
-    return metrics.elidedText(whole, Qt::ElideRight, width);
+    return elided_display_text(QFontMetricsF(metrics), whole, width);
 }
 
 void PlainTextLabel::paintEvent(QPaintEvent* event) {

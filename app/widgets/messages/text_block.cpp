@@ -26,7 +26,7 @@ TextBlock::TextBlock(const QString& text, const QFont& font, qreal max_width, Mo
     shown.replace(QLatin1Char('\n'), QLatin1Char(' '));
     lay_out(shown, font, max_width, mode);
     if (overflows(shown, font, max_width)) {
-        shown = QFontMetricsF(font).elidedText(shown, Qt::ElideRight, max_width);
+        shown = elided_display_text(QFontMetricsF(font), shown, max_width);
         elided_ = true;
         lay_out(shown, font, max_width, mode);
     }

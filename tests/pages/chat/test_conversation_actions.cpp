@@ -6,6 +6,7 @@
 #include "app/pages/chat/message_composer.h"
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
+#include "support/ink.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -308,6 +309,38 @@ private Q_SLOTS:
         QVERIFY(!menu->actions().at(0)->isEnabled());
         spin_event_loop(100);
         QCOMPARE(f.server.requests_for("members").size(), size_t(1));
+    }
+
+    // A shortcode reads as written beside a Persian reply: "/registered",
+    // its slash at the left, in the menu as drawn.
+    void a_shortcode_reads_as_written() {
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        const QJsonArray canned{
+            QJsonObject{{"shortcode", "/registered"}, {"message", "سلام، درخواست شما ثبت شد"}}};
+        f.server.script("canned",
+                        ScriptedReply::json(json_bytes({{"ok", true}, {"canned", canned}})));
+        f.open(conversation());
+        QTRY_COMPARE(f.conversation->canned().size(), 1);
+        f.page->findChild<QAbstractButton*>("cannedMore")->click();
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = shown_menu(f.page.get(), "cannedMenu")) != nullptr);
+        QAction* entry = menu->actions().first();
+        const QString text = entry->text();
+        const auto draw = [&](const QString& shown) {
+            entry->setText(shown);
+            return menu->grab().toImage();
+        };
+        const qsizetype slash = text.indexOf(u'/');
+        const InkSpan sign = drawn_span(draw, text, slash, u':');
+        const InkSpan letter = drawn_span(draw, text, slash + 1, u'x');
+        const InkSpan reply = drawn_span(draw, text, text.indexOf(QChar(0x0633)), QChar(0x0634));
+        // Entries stand at the right: each character's right end tells its place.
+        QVERIFY2(
+            reply.right < sign.right && sign.right < letter.right,
+            qPrintable(
+                QStringLiteral("%1 %2 %3").arg(reply.right).arg(sign.right).arg(letter.right)));
+        menu->close();
     }
 
     // Quick replies and canned replies replace the typed text; nothing is

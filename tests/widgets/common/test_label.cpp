@@ -49,9 +49,11 @@ QList<int> line_rows(const QImage& image) {
     return rows;
 }
 
+// Without the isolates of the whole text and of its Latin runs.
 QString without_isolate(QString text) {
-    text.remove(QChar(0x2068));
-    text.remove(QChar(0x2069));
+    for (const char16_t c : {u'\u2066', u'\u2068', u'\u2069'}) {
+        text.remove(QChar(c));
+    }
     return text;
 }
 
