@@ -117,7 +117,13 @@ client=$!
 window=
 for _ in $(seq $((START_TIMEOUT_S * 5))); do
   kill -0 "$client" 2>/dev/null || break
-  window=$(xdotool search --all --onlyvisible --pid "$client" --name '^Varzano$' 2>/dev/null | head -n1)
+  # The main window: titled "ورزانو" like the others (Qt adds " — Varzano";
+  # xdotool's own name search misses a non-Latin title), at its start size.
+  for candidate in $(xdotool search --all --onlyvisible --pid "$client" --name '.' 2>/dev/null); do
+    [ "$(xdotool getwindowname "$candidate" 2>/dev/null)" = "ورزانو — Varzano" ] &&
+      xdotool getwindowgeometry "$candidate" 2>/dev/null | grep -q 'Geometry: 1600x1000' &&
+      window=$candidate
+  done
   [ -n "$window" ] && grep -q '^\[Audio\] FFmpeg' "$scratch/client.log" && break
   sleep 0.2
 done

@@ -42,7 +42,8 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     , api_(api)
     , state_(state)
     , config_(config) {
-    setWindowTitle(QStringLiteral("Varzano"));
+    // The splash and the sign-in window spell the name so too.
+    setWindowTitle(QStringLiteral("ورزانو"));
     const QString icon = asset_path(QStringLiteral("kestrova.ico"));
     if (QFileInfo::exists(icon)) {
         setWindowIcon(QIcon(icon));

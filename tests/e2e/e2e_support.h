@@ -199,8 +199,10 @@ private:
 inline constexpr QSize SPLASH_SIZE{800, 560};
 inline constexpr QSize LOGIN_SIZE{1000, 800};
 inline constexpr QSize MAIN_SIZE{1600, 1000};
+// Every window of the client carries the name "ورزانو"; their sizes tell
+// them apart.
 inline const QString SIGN_IN_TITLE = QStringLiteral("ورزانو");
-inline const QString MAIN_TITLE = QStringLiteral("Varzano");
+inline const QString MAIN_TITLE = QStringLiteral("ورزانو");
 
 // Fills the login window as an operator would: Ctrl+L to the e-mail field,
 // replace its text, Tab to the password, type it, Return.

@@ -207,7 +207,10 @@ QString last_body(MockService& server, const QString& token, qint64 conversation
 QList<Window> warning_boxes(const Varzano& app) {
     QList<Window> found;
     for (const Window& w : app.windows()) {
-        if (w.titled(QStringLiteral("ورزانو"))) {
+        const QSize size = w.geometry.size();
+        // Boxes carry the client's name, as its windows do.
+        if (w.titled(QStringLiteral("ورزانو")) && size != SPLASH_SIZE && size != LOGIN_SIZE &&
+            size != MAIN_SIZE) {
             found << w;
         }
     }

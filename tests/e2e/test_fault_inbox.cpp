@@ -83,7 +83,8 @@ private Q_SLOTS:
         QVERIFY(!server_.control(expired(QStringLiteral("conversations"))).isEmpty());
         QVERIFY(session_ended(app, server_, mark, QStringLiteral("conversations")));
         QVERIFY(
-            !screenshot(QStringLiteral("fault_inbox_401"), app.window(SIGN_IN_TITLE)).isEmpty());
+            !screenshot(QStringLiteral("fault_inbox_401"), app.window(SIGN_IN_TITLE, LOGIN_SIZE))
+                 .isEmpty());
         app.stop();
     }
 };

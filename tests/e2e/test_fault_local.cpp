@@ -68,12 +68,13 @@ private Q_SLOTS:
         QCOMPARE(message_box_pixels(*login), 0);
         QVERIFY(server_.wait_for_output_after(mark, "[mock] POST logout 200", 5000));
         signs_in_without_keeping_the_token(app, *login);
-        QVERIFY(!screenshot(QStringLiteral("fault_store_gone_signed_in"), app.window(MAIN_TITLE))
+        QVERIFY(!screenshot(QStringLiteral("fault_store_gone_signed_in"),
+                            app.window(MAIN_TITLE, MAIN_SIZE))
                      .isEmpty());
 
         QVERIFY(current_session()->start_keyring().isEmpty());
         QCOMPARE(stored_credential(), planted);
-        const std::optional<Window> again = app.window(MAIN_TITLE);
+        const std::optional<Window> again = app.window(MAIN_TITLE, MAIN_SIZE);
         QVERIFY(again && choose_sign_out(app, *again));
         const std::optional<Window> login_again =
             app.wait_for_only_window(SIGN_IN_TITLE, LOGIN_SIZE, WINDOW_TIMEOUT_MS);

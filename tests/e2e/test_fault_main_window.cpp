@@ -85,7 +85,8 @@ private Q_SLOTS:
         QVERIFY(session_ended(app, server_, mark, QStringLiteral("badge")));
         QVERIFY(printed_after(app, printed, RECONCILIATION_FAILED + injected_text(401)));
         QVERIFY(
-            !screenshot(QStringLiteral("fault_badge_401"), app.window(SIGN_IN_TITLE)).isEmpty());
+            !screenshot(QStringLiteral("fault_badge_401"), app.window(SIGN_IN_TITLE, LOGIN_SIZE))
+                 .isEmpty());
         app.stop();
     }
 

@@ -127,7 +127,8 @@ private Q_SLOTS:
         Varzano app;
         QVERIFY(app.start(fault_environment(server_)));
         QVERIFY(session_ended(app, server_, mark, QStringLiteral("me")));
-        QVERIFY(!screenshot(QStringLiteral("fault_me_401"), app.window(SIGN_IN_TITLE)).isEmpty());
+        QVERIFY(!screenshot(QStringLiteral("fault_me_401"), app.window(SIGN_IN_TITLE, LOGIN_SIZE))
+                     .isEmpty());
         app.stop();
     }
 

@@ -104,7 +104,8 @@ private Q_SLOTS:
         const qsizetype mark = server_.output().size();
         QVERIFY(!server_.control(expired(QStringLiteral("sync"))).isEmpty());
         QVERIFY(session_ended(app, server_, mark, QStringLiteral("sync")));
-        QVERIFY(!screenshot(QStringLiteral("fault_sync_401"), app.window(SIGN_IN_TITLE)).isEmpty());
+        QVERIFY(!screenshot(QStringLiteral("fault_sync_401"), app.window(SIGN_IN_TITLE, LOGIN_SIZE))
+                     .isEmpty());
         app.stop();
     }
 

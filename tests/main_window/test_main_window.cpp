@@ -241,7 +241,7 @@ private Q_SLOTS:
 
     void window_frame() {
         Fixture f({.demo_mode = true});
-        QCOMPARE(f.window->windowTitle(), QStringLiteral("Varzano"));
+        QCOMPARE(f.window->windowTitle(), QStringLiteral("ورزانو"));
         QCOMPARE(f.window->minimumSize(), QSize(1180, 760));
         QCOMPARE(f.window->size(), QSize(1600, 1000));
         QWidget* root = f.window->centralWidget();

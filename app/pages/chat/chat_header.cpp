@@ -55,6 +55,9 @@ void set_badge(Badge* badge, const QString& text) {
     }
 }
 
+// Room between the buttons and the identity block.
+constexpr int IDENTITY_GAP = 16;
+
 QString priority_text(const QString& priority) {
     if (priority == QLatin1String("low")) {
         return PRIORITY_LOW;
@@ -95,12 +98,16 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     row->addWidget(assign_);
     row->addWidget(priority_);
     row->addStretch();
+    // However long the name, the badge beside it keeps clear of the buttons.
+    row->addSpacing(IDENTITY_GAP);
 
     auto* identity = new QVBoxLayout;
     identity->setSpacing(1);
     auto* name_row = new QHBoxLayout;
     name_row->setDirection(QBoxLayout::RightToLeft);
-    name_ = label(VISITOR, QStringLiteral("cardTitle"), this);
+    // A long name is cut at its end with "…", as in the inbox row, and
+    // shows whole as its tooltip.
+    name_ = elided_label(VISITOR, QStringLiteral("cardTitle"), this);
     name_->setObjectName(QStringLiteral("visitorName"));
     online_ = new Badge(OFFLINE, QStringLiteral("gray"), this);
     online_->setObjectName(QStringLiteral("onlineBadge"));
@@ -116,7 +123,7 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     reference_->setObjectName(QStringLiteral("referenceBadge"));
     status_ = new Badge(OPEN, QStringLiteral("green"), this);
     status_->setObjectName(QStringLiteral("statusBadge"));
-    assignee_ = label(ASSIGNEE + UNASSIGNED, QStringLiteral("caption"), this);
+    assignee_ = elided_label(ASSIGNEE + UNASSIGNED, QStringLiteral("caption"), this);
     assignee_->setObjectName(QStringLiteral("assigneeLabel"));
     state_row_->addWidget(channel_);
     state_row_->addWidget(reference_);

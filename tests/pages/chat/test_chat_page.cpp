@@ -235,7 +235,8 @@ private Q_SLOTS:
                                QJsonObject{{"assigned_user_id", 0}, {"priority", "Urgent"}}));
         f.open(
             {{"id", 7}, {"assigned_user_id", 4}, {"assigned_name", "Nima"}, {"priority", "low"}});
-        QCOMPARE(shown(f, "assigneeLabel"), QStringLiteral("مسئول: تخصیص داده نشده"));
+        QCOMPARE(shown(f, "assigneeLabel"),
+                 QStringLiteral("مسئول: تخصیص‌داده‌نشده"));
         QCOMPARE(f.page->findChild<ActionButton*>("priorityButton")->text(),
                  QStringLiteral("اولویت: کم"));
 
@@ -615,7 +616,8 @@ private Q_SLOTS:
         QCOMPARE(f.model()->id(0), 240);
         QCOMPARE(shown(f, "onlineBadge"), QStringLiteral("آنلاین"));
         QVERIFY(shown(f, "assigneeLabel").startsWith(QStringLiteral("مسئول: ")));
-        QVERIFY(!shown(f, "assigneeLabel").endsWith(QStringLiteral("تخصیص داده نشده")));
+        QVERIFY(!shown(f, "assigneeLabel")
+                     .endsWith(QStringLiteral("تخصیص‌داده‌نشده")));
         QCOMPARE(f.timeline()->date_pill_before(0), std::optional<QString>("May 15, 2025"));
         QVERIFY(f.conversation->has_more());
         Q_EMIT f.timeline()->top_overscrolled();

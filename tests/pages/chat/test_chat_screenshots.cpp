@@ -3,10 +3,15 @@
 // conversations of the development server with their day pills.
 
 #include "app/utils/text_direction.h"
+#include "app/widgets/common/plain_text_label.h"
 #include "chat_fixture.h"
+#include "support/ink.h"
 #include "support/screenshots.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 namespace {
 
@@ -72,6 +77,67 @@ private Q_SLOTS:
         save(*f.page, QStringLiteral("demo_more_kinds"));
     }
 
+    // A long visitor name is cut at its end with "…", as in the inbox row;
+    // the online badge stays beside it, clear of the buttons, and the whole
+    // name shows when hovered.
+    void a_long_name_in_the_header_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("persian");
+        QTest::newRow("persian") << QStringLiteral("مریم رضایی از واحد خرید سازمانی فروشگاه "
+                                                   "زنجیره‌ای لوازم "
+                                                   "خانگی و دیجیتال، شعبهٔ "
+                                                   "مرکزی تهران، خیابان ولیعصر")
+                                 << true;
+        QTest::newRow("english")
+            << QStringLiteral(
+                   "Harriet Montgomery-Fairweather (Procurement, Northwind Logistics International "
+                   "Holdings Ltd., EMEA Region, Building 4)")
+            << false;
+    }
+    void a_long_name_in_the_header() {
+        QFETCH(QString, name);
+        QFETCH(bool, persian);
+        ChatFixture f(true);
+        f.page->resize(1100, 800);
+        f.conversation->open(QJsonObject{{"id", 24}, {"visitor_name", name}});
+        QTRY_COMPARE(f.rows(), 9);
+        auto* header = f.page->findChild<QWidget*>("conversationHeader");
+        auto* label = header->findChild<PlainTextLabel*>("visitorName");
+        auto* badge = header->findChild<QWidget*>("onlineBadge");
+        auto* priority = header->findChild<QWidget*>("priorityButton");
+        QTRY_VERIFY(label->width() < label->sizeHint().width());
+        QCOMPARE(shown_text(label->text()), name);
+        const QString cut = shown_text(label->shown_text());
+        QVERIFY2(cut.endsWith(QChar(0x2026)), qPrintable(cut));
+        QVERIFY(name.startsWith(cut.chopped(1).remove(QChar(0x200D)).trimmed()));
+
+        const auto box = [&](QWidget* w) { return QRect(w->mapTo(header, QPoint()), w->size()); };
+        const QRect name_box = box(label);
+        const QRect badge_box = box(badge);
+        // Read from the right: name, then the badge just after it, then room.
+        QVERIFY(badge_box.right() < name_box.left());
+        QVERIFY2(name_box.left() - badge_box.right() <= 12,
+                 qPrintable(QString::number(name_box.left() - badge_box.right())));
+        QVERIFY2(badge_box.left() - box(priority).right() >= 20,
+                 qPrintable(QString::number(badge_box.left() - box(priority).right())));
+        QVERIFY(badge->isVisible());
+        QCOMPARE(badge->width(), badge->sizeHint().width());
+
+        // Drawn: the cut ends in the dots of "…", at the left of a Persian
+        // name and at the right of an English one; no letter is cut through.
+        const QImage image = header->grab().toImage().copy(name_box);
+        const int dot = label->fontMetrics().horizontalAdvance(QChar(0x2026)) / 4;
+        QVERIFY(ends_in_a_dot(image, persian, dot));
+
+        QHelpEvent hover(QEvent::ToolTip, label->rect().center(),
+                         label->mapToGlobal(label->rect().center()));
+        QApplication::sendEvent(label, &hover);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().contains(name.left(20).toHtmlEscaped()));
+        QToolTip::hideText();
+        save(*header, QStringLiteral("header_long_name_") + QTest::currentDataTag());
+    }
+
     void composer_states() {
         ChatFixture f(true);
         f.page->resize(1330, 940);
@@ -120,6 +186,17 @@ private Q_SLOTS:
             return !name.isEmpty() && !contains_rtl(name) && r.value("status") == "open";
         }));
         save(*f.page, QStringLiteral("dev_english_conversation"));
+        // The two visitors who typed a whole line into the name field.
+        for (const bool persian : {true, false}) {
+            f.open(f.row([persian](const QJsonObject& r) {
+                const QString name = r.value("visitor_name").toString();
+                return name.size() > 80 && contains_rtl(name) == persian;
+            }));
+            auto* label = f.page->findChild<PlainTextLabel*>("visitorName");
+            QTRY_VERIFY(label->shown_text() != label->text());
+            save(*f.page, persian ? QStringLiteral("dev_long_persian_name")
+                                  : QStringLiteral("dev_long_english_name"));
+        }
     }
 };
 
