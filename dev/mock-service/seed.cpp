@@ -4,6 +4,7 @@
 #include "media.h"
 #include "store.h"
 
+#include <QDateTime>
 #include <algorithm>
 #include <map>
 #include <random>
@@ -174,10 +175,14 @@ void attach_accounts(Store& store, const std::vector<Account>& accounts) {
     }
 }
 
-void seed_workspace(Store& store, int conversation_count) {
+void seed_workspace(Store& store, int conversation_count, std::optional<qint64> at) {
     std::mt19937 rng(20251215);
     auto roll = [&rng](int n) { return int(rng() % unsigned(n)); };
-    const qint64 now = now_seconds();
+    const qint64 now = at.value_or(now_seconds());
+    const QDateTime local_now = QDateTime::fromSecsSinceEpoch(now);
+    const qint64 today_so_far = now - QDateTime(local_now.date(), QTime(0, 0)).toSecsSinceEpoch();
+    constexpr double RECENT_HOUR = 3600;
+    const double recent_share = std::clamp(double(today_so_far) / RECENT_HOUR, 0.0, 1.0);
 
     struct Op {
         const char* name;
@@ -286,10 +291,12 @@ void seed_workspace(Store& store, int conversation_count) {
                       : c.bot_active == 2 ? QStringLiteral("Human takeover")
                                           : QString();
 
-        // How long ago the conversation last moved.
+        // How long ago the conversation last moved. The latest eight moved
+        // within the last hour; early in a day, within the day so far, so
+        // that today's report has visitors' lines at any hour.
         qint64 age = 0;
         if (i < 8) {
-            age = 60 + i * 7 * 60;
+            age = qint64(double(60 + i * 7 * 60) * recent_share);
         } else if (i < 20) {
             age = (i - 7) * 90 * 60;
         } else {

@@ -2,6 +2,7 @@
 
 #include "model.h"
 
+#include <optional>
 #include <vector>
 
 namespace mock {
@@ -15,9 +16,11 @@ Account default_account();
 // Fills an empty store with a workspace that looks lived in: operators,
 // conversations (66 unless told) over every channel, status and priority,
 // Persian and English visitors, several hundred messages of every sender kind
-// and attachments of every kind. Deterministic, with times relative to now.
+// and attachments of every kind. Deterministic, with times relative to
+// `now` (seconds since the epoch; the clock's when not given).
 inline constexpr int SEED_CONVERSATIONS = 66;
-void seed_workspace(Store& store, int conversation_count = SEED_CONVERSATIONS);
+void seed_workspace(Store& store, int conversation_count = SEED_CONVERSATIONS,
+                    std::optional<qint64> now = std::nullopt);
 
 // Adds, once, a conversation of `count` messages over many days (every
 // sender kind, a fifth with files, Persian and English), for paging through
