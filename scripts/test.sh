@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the whole test suite with what it needs: a private D-Bus session with an
 # unlocked gnome-keyring (a real Secret Service), Xvfb, a PulseAudio server
-# with a null input, isolated HOME and XDG folders.
+# with a null input and a null output, isolated HOME and XDG folders.
 set -euo pipefail
 BUILD_DIR=${1:?build dir}
 shift || true
@@ -25,8 +25,10 @@ fi
 
 if command -v pulseaudio >/dev/null; then
   pulseaudio -D --exit-idle-time=-1 -n --load=module-native-protocol-unix \
-    --load="module-null-source source_name=nullsrc" >/dev/null 2>&1 || true
+    --load="module-null-source source_name=nullsrc" \
+    --load="module-null-sink sink_name=nullsink" >/dev/null 2>&1 || true
   pactl set-default-source nullsrc >/dev/null 2>&1 || true
+  pactl set-default-sink nullsink >/dev/null 2>&1 || true
 fi
 
 export QT_QPA_PLATFORM=offscreen

@@ -7,9 +7,9 @@
 #include "app/notifications/unread_reconciler.h"
 #include "app/pages/login/login_window.h"
 #include "app/pages/splash/splash_window.h"
-#include "app/readers/json_values.h"
 #include "app/secure_store/secure_token_store.h"
 #include "app/state/app_state.h"
+#include "app/state/operator_status.h"
 #include "app/sync_service/sync_service.h"
 #include "app/utils/diag.h"
 
@@ -127,6 +127,8 @@ void ApplicationController::on_restored(const QJsonObject& reply, const QString&
         return;
     }
     show_main();
+    // A restart resumes the status the operator left in.
+    main_->operator_status().resume();
 }
 
 void ApplicationController::on_logged_in(const QJsonObject& reply) {
@@ -140,6 +142,8 @@ void ApplicationController::on_logged_in(const QJsonObject& reply) {
         return;
     }
     show_main();
+    // Signing in goes online; that is the status a restart resumes.
+    main_->operator_status().remember_current();
 }
 
 void ApplicationController::show_main() {
@@ -166,12 +170,7 @@ void ApplicationController::show_main() {
 }
 
 std::optional<QString> ApplicationController::sync_scope_key() const {
-    const qint64 user = safe_int(QJsonValue(state_->user().id));
-    const qint64 workspace = safe_int(QJsonValue(state_->workspace().id));
-    if (user <= 0 || workspace <= 0) {
-        return std::nullopt;
-    }
-    return QString::number(workspace) + QLatin1Char('/') + QString::number(user);
+    return state_->scope_key();
 }
 
 void ApplicationController::show_full_application() {

@@ -2,6 +2,10 @@
 
 #include "app/api/mobile_api_client.h"
 #include "app/conversation/open_conversation.h"
+#include "app/models/conversation_list_model.h"
+#include "app/notifications/new_message_alerts.h"
+#include "app/notifications/notification_settings.h"
+#include "app/notifications/notification_sound.h"
 #include "app/notifications/unread_reconciler.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/contacts/contacts_page.h"
@@ -84,8 +88,26 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     connect(&state_, &AppState::status_changed, sidebar_, &NavigationSidebar::set_status);
     connect(&state_, &AppState::session_changed, this, &MainWindow::refresh_sidebar_account);
 
+    notification_settings_ = new NotificationSettings(state_, this);
+    auto show_quiet = [this] {
+        sidebar_->set_do_not_disturb(notification_settings_->do_not_disturb());
+    };
+    connect(notification_settings_, &NotificationSettings::changed, this, show_quiet);
+    show_quiet();
+    auto* alerts =
+        new NewMessageAlerts(*notification_settings_, notifier, new NotificationSound(this),
+                             {.conversation_on_screen = [this] { return conversation_on_screen(); },
+                              .inbox_row =
+                                  [this](qint64 id) {
+                                      return conversations_page_ != nullptr
+                                                 ? conversations_page_->rows().record_of(id)
+                                                 : QJsonObject();
+                                  }},
+                             this);
+    connect(alerts, &NewMessageAlerts::open_requested, this, &MainWindow::open_from_balloon);
+
     unread_ = new UnreadReconciler(
-        api_, state_, notifier, sync_enabled, config_, [this] { return isVisible(); }, this);
+        api_, state_, alerts, sync_enabled, config_, [this] { return isVisible(); }, this);
     connect(unread_, &UnreadReconciler::connection_seen, sidebar_,
             &NavigationSidebar::set_connected);
     connect(unread_, &UnreadReconciler::session_expired, this, &MainWindow::session_expired);
@@ -146,7 +168,7 @@ QWidget* MainWindow::build_page(const QString& name) {
         return dashboard;
     }
     if (name == SETTINGS) {
-        return new SettingsPage(state_, *status_, config_);
+        return new SettingsPage(state_, *status_, *notification_settings_, config_);
     }
     return nullptr;
 }
@@ -253,4 +275,27 @@ void MainWindow::refresh_after_sync(const QList<QJsonObject>& messages) {
             chat_page_->poll();
         }
     }
+}
+
+qint64 MainWindow::conversation_on_screen() const {
+    const bool in_front = isActiveWindow() && !isMinimized();
+    if (!in_front || chat_page_ == nullptr || stack_->currentWidget() != chat_page_) {
+        return 0;
+    }
+    return conversation_->id();
+}
+
+void MainWindow::open_from_balloon(const QJsonObject& conversation) {
+    if (conversation.isEmpty()) {
+        show_page(CONVERSATIONS);
+    } else {
+        open_conversation(conversation);
+    }
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
 }

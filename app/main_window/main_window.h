@@ -22,6 +22,7 @@ class DesktopNotifier;
 class MobileApiClient;
 class NavigationSidebar;
 class OpenConversation;
+class NotificationSettings;
 class OperatorStatus;
 class QStackedWidget;
 class TicketPage;
@@ -42,6 +43,8 @@ public:
     UnreadReconciler& unread() const { return *unread_; }
     // The conversation the chat and ticket pages show.
     OpenConversation& conversation() const { return *conversation_; }
+    OperatorStatus& operator_status() const { return *status_; }
+    NotificationSettings& notification_settings() const { return *notification_settings_; }
 
     QString current_page_name() const;
     // The page, once it has been built; null before.
@@ -69,6 +72,9 @@ private:
     void open_profile(const QJsonObject& visitor);
     void show_unread_box();
     void refresh_after_sync(const QList<QJsonObject>& messages);
+    // The conversation that a balloon spoke of, or the inbox, in front.
+    void open_from_balloon(const QJsonObject& conversation);
+    qint64 conversation_on_screen() const;
 
     MobileApiClient& api_;
     AppState& state_;
@@ -76,6 +82,7 @@ private:
     UnreadReconciler* unread_ = nullptr;
     OperatorStatus* status_ = nullptr;
     OpenConversation* conversation_ = nullptr;
+    NotificationSettings* notification_settings_ = nullptr;
 
     QMap<QString, QWidget*> pages_;
     QStackedWidget* stack_ = nullptr;

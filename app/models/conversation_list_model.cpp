@@ -41,6 +41,16 @@ QJsonObject ConversationListModel::record(int row) const {
     return result;
 }
 
+QJsonObject ConversationListModel::record_of(qint64 conversation_id) const {
+    for (int row = 0; row < rows_.size(); ++row) {
+        if (conversation_id != 0 &&
+            safe_int(rows_.at(row).record.value(QStringLiteral("id"))) == conversation_id) {
+            return record(row);
+        }
+    }
+    return {};
+}
+
 std::optional<QDate> ConversationListModel::server_date() const {
     const std::optional<QDateTime> now = parse_server_datetime(
         server_now_.isEmpty() ? std::nullopt : std::optional<QString>(server_now_));

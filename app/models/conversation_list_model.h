@@ -32,6 +32,9 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     QJsonObject record(int row) const;
+    // The record of the first row of that conversation (as `record` gives
+    // it); empty when none is listed.
+    QJsonObject record_of(qint64 conversation_id) const;
     const ConversationRowContent& content(int row) const { return rows_.at(row).content; }
 
     // Takes the reply's list (entries that are not objects are skipped) and

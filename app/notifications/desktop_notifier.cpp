@@ -15,6 +15,9 @@ const QString EXIT = QStringLiteral("خروج");
 const QString ONE_NEW = QStringLiteral("یک پیام جدید دارید");
 const QString MANY_NEW_TAIL = QStringLiteral(" پیام جدید دارید");
 const QString TOTAL_UNREAD = QStringLiteral(" — مجموع خوانده‌نشده: ");
+const QString NEW_FROM = QStringLiteral("پیام‌های جدید از ");
+const QString CONVERSATIONS_TAIL = QStringLiteral(" گفتگو");
+const QString ELLIPSIS = QStringLiteral("…");
 
 const QString MENU_QSS = QStringLiteral(
     "QMenu#varzanoTrayMenu { background-color:#FFFFFF; color:#0F172A; border:1px solid #E5EAF2;"
@@ -33,6 +36,8 @@ DesktopNotifier::DesktopNotifier(const QIcon& icon, QObject* parent)
     menu_style_.reset(QStyleFactory::create(QStringLiteral("Fusion")));
     build_menu();
     tray_->setContextMenu(menu_.get());
+    connect(tray_.get(), &QSystemTrayIcon::messageClicked, this,
+            [this] { Q_EMIT balloon_clicked(clicked_conversation_); });
     tray_->show();
 }
 
@@ -93,13 +98,47 @@ std::optional<QString> DesktopNotifier::balloon_text(int added, int total) {
     return lead + TOTAL_UNREAD + QString::number(total);
 }
 
+QString DesktopNotifier::preview(const QString& text) {
+    const QString line = text.simplified();
+    // Counted in characters, not UTF-16 units, so no emoji is cut in half.
+    const QList<uint> characters = line.toUcs4();
+    if (characters.size() <= PREVIEW_LENGTH) {
+        return line;
+    }
+    const QList<uint> kept = characters.first(PREVIEW_LENGTH);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size())
+               .trimmed() +
+           ELLIPSIS;
+}
+
+Balloon DesktopNotifier::conversation_balloon(const QString& visitor, const QString& text,
+                                              int added, int total,
+                                              const QJsonObject& conversation) {
+    const QString shown = preview(text);
+    return {visitor, shown.isEmpty() ? balloon_text(added, total).value_or(QString()) : shown,
+            conversation};
+}
+
+Balloon DesktopNotifier::conversations_balloon(int conversations, int total) {
+    return {APP_TITLE,
+            NEW_FROM + QString::number(conversations) + CONVERSATIONS_TAIL + TOTAL_UNREAD +
+                QString::number(total),
+            {}};
+}
+
 void DesktopNotifier::new_messages(int added, int total) {
-    const std::optional<QString> body = balloon_text(added, total);
-    if (!body || !tray_ || !(tray_probe_ && tray_probe_())) {
+    if (const std::optional<QString> body = balloon_text(added, total)) {
+        show_balloon({APP_TITLE, *body, {}});
+    }
+}
+
+void DesktopNotifier::show_balloon(const Balloon& balloon) {
+    if (!tray_ || !(tray_probe_ && tray_probe_())) {
         return;
     }
-    tray_->showMessage(APP_TITLE, *body, QSystemTrayIcon::Information, BALLOON_MS);
-    Q_EMIT balloon_shown(APP_TITLE, *body);
+    clicked_conversation_ = balloon.conversation;
+    tray_->showMessage(balloon.title, balloon.body, QSystemTrayIcon::Information, BALLOON_MS);
+    Q_EMIT balloon_shown(balloon.title, balloon.body);
 }
 
 void DesktopNotifier::close() {

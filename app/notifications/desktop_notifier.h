@@ -2,9 +2,11 @@
 
 // The application's icon in the system tray: a small right-to-left menu that
 // brings the client to the front or exits it, and a balloon when the unread
-// count has grown. When to notify is the unread reconciler's decision.
+// count has grown. A click on a balloon asks for what it spoke of. When to
+// notify, and of what, is decided by the unread reconciler and the alerts.
 
 #include <QIcon>
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -16,10 +18,19 @@ class QMenu;
 class QStyle;
 class QSystemTrayIcon;
 
+struct Balloon {
+    QString title;
+    QString body;
+    // What a click opens: this conversation record, or the inbox when empty.
+    QJsonObject conversation;
+};
+
 class DesktopNotifier : public QObject {
     Q_OBJECT
 public:
     static constexpr int BALLOON_MS = 5000;
+    // Characters of a message that a balloon previews.
+    static constexpr int PREVIEW_LENGTH = 120;
 
     explicit DesktopNotifier(const QIcon& icon, QObject* parent = nullptr);
     ~DesktopNotifier() override;
@@ -29,11 +40,21 @@ public:
 
     // One balloon for `added` new messages out of `total` unread.
     void new_messages(int added, int total);
+    // Nothing without a tray host right now.
+    void show_balloon(const Balloon& balloon);
 
     void close();
 
     // The balloon body, or nothing when there is nothing new to announce.
     static std::optional<QString> balloon_text(int added, int total);
+    // New messages of one conversation: the visitor's name over the newest
+    // message's text (plain, on one line, cut at PREVIEW_LENGTH); the
+    // counting text when there is no text to preview.
+    static Balloon conversation_balloon(const QString& visitor, const QString& text, int added,
+                                        int total, const QJsonObject& conversation);
+    // New messages of several conversations: how many, and the total.
+    static Balloon conversations_balloon(int conversations, int total);
+    static QString preview(const QString& text);
 
     // Whether a tray host is there right now; replaceable so the balloon path
     // can be driven where no tray exists (offscreen).
@@ -48,6 +69,8 @@ public:
 Q_SIGNALS:
     // After a balloon has been handed to the tray.
     void balloon_shown(const QString& title, const QString& body);
+    // The last balloon was clicked: its conversation, or empty for the inbox.
+    void balloon_clicked(const QJsonObject& conversation);
 
 private:
     void build_menu();
@@ -61,4 +84,6 @@ private:
     std::unique_ptr<QSystemTrayIcon> tray_;
     QAction* show_action_ = nullptr;
     QAction* exit_action_ = nullptr;
+    // The tray tells a click on its balloon, not which one: the last shown.
+    QJsonObject clicked_conversation_;
 };

@@ -1,7 +1,7 @@
 #include "app/notifications/unread_reconciler.h"
 
 #include "app/api/mobile_api_client.h"
-#include "app/notifications/desktop_notifier.h"
+#include "app/notifications/new_message_alerts.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
 
@@ -18,13 +18,13 @@ int clamp_to_int(qint64 value) {
 
 } // namespace
 
-UnreadReconciler::UnreadReconciler(MobileApiClient& api, AppState& state, DesktopNotifier* notifier,
+UnreadReconciler::UnreadReconciler(MobileApiClient& api, AppState& state, NewMessageAlerts* alerts,
                                    bool sync_enabled, const AppConfig& config,
                                    std::function<bool()> shown, QObject* parent)
     : QObject(parent)
     , api_(api)
     , state_(state)
-    , notifier_(notifier)
+    , alerts_(alerts)
     , config_(config)
     , shown_(std::move(shown))
     , sync_enabled_(sync_enabled)
@@ -67,8 +67,10 @@ void UnreadReconciler::handle_sync_messages(const QJsonArray& messages) {
     for (const QJsonValue& item : messages) {
         if (item.isObject()) {
             pending_messages_ << item.toObject();
+            unannounced_ << item.toObject();
         }
     }
+    bound_unannounced();
     refresh_pending_ = true;
     reconcile(true);
 }
@@ -90,7 +92,10 @@ void UnreadReconciler::reconcile(bool force) {
     const bool started = badge_.start([api] { return api->badge(); },
                                       [this](const QJsonObject& reply) { apply(reply); },
                                       {.finished = [this] { reconciled(); }});
-    if (!started && force) {
+    if (started) {
+        // What the server counts in its reply; later arrivals wait for the next.
+        accounted_ = std::exchange(unannounced_, {});
+    } else if (force) {
         follow_up_pending_ = true;
     }
 }
@@ -108,10 +113,16 @@ void UnreadReconciler::apply(const QJsonObject& reply) {
     } catch (const ReplyValueError&) {
         return;
     }
+    announcing_ = &accounted_;
     state_.set_unread(clamp_to_int(value));
+    announcing_ = nullptr;
+    accounted_.clear();
 }
 
 void UnreadReconciler::reconciled() {
+    // A reply that gave no total leaves its messages to the next one.
+    unannounced_ = std::exchange(accounted_, {}) + unannounced_;
+    bound_unannounced();
     if (follow_up_pending_) {
         // Forced calls that met a running request fold into this one follow-up;
         // a pending refresh waits for it.
@@ -128,8 +139,15 @@ void UnreadReconciler::reconciled() {
 void UnreadReconciler::unread_changed(int unread) {
     const int added = std::max(0, unread - previous_unread_);
     previous_unread_ = unread;
-    if (added > 0 && notifier_) {
-        notifier_->new_messages(added, unread);
+    if (added > 0 && alerts_) {
+        alerts_->announce(added, unread, announcing_ ? *announcing_ : QList<QJsonObject>());
+    }
+}
+
+void UnreadReconciler::bound_unannounced() {
+    // A balloon names the newest; older ones would only add to its count.
+    if (unannounced_.size() > MAX_UNANNOUNCED) {
+        unannounced_.remove(0, unannounced_.size() - MAX_UNANNOUNCED);
     }
 }
 

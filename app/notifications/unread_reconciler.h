@@ -4,9 +4,11 @@
 // timer (every `badge_poll_ms`, or once a minute while sync brings live
 // updates), shortly after it starts, and at once after live updates or a
 // restore. Every new total, whoever read it, is measured against the last
-// one and growth is one tray balloon. Live updates wait for the
-// reconciliation they caused; then `refresh_due` hands them on, so the
-// window refreshes what it shows after the badge has moved.
+// one and growth is announced once, with the live messages that the
+// reconciliation accounted for (those that arrived before it was sent).
+// Live updates wait for the reconciliation they caused; then `refresh_due`
+// hands them on, so the window refreshes what it shows after the badge has
+// moved.
 
 #include "app/config.h"
 #include "app/requests/server_request.h"
@@ -19,8 +21,8 @@
 #include <functional>
 
 class AppState;
-class DesktopNotifier;
 class MobileApiClient;
+class NewMessageAlerts;
 class QTimer;
 
 class UnreadReconciler : public QObject {
@@ -29,9 +31,13 @@ public:
     // The interval while sync brings live updates.
     static constexpr int BADGE_RECONCILE_MS = 60000;
 
+    // Live messages kept for an announcement while the server cannot be reached.
+    static constexpr int MAX_UNANNOUNCED = 500;
+
     // `shown` says whether the figures are on screen; without sync, timer
     // ticks are skipped while they are not. Demo mode never asks the server.
-    UnreadReconciler(MobileApiClient& api, AppState& state, DesktopNotifier* notifier,
+    // `alerts` may be null (nothing is announced).
+    UnreadReconciler(MobileApiClient& api, AppState& state, NewMessageAlerts* alerts,
                      bool sync_enabled, const AppConfig& config, std::function<bool()> shown,
                      QObject* parent = nullptr);
 
@@ -54,10 +60,11 @@ private:
     void reconciled();
     void unread_changed(int unread);
     void hand_on_refresh();
+    void bound_unannounced();
 
     MobileApiClient& api_;
     AppState& state_;
-    QPointer<DesktopNotifier> notifier_;
+    QPointer<NewMessageAlerts> alerts_;
     const AppConfig& config_;
     const std::function<bool()> shown_;
     bool sync_enabled_;
@@ -68,4 +75,10 @@ private:
     bool follow_up_pending_ = false;
     bool refresh_pending_ = false;
     QList<QJsonObject> pending_messages_;
+    // Live messages no reconciliation has accounted for yet, and those the
+    // running one accounts for; a failed one hands its own back.
+    QList<QJsonObject> unannounced_;
+    QList<QJsonObject> accounted_;
+    // Set while a reconciliation's total is applied: growth then comes with these.
+    const QList<QJsonObject>* announcing_ = nullptr;
 };

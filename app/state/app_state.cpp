@@ -16,6 +16,14 @@ void AppState::apply_me(const QJsonObject& payload, const QString& token) {
     apply_login(copy);
 }
 
+std::optional<QString> AppState::scope_key() const {
+    if (session_.user.id <= 0 || session_.workspace.id <= 0) {
+        return std::nullopt;
+    }
+    return QString::number(session_.workspace.id) + QLatin1Char('/') +
+           QString::number(session_.user.id);
+}
+
 void AppState::set_unread(qint64 value) {
     const int total =
         static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));

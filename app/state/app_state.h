@@ -6,6 +6,8 @@
 #include "app/models/session.h"
 
 #include <QObject>
+#include <QString>
+#include <optional>
 
 class AppState : public QObject {
     Q_OBJECT
@@ -19,6 +21,9 @@ public:
     const Workspace& workspace() const { return session_.workspace; }
     const QMap<QString, bool>& permissions() const { return session_.permissions; }
     int total_unread() const { return session_.total_unread; }
+    // "<workspace id>/<user id>" when both are positive: what the settings
+    // store keeps per operator is filed under it.
+    std::optional<QString> scope_key() const;
 
     // Replaces the whole session; always emits session_changed, unread_changed
     // and status_changed in that order. Throws ReplyValueError (and keeps the

@@ -1,10 +1,12 @@
 #include "app/api/mobile_api_client.h"
 #include "app/application/application_controller.h"
+#include "app/background_task.h"
 #include "app/main_window/main_window.h"
 #include "app/pages/login/field_frame.h"
 #include "app/pages/login/login_window.h"
 #include "app/secure_store/secure_token_store.h"
 #include "app/state/app_state.h"
+#include "app/state/operator_status.h"
 #include "app/sync_service/sync_service.h"
 #include "support/credential_service.h"
 #include "support/isolation.h"
@@ -227,6 +229,79 @@ private Q_SLOTS:
         QVERIFY(!f.controller->sync_service().is_running());
         spin_event_loop(200);
         QCOMPARE(f.server.requests_for("sync").size(), sync_requests);
+    }
+
+    // The status the operator left in comes back with a restart: when the
+    // restored session says otherwise, the client asks for it again. A
+    // sign-in goes online, and that is what the next restart resumes.
+    void status_survives_a_restart_data() {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("restored"); // the status the next start's session has
+        QTest::addColumn<bool>("sign_in_between");
+        QTest::addColumn<QStringList>("sent_after_restart");
+        QTest::addColumn<QString>("shown_after_restart");
+        QTest::newRow("a server that forgot it")
+            << false << "online" << false << QStringList{"offline"} << "offline";
+        QTest::newRow("a server that kept it")
+            << false << "offline" << false << QStringList{} << "offline";
+        QTest::newRow("signed in again since")
+            << false << "online" << true << QStringList{} << "online";
+        QTest::newRow("demo mode") << true << "online" << false << QStringList{} << "offline";
+    }
+
+    void status_survives_a_restart() {
+        QFETCH(bool, demo);
+        QFETCH(QString, restored);
+        QFETCH(bool, sign_in_between);
+        QFETCH(QStringList, sent_after_restart);
+        QFETCH(QString, shown_after_restart);
+        Fixture f(demo);
+        const auto me = [&f](const QString& status) {
+            f.server.script(
+                "me", ScriptedReply::json(login_reply(3, 17).replace(
+                          "\"status\":\"online\"", "\"status\":\"" + status.toUtf8() + "\"")));
+        };
+        f.server.script("ping", ScriptedReply::json("{\"ok\":true}"));
+        me(QStringLiteral("online"));
+        f.controller->token_store().save("tok-1");
+        f.controller->start();
+        QTRY_VERIFY(f.controller->main_window() != nullptr);
+        QCOMPARE(f.controller->state().user().status, QStringLiteral("online"));
+        QVERIFY(f.server.requests_for("set_status").empty());
+
+        f.controller->main_window()->operator_status().set_status(QStringLiteral("offline"));
+        QTRY_COMPARE(f.controller->state().user().status, QStringLiteral("offline"));
+        if (sign_in_between) {
+            f.server.script("set_status",
+                            ScriptedReply::json("{\"ok\":true,\"status\":\"offline\"}"));
+            f.controller->logout();
+            QTRY_VERIFY(f.controller->login() != nullptr);
+            f.server.script("login", ScriptedReply::json(login_reply(3, 17)));
+            f.server.script("set_status",
+                            ScriptedReply::json("{\"ok\":true,\"status\":\"online\"}"));
+            f.controller->login()->password()->edit()->setText(QStringLiteral("pw"));
+            f.controller->login()->submit();
+            QTRY_VERIFY(f.controller->main_window() != nullptr);
+            QCOMPARE(f.controller->state().user().status, QStringLiteral("online"));
+            QTRY_VERIFY(f.controller->token_store().load().has_value());
+        }
+        QTRY_COMPARE(active_task_count(), 0);
+
+        // The restart: a new controller over the same settings and store.
+        f.controller.reset();
+        f.server.clear_records();
+        me(restored);
+        f.controller = std::make_unique<ApplicationController>(
+            *qobject_cast<QApplication*>(QCoreApplication::instance()), f.config);
+        f.controller->start();
+        QTRY_VERIFY(f.controller->main_window() != nullptr);
+        QTRY_COMPARE(f.controller->state().user().status, shown_after_restart);
+        QTRY_COMPARE(active_task_count(), 0);
+        QStringList sent;
+        for (const RecordedRequest& request : f.server.requests_for("set_status")) {
+            sent << request.form_value("status");
+        }
+        QCOMPARE(sent, sent_after_restart);
     }
 
     void demo_sign_out_is_immediate_and_keeps_the_store() {

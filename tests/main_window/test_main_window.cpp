@@ -3,6 +3,7 @@
 #include "app/conversation/open_conversation.h"
 #include "app/main_window/main_window.h"
 #include "app/notifications/desktop_notifier.h"
+#include "app/notifications/notification_settings.h"
 #include "app/notifications/unread_reconciler.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/contacts/contacts_page.h"
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -91,6 +93,15 @@ struct Fixture {
         window.reset();
         // Tasks still running deliver (and are dropped) before the client goes.
         QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
+    }
+
+    // "title | body" of each balloon.
+    QStringList balloons_shown() const {
+        QStringList shown;
+        for (const QList<QVariant>& call : *balloons) {
+            shown << call.at(0).toString() + QStringLiteral(" | ") + call.at(1).toString();
+        }
+        return shown;
     }
 
     QStringList balloon_texts() const {
@@ -164,6 +175,14 @@ QJsonArray sync_batch(std::initializer_list<QJsonValue> conversation_ids) {
         batch.append(message);
     }
     return batch;
+}
+
+QJsonObject visitor_message(qint64 conversation, const QString& name, const QString& body) {
+    return {{"id", 800 + conversation},
+            {"sender", "visitor"},
+            {"conversation_id", conversation},
+            {"visitor_name", name},
+            {"body", body}};
 }
 
 ScriptedReply badge_reply(int unread, int delay_ms = 0) {
@@ -838,6 +857,132 @@ private Q_SLOTS:
         QCOMPARE(f.count("set_status"), 2);
         QCOMPARE(f.window->findChildren<QMessageBox*>().size(), 1);
         QCOMPARE(f.state.user().status, QStringLiteral("online"));
+    }
+
+    // A balloon names the visitor of the one conversation the new messages
+    // came from, or counts the conversations; a click brings the window to
+    // the front with that conversation, or the inbox.
+    void balloon_click_opens_what_it_spoke_of_data() {
+        QTest::addColumn<QJsonArray>("batch");
+        QTest::addColumn<QString>("balloon");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<qint64>("conversation");
+        QTest::newRow("one conversation")
+            << QJsonArray{visitor_message(12, "Sara Ahmadi", "سلام، سفارشم رسید؟")}
+            << "Sara Ahmadi | سلام، سفارشم رسید؟"
+            << "chat" << qint64(12);
+        QTest::newRow("several conversations")
+            << QJsonArray{visitor_message(12, "Sara Ahmadi", "a"), visitor_message(7, "Ali", "b")}
+            << QStringLiteral(
+                   "ورزانو | پیام‌های جدید از 2 گفتگو — مجموع "
+                   "خوانده‌نشده: 3")
+            << "conversations" << qint64(0);
+    }
+
+    void balloon_click_opens_what_it_spoke_of() {
+        QFETCH(QJsonArray, batch);
+        QFETCH(QString, balloon);
+        QFETCH(QString, page);
+        QFETCH(qint64, conversation);
+        Fixture f({.signin_total = 1, .sync_enabled = true});
+        f.server.script(QStringLiteral("badge"), std::vector{badge_reply(1), badge_reply(3)});
+        f.show();
+        f.wait_for_badges(1);
+        f.window->unread().handle_sync_messages(batch);
+        f.wait_for_badges(2);
+        QCOMPARE(f.balloons_shown(), QStringList{balloon});
+
+        f.window->show_page(QStringLiteral("dashboard"));
+        f.window->showMinimized();
+        QTRY_VERIFY(f.window->isMinimized());
+        Q_EMIT f.notifier->tray_icon()->messageClicked();
+        QTRY_VERIFY(!f.window->isMinimized());
+        QCOMPARE(f.window->current_page_name(), page);
+        if (conversation != 0) {
+            QCOMPARE(f.window->conversation().id(), conversation);
+            QTRY_VERIFY(!f.server.requests_for("messages").empty());
+            QCOMPARE(f.server.requests_for("messages").back().query_value("conversation_id"),
+                     QString::number(conversation));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 5000);
+    }
+
+    // A reconciliation announces the messages that arrived before it was
+    // sent; later ones wait for the follow-up, and those of a failed one for
+    // the next that succeeds.
+    void balloons_come_with_the_reconciliation_that_counted_them_data() {
+        QTest::addColumn<int>("middle_status");
+        QTest::addColumn<QStringList>("balloons");
+        QTest::newRow("arrivals during a reconciliation")
+            << 200 << QStringList{"Sara | a", "Ali | b"};
+        QTest::newRow("a failed reconciliation hands them on")
+            << 500
+            << QStringList{
+                   QStringLiteral("ورزانو | پیام‌های جدید از 2 گفتگو — "
+                                  "مجموع خوانده‌نشده: 3")};
+    }
+
+    void balloons_come_with_the_reconciliation_that_counted_them() {
+        QFETCH(int, middle_status);
+        QFETCH(QStringList, balloons);
+        Fixture f({.signin_total = 1, .sync_enabled = true});
+        ScriptedReply middle = middle_status == 200
+                                   ? badge_reply(2)
+                                   : ScriptedReply::json(R"({"ok":false})", middle_status);
+        // Slow, so the second message arrives while it runs.
+        middle.delay_ms = 700;
+        f.server.script(QStringLiteral("badge"),
+                        std::vector{badge_reply(1), middle, badge_reply(3)});
+        f.show();
+        f.wait_for_badges(1);
+        f.window->unread().handle_sync_messages({visitor_message(5, "Sara", "a")});
+        QTRY_COMPARE(f.count("badge"), 2);
+        f.window->unread().handle_sync_messages({visitor_message(6, "Ali", "b")});
+        f.wait_for_badges(3);
+        QCOMPARE(f.balloons_shown(), balloons);
+    }
+
+    // The operator reading a conversation in the focused window gets no
+    // balloon for it; others still do.
+    void no_balloon_for_the_conversation_on_screen() {
+        Fixture f({.signin_total = 0, .sync_enabled = true});
+        f.server.script(QStringLiteral("badge"), std::vector{badge_reply(0), badge_reply(1),
+                                                             badge_reply(2), badge_reply(3)});
+        Q_EMIT f.conversations_page()->open_conversation(QJsonObject{{"id", 12}});
+        f.show();
+        f.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+        f.wait_for_badges(1);
+        f.window->unread().handle_sync_messages({visitor_message(12, "Sara", "on screen")});
+        f.wait_for_badges(2);
+        QVERIFY(f.balloons_shown().isEmpty());
+        f.window->unread().handle_sync_messages({visitor_message(7, "Ali", "elsewhere")});
+        f.wait_for_badges(3);
+        QCOMPARE(f.balloons_shown(), QStringList{"Ali | elsewhere"});
+        // Behind the inbox the chat is not on screen any more.
+        f.window->show_page(QStringLiteral("conversations"));
+        f.window->unread().handle_sync_messages({visitor_message(12, "Sara", "again")});
+        f.wait_for_badges(4);
+        QCOMPARE(f.balloons_shown().last(), QStringLiteral("Sara | again"));
+    }
+
+    // Do not disturb shows in the sidebar's footer and silences the balloons.
+    void do_not_disturb_in_the_footer() {
+        Fixture f({.signin_total = 0, .sync_enabled = true});
+        f.server.script(QStringLiteral("badge"), std::vector{badge_reply(0), badge_reply(2)});
+        f.show();
+        QWidget* quiet = f.window->sidebar()->findChild<QWidget*>(QStringLiteral("footerQuiet"));
+        QVERIFY(quiet);
+        QVERIFY(!quiet->isVisible());
+        f.window->notification_settings().set_do_not_disturb(true);
+        QVERIFY(quiet->isVisible());
+        f.wait_for_badges(1);
+        f.window->unread().handle_sync_messages({visitor_message(12, "Sara", "shh")});
+        f.wait_for_badges(2);
+        QVERIFY(f.balloons_shown().isEmpty());
+        QCOMPARE(f.state.total_unread(), 2);
+        f.window->notification_settings().set_do_not_disturb(false);
+        QVERIFY(!quiet->isVisible());
     }
 
     void sync_marks_the_card_connected() {

@@ -2,6 +2,7 @@
 #include "app/application/startup.h"
 #include "app/data/demo/demo_data.h"
 #include "app/main_window/main_window.h"
+#include "app/notifications/notification_settings.h"
 #include "app/state/app_state.h"
 #include "app/styles/icon_fonts.h"
 #include "app/widgets/common/badge.h"
@@ -16,6 +17,29 @@
 #include <QLabel>
 #include <QStyleFactory>
 #include <QTest>
+#include <memory>
+
+namespace {
+
+// The signed-in window of the demo session.
+struct DemoWindow {
+    IsolatedEnvironment env;
+    AppConfig config = [] {
+        AppConfig demo;
+        demo.demo_mode = true;
+        return demo;
+    }();
+    MobileApiClient api{config};
+    AppState state;
+    std::unique_ptr<MainWindow> built;
+
+    DemoWindow() {
+        state.apply_login(DEMO_LOGIN_PAYLOAD());
+        built = std::make_unique<MainWindow>(api, state, nullptr, false, config);
+    }
+};
+
+} // namespace
 
 // The signed-in window in demo mode, rendered with the application's own
 // font, icon font and style sheet.
@@ -31,13 +55,9 @@ private Q_SLOTS:
     }
 
     void main_window_in_demo_mode() {
-        IsolatedEnvironment env;
-        AppConfig config;
-        config.demo_mode = true;
-        MobileApiClient api(config);
-        AppState state;
-        state.apply_login(DEMO_LOGIN_PAYLOAD());
-        MainWindow window(api, state, nullptr, false, config);
+        DemoWindow demo;
+        MainWindow& window = *demo.built;
+        AppState& state = demo.state;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -62,6 +82,28 @@ private Q_SLOTS:
         const QColor edge = image.pixelColor(image.width() - 5, image.height() / 2);
         QCOMPARE(edge, QColor(Qt::white));
         qInfo("%s", qPrintable(path));
+    }
+
+    // Do not disturb on: the account footer says so under the role, and
+    // nothing of the footer is cut off.
+    void footer_with_do_not_disturb() {
+        DemoWindow demo;
+        MainWindow& window = *demo.built;
+        window.notification_settings().set_do_not_disturb(true);
+        window.show_page(QStringLiteral("settings"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto* footer = window.sidebar()->findChild<AccountFooter*>(QStringLiteral("accountFooter"));
+        QWidget* quiet = footer->findChild<QWidget*>(QStringLiteral("footerQuiet"));
+        QVERIFY(quiet->isVisible());
+        QVERIFY(footer->rect().contains(quiet->geometry()));
+        for (QLabel* text : quiet->findChildren<QLabel*>()) {
+            QVERIFY2(text->width() >= text->minimumSizeHint().width(), qPrintable(text->text()));
+        }
+        QVERIFY(!save_screenshot(window, QStringLiteral("main_window_do_not_disturb")).isEmpty());
+        QVERIFY(
+            !save_screenshot(*footer, QStringLiteral("sidebar_footer_do_not_disturb")).isEmpty());
     }
 };
 

@@ -5,6 +5,7 @@
 #include "app/notifications/desktop_notifier.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -12,6 +13,20 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+
+// The balloon Qt draws itself where the tray has no balloons of its own.
+QWidget* balloon_tip() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && QLatin1String(w->metaObject()->className()) == "QBalloonTip") {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class TestTrayHost : public QObject {
     Q_OBJECT
@@ -32,6 +47,17 @@ private Q_SLOTS:
                      "3 پیام جدید دارید — مجموع خوانده‌نشده: 7"));
         notifier.new_messages(0, 7);
         QCOMPARE(shown.count(), 1);
+
+        // A click on the balloon the tray shows asks for its conversation.
+        QSignalSpy clicked(&notifier, &DesktopNotifier::balloon_clicked);
+        const QJsonObject conversation{{"id", 12}, {"visitor_name", "Sara"}};
+        notifier.show_balloon({QStringLiteral("Sara"), QStringLiteral("سلام"), conversation});
+        QWidget* tip = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((tip = balloon_tip()) != nullptr, 5000);
+        QVERIFY(QTest::qWaitForWindowExposed(tip));
+        QTest::mouseClick(tip, Qt::LeftButton, {}, tip->rect().center());
+        QTRY_COMPARE(clicked.count(), 1);
+        QCOMPARE(clicked.at(0).at(0).toJsonObject(), conversation);
 
         notifier.close();
         QVERIFY(!notifier.tray_icon()->isVisible());

@@ -40,6 +40,9 @@ public:
     // when the reply is unusable.
     void apply_conversations(const QJsonObject& reply);
 
+    // The rows listed now.
+    const ConversationListModel& rows() const { return *model_; }
+
 Q_SIGNALS:
     // The clicked row's record, with `server_now` when the reply had `now`.
     void open_conversation(const QJsonObject& conversation);

@@ -1,5 +1,6 @@
 #include "app/pages/settings/settings_page.h"
 
+#include "app/notifications/notification_settings.h"
 #include "app/pages/common/scrolling_column.h"
 #include "app/state/app_state.h"
 #include "app/state/operator_status.h"
@@ -44,6 +45,7 @@ const QString SOUND = QStringLiteral("صدا");
 const QString SOUND_DETAIL = QStringLiteral("صدای پیش‌فرض اعلان‌ها");
 const QString DO_NOT_DISTURB = QStringLiteral("عدم مزاحمت");
 const QString OFF = QStringLiteral("خاموش");
+const QString ON = QStringLiteral("روشن");
 const QString CHANNELS = QStringLiteral("کانال‌های متصل");
 const QString SITE_CHAT = QStringLiteral("چت سایت");
 const QString WHATSAPP_BUSINESS = QStringLiteral("واتساپ بیزینس");
@@ -115,11 +117,13 @@ void add_rows(Card* card, const QList<SettingsRow*>& rows) {
 
 } // namespace
 
-SettingsPage::SettingsPage(AppState& state, OperatorStatus& status, const AppConfig& config,
+SettingsPage::SettingsPage(AppState& state, OperatorStatus& status,
+                           NotificationSettings& notifications, const AppConfig& config,
                            QWidget* parent)
     : QWidget(parent)
     , state_(state)
     , status_(status)
+    , notifications_(notifications)
     , demo_mode_(config.demo_mode) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 10, 24, 20);
@@ -155,7 +159,10 @@ SettingsPage::SettingsPage(AppState& state, OperatorStatus& status, const AppCon
     connect(&status_, &OperatorStatus::busy_changed, status_button_,
             [this](bool busy) { status_button_->setEnabled(!busy); });
     status_button_->setEnabled(!status_.busy());
+    connect(&notifications_, &NotificationSettings::changed, this,
+            &SettingsPage::show_notification_settings);
     refill_profile();
+    show_notification_settings();
 }
 
 QWidget* SettingsPage::build_profile_card() {
@@ -224,28 +231,38 @@ QWidget* SettingsPage::build_workspace_card() {
 QWidget* SettingsPage::build_notifications_card() {
     Card* card = list_card(texts::NOTIFICATIONS);
     card->setObjectName(QStringLiteral("notificationsCard"));
-    add_rows(card,
-             {
-                 new SettingsRow(texts::PUSH,
-                                 {.description = texts::PUSH_DETAIL, .toggle = true, .rtl = true}),
-                 new SettingsRow(texts::SOUND,
-                                 {.description = texts::SOUND_DETAIL, .toggle = true, .rtl = true}),
-                 new SettingsRow(texts::DO_NOT_DISTURB,
-                                 {.description = texts::OFF, .toggle = false, .rtl = true}),
-             });
+    push_row_ = new SettingsRow(texts::PUSH,
+                                {.description = texts::PUSH_DETAIL, .toggle = true, .rtl = true});
+    push_row_->setObjectName(QStringLiteral("pushRow"));
+    connect(push_row_, &SettingsRow::toggled, &notifications_, &NotificationSettings::set_push);
+    sound_row_ = new SettingsRow(texts::SOUND,
+                                 {.description = texts::SOUND_DETAIL, .toggle = true, .rtl = true});
+    sound_row_->setObjectName(QStringLiteral("soundRow"));
+    connect(sound_row_, &SettingsRow::toggled, &notifications_, &NotificationSettings::set_sound);
+    quiet_row_ = new SettingsRow(texts::DO_NOT_DISTURB,
+                                 {.description = texts::OFF, .toggle = false, .rtl = true});
+    quiet_row_->setObjectName(QStringLiteral("doNotDisturbRow"));
+    connect(quiet_row_, &SettingsRow::toggled, &notifications_,
+            &NotificationSettings::set_do_not_disturb);
+    add_rows(card, {push_row_, sound_row_, quiet_row_});
     return card;
 }
 
 QWidget* SettingsPage::build_channels_card() {
     Card* card = list_card(texts::CHANNELS);
     card->setObjectName(QStringLiteral("channelsCard"));
-    auto row = [](const QString& title, const QString& value, const char* channel) {
-        return new SettingsRow(title,
-                               {.value = value,
-                                .toggle = true,
-                                .leading = new ChannelBadge(QString::fromLatin1(channel), true),
-                                .rtl = true,
-                                .value_ltr = true});
+    auto row = [this](const QString& title, const QString& value, const char* channel) {
+        const QString key = QString::fromLatin1(channel);
+        auto* result = new SettingsRow(title, {.value = value,
+                                               .toggle = true,
+                                               .leading = new ChannelBadge(key, true),
+                                               .rtl = true,
+                                               .value_ltr = true});
+        result->setObjectName(QStringLiteral("channelRow_") + key);
+        connect(result, &SettingsRow::toggled, &notifications_,
+                [this, key](bool on) { notifications_.set_channel_enabled(key, on); });
+        channel_rows_.insert(key, result);
+        return result;
     };
     add_rows(card, {
                        row(texts::SITE_CHAT, samples::SITE_DOMAIN, "web"),
@@ -270,6 +287,16 @@ QWidget* SettingsPage::build_additional_card() {
                      {.value = texts::VERSION, .chevron = true, .rtl = true, .value_ltr = true}),
              });
     return card;
+}
+
+void SettingsPage::show_notification_settings() {
+    push_row_->set_on(notifications_.push());
+    sound_row_->set_on(notifications_.sound());
+    quiet_row_->set_on(notifications_.do_not_disturb());
+    quiet_row_->set_description(notifications_.do_not_disturb() ? texts::ON : texts::OFF);
+    for (auto it = channel_rows_.cbegin(); it != channel_rows_.cend(); ++it) {
+        it.value()->set_on(notifications_.channel_enabled(it.key()));
+    }
 }
 
 QString SettingsPage::role_text(const QString& role, bool demo_mode) {

@@ -1,26 +1,31 @@
 #pragma once
 
-// The operator's account page. The profile card follows the session and
-// the status card switches the operator between online and offline through
-// the operator's status action; the other cards are presentation rows that
-// store and send nothing.
+// The operator's account page. The profile card follows the session, the
+// status card switches the operator between online and offline through the
+// operator's status action, and the notification and channel switches are
+// the operator's notification settings; the other rows are presentation
+// rows that store and send nothing.
 
 #include "app/config.h"
 
+#include <QMap>
+#include <QString>
 #include <QWidget>
 
 class ActionButton;
 class AppState;
 class Avatar;
+class NotificationSettings;
 class OperatorStatus;
 class QLabel;
 class QMenu;
+class SettingsRow;
 
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    SettingsPage(AppState& state, OperatorStatus& status, const AppConfig& config = CONFIG,
-                 QWidget* parent = nullptr);
+    SettingsPage(AppState& state, OperatorStatus& status, NotificationSettings& notifications,
+                 const AppConfig& config = CONFIG, QWidget* parent = nullptr);
 
     // senior_agent → Senior Agent; empty → Senior Support Agent. In demo
     // mode the sample session's "Operator" reads as the Persian job title.
@@ -39,12 +44,14 @@ private:
     QWidget* build_additional_card();
 
     void refill_profile();
+    void show_notification_settings();
     void refresh_status(const QString& status);
     QString current_status() const;
     void open_status_menu();
 
     AppState& state_;
     OperatorStatus& status_;
+    NotificationSettings& notifications_;
     bool demo_mode_;
 
     Avatar* avatar_ = nullptr;
@@ -52,4 +59,8 @@ private:
     QLabel* role_label_ = nullptr;
     QLabel* email_label_ = nullptr;
     ActionButton* status_button_ = nullptr;
+    SettingsRow* push_row_ = nullptr;
+    SettingsRow* sound_row_ = nullptr;
+    SettingsRow* quiet_row_ = nullptr;
+    QMap<QString, SettingsRow*> channel_rows_;
 };

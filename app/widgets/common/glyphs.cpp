@@ -19,6 +19,7 @@ constexpr Glyph TABLE[] = {
     {"settings", 0xE713, 0xE8B8},      // settings
     {"search", 0xE721, 0xE8B6},        // search
     {"bell", 0xEA8F, 0xE7F4},          // notifications
+    {"bell_off", 0xE7ED, 0xE7F6},      // notifications_off
     {"back", 0xE72A, 0xE5C4},          // arrow_back
     {"more", 0xE712, 0xE5D3},          // more_horiz
     {"send", 0xE724, 0xE163},          // send

@@ -37,15 +37,15 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
     texts->setSpacing(2);
     QLabel* title_label = label(title, QStringLiteral("cardTitle"));
     texts->addWidget(title_label);
-    QLabel* description_label = nullptr;
     if (options.description && !options.description->isEmpty()) {
-        description_label = label(*options.description, QStringLiteral("caption"));
-        texts->addWidget(description_label);
+        description_ = label(*options.description, QStringLiteral("caption"));
+        description_->setObjectName(QStringLiteral("rowDescription"));
+        texts->addWidget(description_);
     }
     if (options.rtl) {
         force_direction(title_label, true);
-        if (description_label != nullptr) {
-            force_direction(description_label, true);
+        if (description_ != nullptr) {
+            force_direction(description_, true);
         }
     }
     row->addLayout(texts, 1);
@@ -64,6 +64,8 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
         switch_ = new Switch(*options.toggle);
         switch_->setObjectName(QStringLiteral("rowSwitch"));
         switch_->setLayoutDirection(Qt::LeftToRight);
+        // Clicks and keys only: set_on is not the operator's doing.
+        connect(switch_, &QAbstractButton::clicked, this, &SettingsRow::toggled);
         row->addWidget(switch_, 0, Qt::AlignVCenter);
     }
 
@@ -75,6 +77,22 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
             QStringLiteral("font-family: %1; font-size: 15px;").arg(icon_font_family_css(u'\'')));
         row->addWidget(chevron, 0, Qt::AlignVCenter);
         setCursor(Qt::PointingHandCursor);
+    }
+}
+
+bool SettingsRow::is_on() const {
+    return switch_ != nullptr && switch_->isChecked();
+}
+
+void SettingsRow::set_on(bool on) {
+    if (switch_ != nullptr) {
+        switch_->setChecked(on);
+    }
+}
+
+void SettingsRow::set_description(const QString& text) {
+    if (description_ != nullptr) {
+        description_->setText(text);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class QLabel;
 class Switch;
 
 // The braces let designated initializers leave members out without a
@@ -28,14 +29,21 @@ public:
     explicit SettingsRow(const QString& title, const Options& options = Options(),
                          QWidget* parent = nullptr);
 
-    // The row's switch, or null when it has none.
+    // The switch's state; false for a row without one. Setting it signals nothing.
+    bool is_on() const;
+    void set_on(bool on);
+    // Replaces the description of a row built with one.
+    void set_description(const QString& text);
 
 Q_SIGNALS:
     void clicked();
+    // The operator flipped the switch.
+    void toggled(bool on);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     Switch* switch_ = nullptr;
+    QLabel* description_ = nullptr;
 };

@@ -23,6 +23,7 @@ const QString PLACEHOLDER_ROLE = QStringLiteral("Senior Support Agent");
 const QString GO_ONLINE = QStringLiteral("● آنلاین");
 const QString GO_OFFLINE = QStringLiteral("○  آفلاین");
 const QString SIGN_OUT = QStringLiteral("خروج");
+const QString DO_NOT_DISTURB = QStringLiteral("عدم مزاحمت");
 
 // At the physical right whatever the script: Qt mirrors a plain AlignRight
 // for right-to-left text.
@@ -60,6 +61,7 @@ AccountFooter::AccountFooter(QWidget* parent)
     align_right_to_left(role_label_);
     column->addWidget(name_label_);
     column->addWidget(role_label_);
+    column->addWidget(build_quiet_line());
     row->addLayout(column, 1);
 
     chevron_ = new QLabel(GLYPHS.value(QStringLiteral("chevron_down")), this);
@@ -110,6 +112,32 @@ void AccountFooter::set_user(const QString& name, const QString& role, bool onli
     avatar_->set_image_url(avatar_url);
     name_label_->setText(display_text(shown_name));
     role_label_->setText(display_text(format_role(plain_text_content(role))));
+}
+
+QWidget* AccountFooter::build_quiet_line() {
+    quiet_line_ = new QWidget(this);
+    quiet_line_->setObjectName(QStringLiteral("footerQuiet"));
+    quiet_line_->setAccessibleName(DO_NOT_DISTURB);
+    // The glyph leads, at the right edge under the role.
+    quiet_line_->setLayoutDirection(Qt::RightToLeft);
+    auto* line = new QHBoxLayout(quiet_line_);
+    line->setContentsMargins(0, 1, 0, 0);
+    line->setSpacing(4);
+    auto* glyph = new QLabel(GLYPHS.value(QStringLiteral("bell_off")), quiet_line_);
+    glyph->setTextFormat(Qt::PlainText);
+    glyph->setStyleSheet(QStringLiteral("font-family:%1; font-size:12px; color:%2;")
+                             .arg(icon_font_family_css(u'\''), QLatin1String(WARNING)));
+    QLabel* text = label(DO_NOT_DISTURB, QStringLiteral("caption"), quiet_line_);
+    align_right_to_left(text);
+    line->addWidget(glyph);
+    line->addWidget(text);
+    line->addStretch(1);
+    quiet_line_->hide();
+    return quiet_line_;
+}
+
+void AccountFooter::set_do_not_disturb(bool on) {
+    quiet_line_->setVisible(on);
 }
 
 void AccountFooter::set_status(const QString& status) {

@@ -23,6 +23,8 @@ public:
     void set_user(const QString& name, const QString& role, bool online,
                   const std::optional<QString>& avatar_url = std::nullopt);
     void set_status(const QString& status);
+    // A line under the role says that notifications are silenced.
+    void set_do_not_disturb(bool on);
 
     // senior_agent → Senior Agent; an empty role is "Operator".
     static QString format_role(const QString& role);
@@ -38,11 +40,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    QWidget* build_quiet_line();
     void open_menu();
 
     Avatar* avatar_ = nullptr;
     QLabel* name_label_ = nullptr;
     QLabel* role_label_ = nullptr;
+    QWidget* quiet_line_ = nullptr;
     QLabel* chevron_ = nullptr;
     QMenu* menu_ = nullptr;
 };

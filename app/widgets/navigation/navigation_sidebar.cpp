@@ -104,3 +104,7 @@ void NavigationSidebar::set_status(const QString& status) {
 void NavigationSidebar::set_connected(bool connected) {
     connection_card_->set_connected(connected);
 }
+
+void NavigationSidebar::set_do_not_disturb(bool on) {
+    account_footer_->set_do_not_disturb(on);
+}

@@ -40,6 +40,7 @@ public:
                   const std::optional<QString>& avatar_url = std::nullopt);
     void set_status(const QString& status);
     void set_connected(bool connected);
+    void set_do_not_disturb(bool on);
 
     NavButton* button(const QString& destination) const { return buttons_.value(destination); }
 

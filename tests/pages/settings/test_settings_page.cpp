@@ -3,6 +3,7 @@
 #include "app/background_task.h"
 #include "app/data/demo/demo_data.h"
 #include "app/main_window/main_window.h"
+#include "app/notifications/notification_settings.h"
 #include "app/pages/settings/settings_page.h"
 #include "app/state/app_state.h"
 #include "app/state/operator_status.h"
@@ -26,6 +27,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyleFactory>
 #include <QTest>
@@ -51,6 +53,7 @@ struct Fixture {
     std::unique_ptr<MobileApiClient> api;
     AppState state;
     std::unique_ptr<OperatorStatus> status;
+    std::unique_ptr<NotificationSettings> notifications;
     std::unique_ptr<SettingsPage> page;
     std::unique_ptr<QSignalSpy> auth;
     std::unique_ptr<QSignalSpy> failed;
@@ -63,12 +66,14 @@ struct Fixture {
     }
     ~Fixture() {
         page.reset();
+        notifications.reset();
         status.reset();
         QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
     void build() {
         status = std::make_unique<OperatorStatus>(*api, state);
-        page = std::make_unique<SettingsPage>(state, *status, config);
+        notifications = std::make_unique<NotificationSettings>(state);
+        page = std::make_unique<SettingsPage>(state, *status, *notifications, config);
         page->resize(1100, 1250);
         auth = std::make_unique<QSignalSpy>(status.get(), &OperatorStatus::auth_failed);
         failed = std::make_unique<QSignalSpy>(status.get(), &OperatorStatus::failed);
@@ -77,6 +82,10 @@ struct Fixture {
         return shown_text(page->findChild<QLabel*>(QLatin1String(name))->text());
     }
     QPushButton* button() const { return page->findChild<QPushButton*>("statusButton"); }
+    SettingsRow* row(const QString& name) const { return page->findChild<SettingsRow*>(name); }
+    Switch* toggle(const QString& row_name) const {
+        return row(row_name)->findChild<Switch*>("rowSwitch");
+    }
     QMenu* menu() const { return page->findChild<QMenu*>("statusMenu"); }
     QMessageBox* box() const { return page->findChild<QMessageBox*>("messageBox"); }
     int status_requests() const { return int(server.requests_for("set_status").size()); }
@@ -319,28 +328,122 @@ private Q_SLOTS:
         QCOMPARE(f.server.request_count(), 0);
     }
 
-    // The presentation rows store and send nothing; a switch only flips.
-    void switches_and_rows_change_only_their_look() {
+    // Each switch is one of the operator's notification settings: a click
+    // flips it, it is stored for this operator, and a page built after a
+    // restart shows it so. Nothing goes to the server.
+    void switches_are_the_notification_settings_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("name"); // the setting's and its key's
+        QTest::addColumn<bool>("initially");
+        QTest::newRow("push") << "pushRow"
+                              << "push" << true;
+        QTest::newRow("sound") << "soundRow"
+                               << "sound" << true;
+        QTest::newRow("do not disturb") << "doNotDisturbRow"
+                                        << "do_not_disturb" << false;
+        for (const char* key : {"web", "whatsapp", "telegram", "email"}) {
+            QTest::newRow(key) << QStringLiteral("channelRow_") + QLatin1String(key)
+                               << QStringLiteral("channel/") + QLatin1String(key) << true;
+        }
+    }
+
+    void switches_are_the_notification_settings() {
+        QFETCH(QString, row);
+        QFETCH(QString, name);
+        QFETCH(bool, initially);
+        const QString key = QStringLiteral("notifications/%1/3/17").arg(name);
+        const auto setting = [&name](const NotificationSettings& s) {
+            if (name.startsWith(QLatin1String("channel/"))) {
+                return s.channel_enabled(name.mid(8));
+            }
+            return name == QLatin1String("push")    ? s.push()
+                   : name == QLatin1String("sound") ? s.sound()
+                                                    : s.do_not_disturb();
+        };
+        Fixture f;
+        f.state.apply_login(session("agent", "online"));
+        f.build();
+        f.page->show();
+        QCOMPARE(f.page->findChildren<Switch*>().size(), 7);
+        QSignalSpy status(&f.state, &AppState::status_changed);
+        QCOMPARE(f.toggle(row)->isChecked(), initially);
+        QCOMPARE(setting(*f.notifications), initially);
+
+        QTest::mouseClick(f.toggle(row), Qt::LeftButton);
+        QCOMPARE(f.toggle(row)->isChecked(), !initially);
+        QCOMPARE(setting(*f.notifications), !initially);
+        QCOMPARE(QSettings().value(key).toBool(), !initially);
+        if (row == QLatin1String("doNotDisturbRow")) {
+            QCOMPARE(shown_text(f.row(row)->findChild<QLabel*>("rowDescription")->text()),
+                     QStringLiteral("روشن"));
+            QTRY_VERIFY(layout_settled(*f.page));
+            QVERIFY(!save_screenshot(*f.page, QStringLiteral("settings/do_not_disturb")).isEmpty());
+        }
+
+        // As after a restart: new settings and a new page read what was stored.
+        f.page.reset();
+        f.notifications.reset();
+        f.build();
+        QCOMPARE(setting(*f.notifications), !initially);
+        QCOMPARE(f.toggle(row)->isChecked(), !initially);
+        // Clicking the row beside its switch changes nothing.
+        QTest::mouseClick(f.row(row), Qt::LeftButton, {}, QPoint(20, f.row(row)->height() / 2));
+        QCOMPARE(setting(*f.notifications), !initially);
+        spin_event_loop(50);
+        QCOMPARE(f.server.request_count(), 0);
+        QCOMPARE(status.count(), 0);
+    }
+
+    // Every operator of the machine has their own switches; the page shows
+    // those of the session it follows.
+    void switches_follow_the_operator() {
+        Fixture f;
+        f.state.apply_login(session("agent", "online"));
+        f.build();
+        QTest::mouseClick(f.toggle("pushRow"), Qt::LeftButton);
+        QTest::mouseClick(f.toggle("channelRow_telegram"), Qt::LeftButton);
+        QVERIFY(!f.notifications->push());
+        // Telegram accounts go with Telegram; channels without a switch always notify.
+        QVERIFY(!f.notifications->channel_enabled("tgacc"));
+        QVERIFY(f.notifications->channel_enabled("instagram"));
+        QVERIFY(f.notifications->channel_enabled(""));
+
+        QJsonObject other = session("agent", "online", "Leila");
+        other.insert("user", QJsonObject{{"id", 18}, {"name", "Leila"}, {"status", "online"}});
+        f.state.apply_login(other);
+        QVERIFY(f.notifications->push());
+        QVERIFY(f.toggle("pushRow")->isChecked());
+        QVERIFY(f.toggle("channelRow_telegram")->isChecked());
+
+        f.state.apply_login(session("agent", "online"));
+        QVERIFY(!f.toggle("pushRow")->isChecked());
+        QVERIFY(!f.toggle("channelRow_telegram")->isChecked());
+
+        // Signed out: the switches hold for the run only and store nothing.
+        f.state.clear();
+        QVERIFY(f.notifications->push());
+        const QStringList stored = QSettings().allKeys();
+        QTest::mouseClick(f.toggle("soundRow"), Qt::LeftButton);
+        QVERIFY(!f.notifications->sound());
+        QCOMPARE(QSettings().allKeys(), stored);
+    }
+
+    // The rows without a switch (workspace, language, appearance, about)
+    // store and send nothing.
+    void rows_change_nothing() {
         Fixture f;
         f.state.apply_login(session("agent", "online"));
         f.build();
         f.page->show();
         QSignalSpy status(&f.state, &AppState::status_changed);
-        QSignalSpy session_changes(&f.state, &AppState::session_changed);
-        const QList<Switch*> switches = f.page->findChildren<Switch*>();
-        QCOMPARE(switches.size(), 7);
-        for (Switch* s : switches) {
-            const bool before = s->isChecked();
-            QTest::mouseClick(s, Qt::LeftButton);
-            QCOMPARE(s->isChecked(), !before);
-        }
+        QSignalSpy changes(f.notifications.get(), &NotificationSettings::changed);
         for (SettingsRow* row : f.page->findChildren<SettingsRow*>()) {
             QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
         }
         spin_event_loop(100);
         QCOMPARE(f.server.request_count(), 0);
         QCOMPARE(status.count(), 0);
-        QCOMPARE(session_changes.count(), 0);
+        QCOMPARE(changes.count(), 0);
         QVERIFY(!f.page->findChild<QMessageBox*>());
     }
 

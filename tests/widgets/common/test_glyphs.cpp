@@ -43,7 +43,7 @@ private Q_SLOTS:
     void tables_have_the_same_keys() {
         const QStringList keys = GLYPHS.keys();
         const QSet<QString> key_set(keys.cbegin(), keys.cend());
-        QCOMPARE(key_set.size(), 36);
+        QCOMPARE(key_set.size(), 37);
         QCOMPARE(key_set, QSet<QString>(segoe_glyph_code_points().keyBegin(),
                                         segoe_glyph_code_points().keyEnd()));
         QCOMPARE(key_set, QSet<QString>(free_font_glyph_code_points().keyBegin(),
