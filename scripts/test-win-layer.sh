@@ -48,7 +48,7 @@ for test in "${tests[@]}"; do
   name=$(basename "$test" .cpp)
   exe="$OUT/$name.exe"
   if ! "$CXX" -municode -static "$OUT/obj/$name.o" "${layer_objects[@]}" -o "$exe" \
-      -ladvapi32 -luser32 -lshell32 -lole32; then
+      -ladvapi32 -luser32 -lgdi32 -lshell32 -lole32 -luuid; then
     echo "FAILED to link $name"; status=1; continue
   fi
   out=$(timeout 300 "$WINE" "$exe" 2>&1); rc=$?

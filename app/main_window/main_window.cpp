@@ -3,6 +3,7 @@
 #include "app/api/mobile_api_client.h"
 #include "app/conversation/open_conversation.h"
 #include "app/models/conversation_list_model.h"
+#include "app/notifications/desktop_unread_count.h"
 #include "app/notifications/new_message_alerts.h"
 #include "app/notifications/notification_settings.h"
 #include "app/notifications/notification_sound.h"
@@ -105,6 +106,7 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
                                   }},
                              this);
     connect(alerts, &NewMessageAlerts::open_requested, this, &MainWindow::open_from_balloon);
+    new DesktopUnreadCount(state_, *this, this);
 
     unread_ = new UnreadReconciler(
         api_, state_, alerts, sync_enabled, config_, [this] { return isVisible(); }, this);

@@ -6,6 +6,7 @@
 // Service (app/platform/libsecret) as credential store when it is available.
 // All text is UTF-8.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,14 @@ namespace native {
 // The process's taskbar identity. Returns whether the platform took it;
 // where there is no such thing it does nothing and returns false.
 bool set_app_user_model_id(const std::string& id);
+
+// The unread count that the desktop shows on the program's own entry: on
+// Linux the launcher entry's count, which docks and launchers read from the
+// session bus, for the desktop file named `desktop_entry`
+// ("example.varzano.Varzano.desktop"); on Windows an overlay badge on the
+// taskbar button of `window` (its HWND). 0 takes the count away. Returns
+// whether the desktop was told.
+bool show_unread_count(const std::string& desktop_entry, std::uintptr_t window, long long count);
 
 class InstanceError : public std::runtime_error {
 public:

@@ -1,6 +1,6 @@
 # Desktop integration and the Debian package. The desktop file's name is the
-# AppStream component id, as desktops and software centres match them.
-set(VARZANO_DESKTOP_ID example.varzano.Varzano)
+# AppStream component id (VARZANO_DESKTOP_ID), as desktops and software
+# centres match them.
 set(VARZANO_LINUX_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")

@@ -3,6 +3,7 @@
 #include "app/conversation/open_conversation.h"
 #include "app/main_window/main_window.h"
 #include "app/notifications/desktop_notifier.h"
+#include "app/notifications/desktop_unread_count.h"
 #include "app/notifications/notification_settings.h"
 #include "app/notifications/unread_reconciler.h"
 #include "app/pages/chat/chat_page.h"
@@ -983,6 +984,18 @@ private Q_SLOTS:
         QCOMPARE(f.state.total_unread(), 2);
         f.window->notification_settings().set_do_not_disturb(false);
         QVERIFY(!quiet->isVisible());
+    }
+
+    // The reconciled total is what the desktop shows on the program's entry.
+    void unread_total_on_the_program_entry() {
+        Fixture f({.signin_total = 2});
+        auto* count = f.window->findChild<DesktopUnreadCount*>();
+        QVERIFY(count);
+        QCOMPARE(count->shown(), qint64(2));
+        f.server.script(QStringLiteral("badge"), badge_reply(5));
+        f.show();
+        f.wait_for_badges(1);
+        QCOMPARE(count->shown(), qint64(5));
     }
 
     void sync_marks_the_card_connected() {

@@ -1,0 +1,40 @@
+#include "app/notifications/desktop_unread_count.h"
+
+#include "app/platform/native.h"
+#include "app/state/app_state.h"
+
+#include <QEvent>
+#include <QWidget>
+
+DesktopUnreadCount::DesktopUnreadCount(AppState& state, QWidget& window, QObject* parent)
+    : QObject(parent)
+    , state_(state)
+    , window_(window) {
+    connect(&state_, &AppState::unread_changed, this, [this](int total) {
+        if (total != shown_) {
+            show_count(total);
+        }
+    });
+    window_.installEventFilter(this);
+    show_count(state_.total_unread());
+}
+
+DesktopUnreadCount::~DesktopUnreadCount() {
+    // The window is on its way out: only the launcher, which needs none, is told.
+    if (shown_ > 0) {
+        native::show_unread_count(DESKTOP_ENTRY, 0, 0);
+    }
+}
+
+bool DesktopUnreadCount::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == &window_ && event->type() == QEvent::Show) {
+        show_count(state_.total_unread());
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DesktopUnreadCount::show_count(qint64 count) {
+    shown_ = count;
+    native::show_unread_count(DESKTOP_ENTRY, static_cast<std::uintptr_t>(window_.internalWinId()),
+                              count);
+}
