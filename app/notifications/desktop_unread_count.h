@@ -4,12 +4,13 @@
 // launcher entry's count on Linux, an overlay badge on the taskbar button on
 // Windows) at the unread total, and takes it away with the window.
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 
 class AppState;
 class QWidget;
 
-class DesktopUnreadCount : public QObject {
+class DesktopUnreadCount : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
     // The desktop file the launcher knows the program by.
@@ -20,6 +21,9 @@ public:
 
     // The count last handed to the desktop.
     qint64 shown() const { return shown_; }
+
+    // Windows' word that the taskbar button exists: the count is handed over again.
+    bool nativeEventFilter(const QByteArray& event_type, void* message, qintptr* result) override;
 
 protected:
     // A taskbar button exists only once its window is shown: the count is

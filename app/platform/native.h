@@ -27,6 +27,12 @@ bool set_app_user_model_id(const std::string& id);
 // whether the desktop was told.
 bool show_unread_count(const std::string& desktop_entry, std::uintptr_t window, long long count);
 
+// Windows tells a window by a message of its own that its taskbar button
+// exists; only then does the button take a badge. Whether `message` (an MSG,
+// as the toolkit's native event filters receive it) is that one; never
+// elsewhere.
+bool is_taskbar_button_created(const void* message);
+
 class InstanceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

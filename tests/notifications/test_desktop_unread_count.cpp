@@ -24,6 +24,7 @@ class Dock : public QObject {
     Q_OBJECT
 public:
     struct Update {
+        QString sender;
         QString path;
         QString app_uri;
         qint64 count = -1;
@@ -48,11 +49,13 @@ public:
             },
             5000);
     }
-    // The client's updates, the probes left out.
+    // The updates of this process's client, the probes left out (other
+    // tests on the same bus send theirs).
     QList<Update> client_updates() const {
+        const QString client = QDBusConnection::sessionBus().baseService();
         QList<Update> mine;
         for (const Update& update : updates) {
-            if (update.app_uri == QLatin1String(ENTRY_URI)) {
+            if (update.sender == client && update.app_uri == QLatin1String(ENTRY_URI)) {
                 mine << update;
             }
         }
@@ -63,6 +66,7 @@ public:
 private Q_SLOTS:
     void heard(const QDBusMessage& message) {
         Update update;
+        update.sender = message.service();
         update.path = message.path();
         const QList<QVariant> args = message.arguments();
         if (message.signature() == QLatin1String("sa{sv}") && args.size() == 2) {

@@ -32,4 +32,10 @@ bool show_unread_count(const std::string& desktop_entry, std::uintptr_t window, 
     return bus.send(update);
 }
 
+// Launchers need no window for the count.
+bool is_taskbar_button_created(const void* message) {
+    (void)message;
+    return false;
+}
+
 } // namespace native

@@ -213,4 +213,10 @@ bool show_unread_count(const std::string& desktop_entry, std::uintptr_t window, 
     return hwnd != nullptr && SUCCEEDED(win::set_taskbar_badge(hwnd, count));
 }
 
+bool is_taskbar_button_created(const void* message) {
+    static const UINT created = RegisterWindowMessageW(L"TaskbarButtonCreated");
+    return message != nullptr && created != 0 &&
+           static_cast<const MSG*>(message)->message == created;
+}
+
 } // namespace native

@@ -108,6 +108,12 @@ void badge_on_a_taskbar_button() {
                                             reinterpret_cast<std::uintptr_t>(window),
                                             count) == SUCCEEDED(result));
     }
+    // The shell's word that the button exists, and no other message.
+    MSG created{window, RegisterWindowMessageW(L"TaskbarButtonCreated"), 0, 0, 0, {}};
+    MSG other{window, WM_PAINT, 0, 0, 0, {}};
+    WIN_CHECK(native::is_taskbar_button_created(&created));
+    WIN_CHECK(!native::is_taskbar_button_created(&other));
+    WIN_CHECK(!native::is_taskbar_button_created(nullptr));
     DestroyWindow(window);
     // No window, no taskbar button.
     WIN_CHECK(!native::show_unread_count("example.varzano.Varzano.desktop", 0, 5));
