@@ -7,6 +7,7 @@
 #include "app/platform/dotenv.h"
 #include "app/platform/native.h"
 #include "app/platform/single_instance.h"
+#include "app/state/private_settings.h"
 #include "app/styles/icon_fonts.h"
 #include "app/styles/right_to_left_popups.h"
 #include "app/styles/theme.h"
@@ -147,6 +148,7 @@ int run_application(int argc, char** argv,
     QApplication::setApplicationDisplayName(QStringLiteral("Varzano"));
     QApplication::setOrganizationName(QStringLiteral("Varzano"));
     QApplication::setApplicationVersion(QString::fromLatin1(APP_VERSION));
+    keep_settings_private();
     QApplication::setStyle(QStringLiteral("Fusion"));
     if (on_application_ready) {
         on_application_ready(app);

@@ -101,6 +101,12 @@ BundledTool bundled_tool(const std::string& name);
 // their folder's access instead (Windows).
 bool restrict_new_files_to_owner();
 
+// Has the file at `path` readable and writable by its user alone, creating
+// it (empty) and its folder (the user's alone too) when missing. Returns
+// false and does nothing where the platform keeps such a store per user
+// already (Windows: the settings live in the user's registry hive).
+bool keep_file_private(const std::string& path);
+
 // One secret per service and user name in the platform's credential store.
 // Callable from any thread.
 enum class CredentialStatus { Ok, NotFound, Failed };

@@ -4,6 +4,8 @@
 #include <QSocketNotifier>
 #include <csignal>
 #include <ctime>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -71,6 +73,24 @@ BundledTool bundled_tool(const std::string& name) {
 bool restrict_new_files_to_owner() {
     ::umask(S_IRWXG | S_IRWXO);
     return true;
+}
+
+bool keep_file_private(const std::string& path) {
+    const std::filesystem::path file(path);
+    std::error_code error;
+    if (file.has_parent_path()) {
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error || ::chmod(file.parent_path().c_str(), S_IRWXU) != 0) {
+            return false;
+        }
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return false;
+    }
+    const bool kept = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    return kept;
 }
 
 } // namespace native

@@ -35,4 +35,8 @@ bool restrict_new_files_to_owner() {
     return false;
 }
 
+bool keep_file_private(const std::string&) {
+    return false;
+}
+
 } // namespace native
