@@ -101,6 +101,9 @@ void ApplicationController::close_windows(QWidget* keep) {
     for (QWidget* w : {static_cast<QWidget*>(splash_.data()), static_cast<QWidget*>(login_.data()),
                        static_cast<QWidget*>(main_.data())}) {
         if (w != nullptr && w != keep) {
+            // What a replaced window still reports (a late call's expired
+            // session) is not about the window that replaced it.
+            disconnect(w, nullptr, this, nullptr);
             w->close();
             w->deleteLater();
         }

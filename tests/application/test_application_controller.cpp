@@ -314,6 +314,22 @@ private Q_SLOTS:
         QVERIFY(f.server.requests().empty());
     }
 
+    void a_replaced_window_no_longer_ends_the_session() {
+        Fixture f;
+        f.sign_in();
+        QPointer<MainWindow> replaced = f.controller->main_window();
+        f.controller->show_login();
+        LoginWindow* login = f.controller->login();
+        // A call of the old window fails late, before the window has gone.
+        QVERIFY(replaced);
+        Q_EMIT replaced->session_expired(QStringLiteral("late"));
+        Q_EMIT replaced->logout_requested();
+        QCOMPARE(f.controller->login(), login);
+        QVERIFY(login->error()->isHidden());
+        spin_event_loop(100);
+        QVERIFY(f.server.requests_for("logout").empty());
+    }
+
     void tray_show_restores_a_minimised_window() {
         Fixture f;
         f.controller->show_login();
