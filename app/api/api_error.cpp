@@ -39,6 +39,16 @@ ApiError ApiError::transport_failure(const QString& message) {
     return error;
 }
 
+ApiError upload_file_not_found() {
+    return ApiError(QStringLiteral("فایل انتخاب‌شده پیدا نشد."), 422,
+                    QStringLiteral("upload_failed"));
+}
+
+ApiError upload_file_too_large() {
+    return ApiError(QStringLiteral("حداکثر حجم فایل ۵ مگابایت است."), 422,
+                    QStringLiteral("upload_failed"));
+}
+
 bool ApiError::is_auth_error() const {
     if (status_ == 401) {
         return true;

@@ -32,6 +32,10 @@ private:
     bool transport_failure_ = false;
 };
 
+// The client's refusals of an upload's file: missing, or over the limit.
+ApiError upload_file_not_found();
+ApiError upload_file_too_large();
+
 // The ApiError held by an exception pointer, if that is what it holds.
 std::optional<ApiError> api_error_of(std::exception_ptr error);
 

@@ -1,14 +1,10 @@
 #include "app/api/mobile_api_client.h"
 
-#include "app/api/reply_mapper.h"
+#include "app/api/http_transport.h"
 #include "app/platform/device_name.h"
-#include "app/platform/http_session_pool.h"
 #include "app/readers/json_values.h"
-#include "app/utils/api_address.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QStringList>
 #include <algorithm>
 #include <stdexcept>
@@ -16,16 +12,10 @@
 namespace {
 
 const QString SIGN_IN_AGAIN = QStringLiteral("برای ادامه دوباره وارد شوید.");
-const QString TIMED_OUT = QStringLiteral("مهلت اتصال به سرور تمام شد. دوباره تلاش کنید.");
-const QString NO_CONNECTION = QStringLiteral("ارتباط با سرور برقرار نشد.");
 const QString EMPTY_MESSAGE =
     QStringLiteral("متن پیام نمی‌تواند خالی باشد.");
 const QString MESSAGE_TOO_LONG_HEAD = QStringLiteral("متن پیام حداکثر ");
 const QString MESSAGE_TOO_LONG_TAIL = QStringLiteral(" کاراکتر است.");
-const QString FILE_NOT_FOUND = QStringLiteral("فایل انتخاب‌شده پیدا نشد.");
-const QString FILE_TOO_LARGE = QStringLiteral("حداکثر حجم فایل ۵ مگابایت است.");
-
-const QByteArray USER_AGENT = "Varzano-Windows/1.0";
 
 QString decimal(qint64 n) {
     return QString::number(n);
@@ -42,8 +32,7 @@ MobileApiClient::MobileApiClient(const AppConfig& config, std::optional<QString>
     : config_(config)
     , base_url_(config.api_base_url)
     , token_(std::move(token))
-    , sessions_(std::make_unique<HttpSessionPool>(
-          std::vector<HttpHeader>{{"Accept", "application/json"}, {"User-Agent", USER_AGENT}})) {}
+    , transport_(std::make_unique<HttpTransport>(config)) {}
 
 MobileApiClient::~MobileApiClient() {
     close();
@@ -68,7 +57,7 @@ void MobileApiClient::set_token(std::optional<QString> token) {
 }
 
 void MobileApiClient::close() {
-    sessions_->close();
+    transport_->close();
 }
 
 QString MobileApiClient::default_device_name() {
@@ -78,61 +67,14 @@ QString MobileApiClient::default_device_name() {
 QJsonObject MobileApiClient::request(Method method, const QString& action, bool authenticated,
                                      std::vector<Field> query, std::vector<Field> form,
                                      const QString& upload_path) {
-    HttpRequest req;
-    req.method = method == Method::Get ? HttpRequest::Method::Get : HttpRequest::Method::Post;
-    std::vector<QueryItem> items;
-    items.reserve(query.size() + 1);
-    for (auto& f : query) {
-        items.emplace_back(std::move(f.name), std::move(f.value));
-    }
-    items.emplace_back(QStringLiteral("action"), action);
-    req.url = api_address(base_url_, items);
-    for (auto& f : form) {
-        req.form.push_back({std::move(f.name), std::move(f.value)});
-    }
-
+    ApiCall call{method, action, std::move(query), std::move(form), upload_path, std::nullopt};
     if (authenticated) {
-        const std::optional<QString> token = usable_token();
-        if (!token) {
+        call.token = usable_token();
+        if (!call.token) {
             throw ApiError(SIGN_IN_AGAIN, 401, QStringLiteral("unauthenticated"));
         }
-        const QByteArray t = token->toUtf8();
-        req.headers = {{"Authorization", "Bearer " + t}, {"X-Api-Token", t}};
     }
-    req.timeout_seconds = config_.request_timeout_seconds;
-    req.verify_tls = config_.verify_tls;
-
-    if (!upload_path.isEmpty()) {
-        // Read here so the file is open only while its request is made; the
-        // size is checked again on what was read, in case the file grew.
-        QFile file(upload_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw ApiError(FILE_NOT_FOUND, 422, QStringLiteral("upload_failed"));
-        }
-        QByteArray bytes = file.read(config_.max_upload_bytes + 1);
-        file.close();
-        if (bytes.size() > config_.max_upload_bytes) {
-            throw ApiError(FILE_TOO_LARGE, 422, QStringLiteral("upload_failed"));
-        }
-        const QString name = QFileInfo(upload_path).fileName();
-        const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-        const QByteArray content_type =
-            type.isDefault() ? QByteArray("application/octet-stream") : type.name().toUtf8();
-        req.file = HttpFile{QStringLiteral("file"), name, std::move(bytes), content_type};
-    }
-
-    const HttpResponse reply = sessions_->perform(req);
-    switch (reply.failure) {
-    case HttpResponse::Failure::Timeout:
-        throw ApiError::transport_failure(TIMED_OUT);
-    case HttpResponse::Failure::Transport:
-        throw ApiError::transport_failure(NO_CONNECTION);
-    case HttpResponse::Failure::TooLarge:
-        throw unreadable_reply(reply.status);
-    case HttpResponse::Failure::None:
-        break;
-    }
-    return map_reply(reply.status, reply.body);
+    return transport_->perform(call);
 }
 
 QJsonObject MobileApiClient::ping() {
@@ -231,10 +173,10 @@ QJsonObject MobileApiClient::send(qint64 conversation_id, const QString& body,
 QJsonObject MobileApiClient::upload(qint64 conversation_id, const QString& path) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile()) {
-        throw ApiError(FILE_NOT_FOUND, 422, QStringLiteral("upload_failed"));
+        throw upload_file_not_found();
     }
     if (info.size() > config_.max_upload_bytes) {
-        throw ApiError(FILE_TOO_LARGE, 422, QStringLiteral("upload_failed"));
+        throw upload_file_too_large();
     }
     return request(Method::Post, QStringLiteral("upload"), true, {},
                    {{QStringLiteral("conversation_id"), decimal(conversation_id)}}, path);

@@ -6,6 +6,7 @@
 // failure becomes an ApiError; wrong arguments throw std::invalid_argument.
 
 #include "app/api/api_error.h"
+#include "app/api/api_transport.h"
 #include "app/config.h"
 
 #include <QJsonObject>
@@ -14,8 +15,6 @@
 #include <mutex>
 #include <optional>
 #include <vector>
-
-class HttpSessionPool;
 
 class MobileApiClient {
 public:
@@ -72,11 +71,8 @@ public:
     static QString default_device_name();
 
 private:
-    struct Field {
-        QString name;
-        QString value;
-    };
-    enum class Method { Get, Post };
+    using Field = ApiCall::Field;
+    using Method = ApiCall::Method;
 
     QJsonObject request(Method method, const QString& action, bool authenticated,
                         std::vector<Field> query = {}, std::vector<Field> form = {},
@@ -85,5 +81,5 @@ private:
     QString base_url_;
     mutable std::mutex token_mutex_;
     std::optional<QString> token_;
-    const std::unique_ptr<HttpSessionPool> sessions_;
+    const std::unique_ptr<ApiTransport> transport_;
 };
