@@ -1,5 +1,6 @@
 #include "app/api/mobile_api_client.h"
 
+#include "app/api/demo_transport.h"
 #include "app/api/http_transport.h"
 #include "app/platform/device_name.h"
 #include "app/readers/json_values.h"
@@ -21,6 +22,13 @@ QString decimal(qint64 n) {
     return QString::number(n);
 }
 
+std::unique_ptr<ApiTransport> transport_for(const AppConfig& config) {
+    if (config.demo_mode) {
+        return std::make_unique<DemoTransport>();
+    }
+    return std::make_unique<HttpTransport>(config);
+}
+
 bool usable_in_header(const QString& token) {
     return !token.isEmpty() &&
            std::none_of(token.begin(), token.end(), [](QChar c) { return c.unicode() < 0x20; });
@@ -32,7 +40,7 @@ MobileApiClient::MobileApiClient(const AppConfig& config, std::optional<QString>
     : config_(config)
     , base_url_(config.api_base_url)
     , token_(std::move(token))
-    , transport_(std::make_unique<HttpTransport>(config)) {}
+    , transport_(transport_for(config)) {}
 
 MobileApiClient::~MobileApiClient() {
     close();

@@ -2,8 +2,10 @@
 
 // The one client of the service's mobile API. Calls block and are made on
 // pool threads (run_in_thread); they share the client's keep-alive HTTP
-// sessions, so a connection stays in use whichever thread calls next. Every
-// failure becomes an ApiError; wrong arguments throw std::invalid_argument.
+// sessions, so a connection stays in use whichever thread calls next. In
+// demo mode the demo session answers instead, and callers cannot tell.
+// Every failure becomes an ApiError; wrong arguments throw
+// std::invalid_argument.
 
 #include "app/api/api_error.h"
 #include "app/api/api_transport.h"

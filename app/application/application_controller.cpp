@@ -28,7 +28,9 @@ ApplicationController::ApplicationController(QApplication& app, const AppConfig&
     , api_(std::make_shared<MobileApiClient>(config_))
     , token_store_(std::make_unique<SecureTokenStore>(config_))
     , state_(std::make_unique<AppState>())
-    , sync_enabled_(truthy_setting(environment_value("KESTROVA_SYNC_ENABLED")))
+    // Sync has no demo session to talk to: a demo run polls.
+    , sync_enabled_(!config_.demo_mode &&
+                    truthy_setting(environment_value("KESTROVA_SYNC_ENABLED")))
     // The local sign-out goes ahead whatever the server says.
     , logout_(this, FailureRoute{QString(), [this](const QString&) { finish_logout(QString()); },
                                  [this](const QString&) { finish_logout(QString()); }}) {
@@ -160,7 +162,7 @@ void ApplicationController::show_main() {
     login_ = nullptr;
     main_ = main;
 
-    if (sync_enabled_ && !config_.demo_mode) {
+    if (sync_enabled_) {
         const auto scope = sync_scope_key();
         if (!scope) {
             print_line(QStringLiteral("[SyncService] User or workspace ID is unavailable. Existing "
@@ -214,10 +216,6 @@ void ApplicationController::logout() {
     if (main_) {
         main_->setEnabled(false);
     }
-    if (config_.demo_mode) {
-        finish_logout(QString());
-        return;
-    }
     std::shared_ptr<MobileApiClient> api = api_;
     logout_.start(
         [api] {
@@ -250,12 +248,10 @@ void ApplicationController::expire_session(const QString& message) {
 
 void ApplicationController::finish_logout(const QString& message) {
     sync_service_->stop();
-    if (!config_.demo_mode) {
-        try {
-            token_store_->clear();
-        } catch (const SecureStoreError&) {
-            // The token stays stored; the next start tries it and the server decides.
-        }
+    try {
+        token_store_->clear();
+    } catch (const SecureStoreError&) {
+        // The token stays stored; the next start tries it and the server decides.
     }
     api_->set_token(std::nullopt);
     state_->clear();

@@ -49,9 +49,7 @@ UnreadReconciler::UnreadReconciler(MobileApiClient& api, AppState& state, NewMes
     timer_->setInterval(sync_enabled_ ? BADGE_RECONCILE_MS : config_.badge_poll_ms);
     connect(timer_, &QTimer::timeout, this, [this] { reconcile(false); });
     timer_->start();
-    if (!config_.demo_mode) {
-        QTimer::singleShot(config_.first_reconcile_delay_ms, this, [this] { reconcile(true); });
-    }
+    QTimer::singleShot(config_.first_reconcile_delay_ms, this, [this] { reconcile(true); });
 }
 
 void UnreadReconciler::set_sync_enabled(bool enabled) {
@@ -81,9 +79,6 @@ void UnreadReconciler::refresh_after_restore() {
 }
 
 void UnreadReconciler::reconcile(bool force) {
-    if (config_.demo_mode) {
-        return;
-    }
     // Minimised still counts as shown here; only a window not shown at all skips ticks.
     if (!force && !sync_enabled_ && !shown_()) {
         return;

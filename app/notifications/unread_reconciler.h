@@ -35,7 +35,7 @@ public:
     static constexpr int MAX_UNANNOUNCED = 500;
 
     // `shown` says whether the figures are on screen; without sync, timer
-    // ticks are skipped while they are not. Demo mode never asks the server.
+    // ticks are skipped while they are not.
     // `alerts` may be null (nothing is announced).
     UnreadReconciler(MobileApiClient& api, AppState& state, NewMessageAlerts* alerts,
                      bool sync_enabled, const AppConfig& config, std::function<bool()> shown,

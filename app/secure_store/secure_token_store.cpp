@@ -1,10 +1,12 @@
 #include "app/secure_store/secure_token_store.h"
 
 #include "app/readers/json_values.h"
+#include "app/secure_store/demo_credential_backend.h"
 #include "app/secure_store/token_record.h"
 
 SecureTokenStore::SecureTokenStore(const AppConfig& config)
-    : SecureTokenStore(config, make_default_credential_backend()) {}
+    : SecureTokenStore(config, config.demo_mode ? make_demo_credential_backend()
+                                                : make_default_credential_backend()) {}
 
 SecureTokenStore::SecureTokenStore(const AppConfig& config,
                                    std::shared_ptr<CredentialBackend> backend)

@@ -27,7 +27,8 @@ inline constexpr char REMOVE_FAILED_TEXT[] = "Could not remove the saved token."
 
 class SecureTokenStore {
 public:
-    // Service and user name come from `config`; the backend is the platform's.
+    // Service and user name come from `config`; the backend is the
+    // platform's, or the demo run's own in demo mode.
     explicit SecureTokenStore(const AppConfig& config = CONFIG);
     // Throws std::invalid_argument for a null backend.
     SecureTokenStore(const AppConfig& config, std::shared_ptr<CredentialBackend> backend);

@@ -28,11 +28,6 @@ OperatorStatus::OperatorStatus(MobileApiClient& api, AppState& state, QObject* p
                                   [this](const QString& text) { Q_EMIT failed(text); }}) {}
 
 bool OperatorStatus::set_status(const QString& status) {
-    if (api_.config().demo_mode) {
-        state_.set_status(status);
-        remember(key(state_), status);
-        return true;
-    }
     MobileApiClient* api = &api_;
     // Kept for the operator who asked, whoever is signed in when the reply comes.
     const bool started = request_.start([api, status] { return api->set_status(status); },

@@ -4,7 +4,7 @@
 // control asks for it: the server is told, the session takes the status its
 // reply names, and a failure is reported once through `failed` or, when the
 // session has ended, `auth_failed`. One change runs at a time; a choice
-// made meanwhile is dropped. Demo mode applies the status at once.
+// made meanwhile is dropped.
 //
 // The status a change ends in is kept per workspace and user in the settings
 // store (operator/status/<workspace>/<user>), so that a restart resumes it.

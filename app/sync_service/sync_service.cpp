@@ -111,7 +111,7 @@ SyncService::~SyncService() {
 }
 
 void SyncService::start(const QString& scope_key, std::optional<qint64> last_message_id) {
-    if (config_.demo_mode || running_) {
+    if (running_) {
         return;
     }
     if (!api_.usable_token()) {
@@ -166,7 +166,7 @@ void SyncService::stop() {
 }
 
 void SyncService::begin_request() {
-    if (!running_ || config_.demo_mode) {
+    if (!running_) {
         return;
     }
     if (reply_) {

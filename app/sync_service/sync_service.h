@@ -41,7 +41,7 @@ public:
     static constexpr qint64 MAX_REPLY_BYTES = 8LL * 1024 * 1024;
 
     // `wait_seconds` is clamped to 1..25; an empty `backoff_seconds` gives the
-    // default delays. `config` supplies demo mode and TLS verification.
+    // default delays. `config` supplies TLS verification.
     explicit SyncService(MobileApiClient& api, int wait_seconds = DEFAULT_WAIT_SECONDS,
                          std::vector<double> backoff_seconds = {}, const AppConfig& config = CONFIG,
                          QObject* parent = nullptr);

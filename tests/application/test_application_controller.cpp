@@ -205,11 +205,22 @@ private Q_SLOTS:
         QVERIFY(!f.controller->sync_service().is_running());
     }
 
+    void sync_is_never_started_when_not_configured_data() {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<bool>("sync");
+        QTest::newRow("not configured") << false << false;
+        // A demo run has no server to keep in sync with.
+        QTest::newRow("demo mode") << true << true;
+    }
     void sync_is_never_started_when_not_configured() {
-        Fixture f;
+        QFETCH(bool, demo);
+        QFETCH(bool, sync);
+        Fixture f(demo, sync);
         f.sign_in();
         QVERIFY(!f.controller->sync_enabled());
         QVERIFY(!f.controller->sync_service().is_running());
+        spin_event_loop(100);
+        QVERIFY(f.server.requests_for("sync").empty());
     }
 
     void unsupported_sync_stays_off_for_the_run() {
@@ -304,14 +315,17 @@ private Q_SLOTS:
         QCOMPARE(sent, sent_after_restart);
     }
 
-    void demo_sign_out_is_immediate_and_keeps_the_store() {
+    void demo_sign_out_keeps_the_operators_store() {
         Fixture f(true);
-        f.controller->token_store().save("kept-token");
+        const SecureTokenStore operators_store(f.config, make_default_credential_backend());
+        operators_store.save("kept-token");
         f.sign_in();
         f.controller->logout();
-        QVERIFY(f.controller->login() != nullptr);
-        QCOMPARE(f.controller->token_store().load().value_or(QString()), QString("kept-token"));
+        QTRY_VERIFY(f.controller->login() != nullptr);
+        QVERIFY(f.controller->login()->error()->isHidden());
+        QCOMPARE(operators_store.load().value_or(QString()), QString("kept-token"));
         QVERIFY(f.server.requests().empty());
+        operators_store.clear();
     }
 
     void a_replaced_window_no_longer_ends_the_session() {

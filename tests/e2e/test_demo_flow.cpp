@@ -10,7 +10,7 @@ using namespace e2e;
 namespace {
 constexpr int WINDOW_TIMEOUT_MS = 20000;
 
-// The demo session starts connected and never asks the server, so the card
+// The demo session answers every call and no server is asked, so the card
 // stays green; the selected entry (conversations) has its light blue ground.
 void verify_sidebar(const Window& main, const QString& shot) {
     const QImage image = grab(main);
@@ -25,6 +25,13 @@ void verify_sidebar(const Window& main, const QString& shot) {
     // The page stack on the left is not the sidebar's white.
     const QRect pages(0, 0, image.width() - 240, image.height());
     QVERIFY(count_colour(image, pages, Qt::white, 0) < pages.width() * pages.height() * 9 / 10);
+}
+
+// The sample inbox has arrived (a moment after the window) and is at rest.
+bool shows_the_inbox(const Window& main) {
+    return wait_until([&] { return first_inbox_card(grab(main), 120).has_value(); },
+                      WINDOW_TIMEOUT_MS) &&
+           settled(main);
 }
 } // namespace
 
@@ -58,6 +65,7 @@ private Q_SLOTS:
         const std::optional<Window> main =
             app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
         QVERIFY2(main, app.report().constData());
+        QVERIFY2(shows_the_inbox(*main), app.report().constData());
         QVERIFY(!screenshot(QStringLiteral("demo_2_main"), main).isEmpty());
         verify_sidebar(*main, QStringLiteral("the restored session"));
 
@@ -79,6 +87,7 @@ private Q_SLOTS:
             app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
         QVERIFY2(again, app.report().constData());
         QVERIFY(again->id != main->id);
+        QVERIFY2(shows_the_inbox(*again), app.report().constData());
         QVERIFY(!screenshot(QStringLiteral("demo_4_main_after_sign_in"), again).isEmpty());
         verify_sidebar(*again, QStringLiteral("the new session"));
 

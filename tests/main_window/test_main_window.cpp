@@ -347,7 +347,8 @@ private Q_SLOTS:
     void unread_box() {
         QFETCH(int, total);
         QFETCH(QString, text);
-        Fixture f({.signin_total = total, .demo_mode = true});
+        Fixture f({.signin_total = total});
+        f.server.script(QStringLiteral("badge"), badge_reply(total));
         f.show();
         Q_EMIT f.conversations_page()->notification_clicked();
         QMessageBox* box = f.open_box();
@@ -736,21 +737,21 @@ private Q_SLOTS:
         QCOMPARE(f.count("badge"), 2);
     }
 
-    void demo_mode_never_asks_the_server() {
-        Fixture f({.signin_total = 3, .demo_mode = true, .badge_poll_ms = 40});
+    void demo_mode_reconciles_with_the_demo_session() {
+        // The sample session signs in with 8 unread; its inbox holds 7.
+        Fixture f({.signin_total = 8, .demo_mode = true, .badge_poll_ms = 40});
         f.show();
-        f.window->unread().handle_sync_messages(sync_batch({1}));
+        QTRY_COMPARE(f.state.total_unread(), 7);
+        QCOMPARE(f.badge()->text(), QStringLiteral("7"));
+        QVERIFY(f.card()->is_connected());
         f.window->unread().refresh_after_restore();
-        f.window->unread().set_sync_enabled(false);
-        spin_event_loop(700);
-        QCOMPARE(f.count("badge"), 0);
+        spin_event_loop(200);
+        QCOMPARE(f.state.total_unread(), 7);
+        QVERIFY(f.balloon_texts().isEmpty());
 
-        // A status change applies at once.
-        QSignalSpy status(&f.state, &AppState::status_changed);
+        // A status change goes to the demo session like any other call.
         f.account_menu()->actions().at(1)->trigger();
-        QCOMPARE(status.count(), 1);
-        QCOMPARE(f.state.user().status, QStringLiteral("offline"));
-        spin_event_loop(50);
+        QTRY_COMPARE(f.state.user().status, QStringLiteral("offline"));
         QCOMPARE(f.server.request_count(), 0);
     }
 

@@ -1,5 +1,6 @@
 #include "app/api/mobile_api_client.h"
 #include "app/application/startup.h"
+#include "app/background_task.h"
 #include "app/data/demo/demo_data.h"
 #include "app/main_window/main_window.h"
 #include "app/notifications/notification_settings.h"
@@ -29,13 +30,18 @@ struct DemoWindow {
         demo.demo_mode = true;
         return demo;
     }();
-    MobileApiClient api{config};
+    MobileApiClient api{config, QString::fromLatin1(DEMO_TOKEN)};
     AppState state;
     std::unique_ptr<MainWindow> built;
 
     DemoWindow() {
         state.apply_login(DEMO_LOGIN_PAYLOAD());
         built = std::make_unique<MainWindow>(api, state, nullptr, false, config);
+    }
+    // The window's calls to the demo session end before the client goes.
+    ~DemoWindow() {
+        built.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(active_task_count() == 0, 10000);
     }
 };
 

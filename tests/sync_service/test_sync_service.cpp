@@ -46,7 +46,6 @@ struct Rig {
         std::vector<double> backoff{0.05, 0.1, 0.25};
         ScriptedServer::Tls tls = ScriptedServer::Tls::Off;
         bool verify_tls = true;
-        bool demo = false;
         QString base_query;
         std::optional<QString> token = TOKEN;
         // Settings to store before the service is built.
@@ -60,7 +59,6 @@ struct Rig {
         : server(o.tls) {
         config.api_base_url = server.api_url() + o.base_query;
         config.verify_tls = o.verify_tls;
-        config.demo_mode = o.demo;
         {
             QSettings settings;
             if (o.stored_cursor.isValid()) {
@@ -674,7 +672,6 @@ private Q_SLOTS:
     void start_is_refused_or_ignored_data() {
         QTest::addColumn<QString>("situation");
         QTest::newRow("already running") << "running";
-        QTest::newRow("demo mode") << "demo";
         QTest::newRow("no token") << "no token";
         QTest::newRow("empty token") << "empty token";
         QTest::newRow("token with a line break") << "line break";
@@ -682,7 +679,6 @@ private Q_SLOTS:
     void start_is_refused_or_ignored() {
         QFETCH(QString, situation);
         Rig::Options o;
-        o.demo = situation == QLatin1String("demo");
         if (situation == QLatin1String("no token")) {
             o.token.reset();
         } else if (situation == QLatin1String("empty token")) {
@@ -706,12 +702,8 @@ private Q_SLOTS:
         QVERIFY(!rig.service->is_running());
         QCOMPARE(rig.server.request_count(), 0);
         QCOMPARE(rig.service->request_count(), qint64(0));
-        if (o.demo) {
-            QCOMPARE(rig.signal_total(), 0);
-        } else {
-            QCOMPARE(rig.auth->size(), 1);
-            QCOMPARE(rig.auth->at(0).at(0).toString(), SIGN_IN_AGAIN);
-        }
+        QCOMPARE(rig.auth->size(), 1);
+        QCOMPARE(rig.auth->at(0).at(0).toString(), SIGN_IN_AGAIN);
     }
 
     // A token that cannot go into a header counts as missing, as on the API

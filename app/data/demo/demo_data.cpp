@@ -1,7 +1,5 @@
 #include "app/data/demo/demo_data.h"
 
-#include "app/readers/json_values.h"
-
 #include <QStringList>
 
 // The tables are built once and only ever handed out by value: Qt's JSON
@@ -54,8 +52,8 @@ QJsonObject build_login_payload() {
         {"ok", true},
         {"token", QString::fromLatin1(DEMO_TOKEN)},
         {"expires_in", 5184000},
-        {"user", QJsonObject{{"id", 2},
-                             {"name", member_name(2)},
+        {"user", QJsonObject{{"id", DEMO_OPERATOR_ID},
+                             {"name", member_name(DEMO_OPERATOR_ID)},
                              {"email", OPERATOR_EMAIL},
                              {"avatar", QJsonValue::Null},
                              {"status", "online"}}},
@@ -281,6 +279,32 @@ QJsonObject build_dashboard() {
     };
 }
 
+QJsonObject build_report() {
+    const QJsonObject series = build_dashboard();
+    const QJsonArray days = series.value("days").toArray();
+    QJsonArray daily;
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        daily.append(QJsonObject{
+            {"label", days.at(i)},
+            {"inbound", series.value("inbound").toArray().at(i)},
+            {"outbound", series.value("outbound").toArray().at(i)},
+            {"response_hours", series.value("response_hours").toArray().at(i)},
+        });
+    }
+    return QJsonObject{
+        {"summary", QJsonObject{{"resolved", 72},
+                                {"avg_response_seconds", 2 * 3600 + 18 * 60},
+                                {"resolution_rate", 91}}},
+        {"daily", daily},
+        {"operators",
+         QJsonArray{QJsonObject{{"name", QString::fromUtf8(DEMO_OPERATOR_PERSIAN_NAME)},
+                                {"online", true},
+                                {"resolved", 62},
+                                {"avg_response_seconds", 1 * 3600 + 48 * 60},
+                                {"satisfaction", "4.8"}}}},
+    };
+}
+
 } // namespace
 
 QJsonObject DEMO_LOGIN_PAYLOAD() {
@@ -291,14 +315,6 @@ QJsonObject DEMO_LOGIN_PAYLOAD() {
 QJsonArray DEMO_CONVERSATIONS() {
     static const QJsonArray table = build_conversations();
     return table;
-}
-
-qint64 demo_unread_total() {
-    qint64 total = 0;
-    for (const QJsonValue& row : DEMO_CONVERSATIONS()) {
-        total += safe_int(row.toObject().value("unread"));
-    }
-    return total;
 }
 
 QJsonArray DEMO_MESSAGES() {
@@ -337,5 +353,10 @@ QJsonArray PROFILE_HISTORY() {
 
 QJsonObject DASHBOARD() {
     static const QJsonObject table = build_dashboard();
+    return table;
+}
+
+QJsonObject DEMO_REPORT() {
+    static const QJsonObject table = build_report();
     return table;
 }

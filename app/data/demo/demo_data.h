@@ -12,6 +12,9 @@
 // Stands in for a bearer token in demo mode; it opens nothing and is never stored.
 inline constexpr char DEMO_TOKEN[] = "demo-token-not-a-secret";
 
+// The demo operator's user id; member 2 of the sample workspace.
+inline constexpr qint64 DEMO_OPERATOR_ID = 2;
+
 // The demo operator's name in Persian script, where a page lists people by
 // their Persian names (the dashboard's best operators).
 inline constexpr char DEMO_OPERATOR_PERSIAN_NAME[] = "نیما فراهانی";
@@ -19,11 +22,9 @@ inline constexpr char DEMO_OPERATOR_PERSIAN_NAME[] = "نیما فراهانی";
 // A `login` reply for the demo operator (member 2 of workspace 1).
 QJsonObject DEMO_LOGIN_PAYLOAD();
 
-// Five inbox rows as the `conversations` action returns them.
+// Five inbox rows as the `conversations` action returns them. Their
+// `unread` values add up to 7; the login payload's total says 8 on purpose.
 QJsonArray DEMO_CONVERSATIONS();
-
-// Sum of the rows' `unread` values (7); the login payload's total says 8 on purpose.
-qint64 demo_unread_total();
 
 // Nine messages of one conversation (ids 240 to 248) as `messages` returns them.
 QJsonArray DEMO_MESSAGES();
@@ -48,3 +49,7 @@ QJsonArray PROFILE_HISTORY();
 
 // Seven points each of `days`, `inbound`, `outbound` and `response_hours`.
 QJsonObject DASHBOARD();
+
+// The `reports` reply of the sample week: the DASHBOARD series as its daily
+// rows, the week's figures, and one operator (the demo operator).
+QJsonObject DEMO_REPORT();

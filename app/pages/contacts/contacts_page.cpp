@@ -1,7 +1,7 @@
 #include "app/pages/contacts/contacts_page.h"
 
 #include "app/api/mobile_api_client.h"
-#include "app/data/demo/demo_data.h"
+#include "app/data/demo/sample_values.h"
 #include "app/pages/contacts/contact_list_model.h"
 #include "app/pages/contacts/contact_row.h"
 #include "app/readers/json_values.h"
@@ -160,12 +160,8 @@ ContactsPage::ContactsPage(MobileApiClient& api, QWidget* parent)
     empty_column->addStretch();
     root->addWidget(empty_, 1);
 
-    if (demo_mode_) {
-        QList<QJsonObject> rows;
-        for (const QJsonValue& row : CONTACTS()) {
-            rows << row.toObject();
-        }
-        model_->set_contacts(rows);
+    if (const std::optional<QList<QJsonObject>> samples = SampleValues(api.config()).contacts()) {
+        model_->set_contacts(*samples);
         loaded_once_ = true;
     }
     render();
@@ -177,6 +173,8 @@ void ContactsPage::showEvent(QShowEvent* event) {
 }
 
 void ContactsPage::reload() {
+    // The sample contacts are not the demo inbox's visitors, so the demo
+    // session's conversations must not replace them.
     if (demo_mode_) {
         return;
     }

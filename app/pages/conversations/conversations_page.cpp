@@ -1,7 +1,6 @@
 #include "app/pages/conversations/conversations_page.h"
 
 #include "app/api/mobile_api_client.h"
-#include "app/data/demo/demo_data.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
 #include "app/pages/conversations/conversation_row.h"
@@ -34,47 +33,11 @@ namespace {
 
 constexpr int HEADER_HEIGHT = 72;
 constexpr int OPERATOR_AVATAR_SIZE = 40;
-constexpr int DEMO_DELAY_MS = 100;
 constexpr int PAGE_SIZE = 50;
-// The demo operator is member 2 of the sample workspace.
-constexpr qint64 DEMO_OPERATOR_ID = 2;
 
 const QString BANNER_STYLE = QStringLiteral(
     "background: #FFF5F5; border: 1px solid #FECACA; border-radius: 8px; padding: 9px; "
     "color: #EF4444;");
-
-// The sample conversations a tab and a search would bring from a server.
-QJsonObject demo_reply(const QString& tab, const QString& search) {
-    const QString needle = search.trimmed().toLower();
-    QJsonArray kept;
-    for (const QJsonValue& value : DEMO_CONVERSATIONS()) {
-        const QJsonObject row = value.toObject();
-        const qint64 assignee = safe_int(row.value(QStringLiteral("assigned_user_id")));
-        bool keep = true;
-        if (tab == QLatin1String("me")) {
-            keep = assignee == DEMO_OPERATOR_ID;
-        } else if (tab == QLatin1String("none")) {
-            keep = assignee == 0;
-        } else if (tab == QLatin1String("unanswered")) {
-            keep = text_or(row.value(QStringLiteral("last_sender"))) == QLatin1String("visitor");
-        } else if (tab == QLatin1String("unread")) {
-            keep = safe_int(row.value(QStringLiteral("unread"))) > 0;
-        }
-        if (keep && !needle.isEmpty()) {
-            const QString haystack =
-                QStringList{text_or(row.value(QStringLiteral("visitor_name"))),
-                            text_or(row.value(QStringLiteral("visitor_phone"))),
-                            text_or(row.value(QStringLiteral("last_body")))}
-                    .join(QLatin1Char(' '))
-                    .toLower();
-            keep = haystack.contains(needle);
-        }
-        if (keep) {
-            kept.append(row);
-        }
-    }
-    return QJsonObject{{QStringLiteral("conversations"), kept}};
-}
 
 QString first_record_text(const QJsonArray& rows) {
     if (rows.isEmpty()) {
@@ -261,13 +224,6 @@ void ConversationsPage::refresh() {
     }
     const ConversationTabs::Tab& tab = ConversationTabs::tab(current_filter_);
     const QString search = search_->text().trimmed();
-    auto apply = [this](const QJsonObject& reply) { apply_conversations(reply); };
-    if (config_.demo_mode) {
-        const QString key = tab.key;
-        load_.start_demo(
-            DEMO_DELAY_MS, [key, search] { return demo_reply(key, search); }, apply);
-        return;
-    }
     MobileApiClient* api = &api_;
     const QString assigned = tab.assigned;
     const QString filter = tab.filter;
@@ -278,7 +234,7 @@ void ConversationsPage::refresh() {
             return api->conversations(QStringLiteral("all"), assigned, filter, std::nullopt, q, 1,
                                       PAGE_SIZE);
         },
-        apply);
+        [this](const QJsonObject& reply) { apply_conversations(reply); });
 }
 
 void ConversationsPage::apply_conversations(const QJsonObject& reply) {
@@ -319,7 +275,4 @@ void ConversationsPage::apply_conversations(const QJsonObject& reply) {
         scroll->setValue(std::min(scrolled, scroll->maximum()));
     }
     banner_->hide();
-    if (config_.demo_mode) {
-        state_.set_unread(demo_unread_total());
-    }
 }

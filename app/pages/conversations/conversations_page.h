@@ -36,8 +36,8 @@ public:
     // and a hidden page does nothing.
     void refresh();
 
-    // What a load does with its reply (demo replies too); the old rows stay
-    // when the reply is unusable.
+    // What a load does with its reply; the old rows stay when the reply
+    // is unusable.
     void apply_conversations(const QJsonObject& reply);
 
     // The rows listed now.

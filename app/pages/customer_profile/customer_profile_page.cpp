@@ -1,6 +1,6 @@
 #include "app/pages/customer_profile/customer_profile_page.h"
 
-#include "app/data/demo/demo_data.h"
+#include "app/data/demo/sample_values.h"
 #include "app/pages/common/scrolling_column.h"
 #include "app/pages/customer_profile/history_item.h"
 #include "app/readers/json_values.h"
@@ -50,21 +50,6 @@ const QString CUSTOMER = QStringLiteral("مشتری");
 const QString NONE = QStringLiteral("—");
 } // namespace texts
 
-// The sample customer's figures, tags and note, shown in demo mode only.
-namespace samples {
-const QString CONVERSATIONS = QStringLiteral("28");
-const QString OPEN_TICKETS = QStringLiteral("3");
-const QString INTERACTIONS = QStringLiteral("125");
-const QString NOTE = QStringLiteral("مشتری VIP با سابقه خرید بالا.\nدرخواست رسیدگی سریع دارد.");
-const QString NOTE_AUTHOR = QStringLiteral("نیما فرهانی");
-const QString NOTE_DATE = QStringLiteral("Apr 20, 2025");
-struct Tag {
-    const char* key;
-    const char* shown;
-};
-constexpr Tag TAGS[] = {{"VIP", "ویژه"}, {"Technical", "فنی"}, {"Finance", "مالی"}};
-} // namespace samples
-
 constexpr char ONLINE_COLOUR[] = "#16A34A";
 constexpr char OFFLINE_COLOUR[] = "#94A3B8";
 
@@ -85,7 +70,9 @@ CustomerProfilePage::CustomerProfilePage(const AppConfig& config, QWidget* paren
     : QWidget(parent)
     , config_(config) {
     setLayoutDirection(Qt::RightToLeft);
-    visitor_ = base_record();
+    const SampleValues samples(config_);
+    base_ = samples.customer_record();
+    const std::optional<SampleCustomer> sample = samples.customer();
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 10, 24, 20);
@@ -100,23 +87,18 @@ CustomerProfilePage::CustomerProfilePage(const AppConfig& config, QWidget* paren
     const ScrollingColumn body = make_scrolling_column(this, 18);
     QVBoxLayout* column = body.column;
     column->addWidget(build_identity_card());
-    column->addWidget(build_statistics());
-    const bool samples_shown = config_.demo_mode;
+    column->addWidget(build_statistics(sample ? sample->figures : QStringList()));
     // Tags, history and the note are the sample customer's; a real visitor
     // has none of them in its record.
-    if (samples_shown) {
-        column->addWidget(build_tags_card());
-        column->addWidget(build_history_card());
-        column->addWidget(build_notes_card());
+    if (sample) {
+        column->addWidget(build_tags_card(*sample));
+        column->addWidget(build_history_card(*sample));
+        column->addWidget(build_notes_card(*sample));
     }
     column->addStretch();
     root->addWidget(body.area, 1);
 
     set_visitor(QJsonObject());
-}
-
-QJsonObject CustomerProfilePage::base_record() const {
-    return config_.demo_mode ? DEMO_VISITOR() : QJsonObject();
 }
 
 QWidget* CustomerProfilePage::build_identity_card() {
@@ -177,22 +159,16 @@ QWidget* CustomerProfilePage::build_identity_card() {
     return card;
 }
 
-QWidget* CustomerProfilePage::build_statistics() {
+QWidget* CustomerProfilePage::build_statistics(const QStringList& figures) {
     auto* holder = new QWidget();
     auto* row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    const bool samples_shown = config_.demo_mode;
-    const std::pair<QString, QString> figures[] = {
-        {texts::TOTAL_CONVERSATIONS, samples::CONVERSATIONS},
-        {texts::OPEN_TICKETS, samples::OPEN_TICKETS},
-        {texts::INTERACTIONS, samples::INTERACTIONS},
-    };
+    const QString titles[] = {texts::TOTAL_CONVERSATIONS, texts::OPEN_TICKETS, texts::INTERACTIONS};
     const char* names[] = {"statConversations", "statOpenTickets", "statInteractions"};
-    int i = 0;
-    for (const auto& [title, value] : figures) {
-        auto* card = new StatCard(title, samples_shown ? value : texts::NONE);
-        card->setObjectName(QLatin1String(names[i++]));
+    for (int i = 0; i < int(std::size(titles)); ++i) {
+        auto* card = new StatCard(titles[i], figures.value(i, texts::NONE));
+        card->setObjectName(QLatin1String(names[i]));
         card->setLayoutDirection(Qt::RightToLeft);
         for (QLabel* text : card->findChildren<QLabel*>()) {
             text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
@@ -202,15 +178,15 @@ QWidget* CustomerProfilePage::build_statistics() {
     return holder;
 }
 
-QWidget* CustomerProfilePage::build_tags_card() {
+QWidget* CustomerProfilePage::build_tags_card(const SampleCustomer& sample) {
     auto* card = new Card(16, 12);
     card->setObjectName(QStringLiteral("tagsCard"));
     card->content_layout()->addWidget(new SectionHeader(texts::TAGS, texts::MANAGE));
     auto* row = new QHBoxLayout();
     row->setSpacing(8);
-    for (const samples::Tag& tag : samples::TAGS) {
-        auto* chip = new TagChip(QLatin1String(tag.key));
-        chip->setText(QString::fromUtf8(tag.shown));
+    for (const auto& [key, shown] : sample.tags) {
+        auto* chip = new TagChip(key);
+        chip->setText(shown);
         chip->setLayoutDirection(Qt::RightToLeft);
         chip->setAlignment(Qt::AlignCenter);
         row->addWidget(chip);
@@ -221,11 +197,11 @@ QWidget* CustomerProfilePage::build_tags_card() {
     return card;
 }
 
-QWidget* CustomerProfilePage::build_history_card() {
+QWidget* CustomerProfilePage::build_history_card(const SampleCustomer& sample) {
     auto* card = new Card(16, 6);
     card->setObjectName(QStringLiteral("historyCard"));
     card->content_layout()->addWidget(new SectionHeader(texts::HISTORY, texts::VIEW_ALL));
-    const QJsonArray history = PROFILE_HISTORY();
+    const QJsonArray& history = sample.history;
     for (qsizetype i = 0; i < history.size(); ++i) {
         card->content_layout()->addWidget(
             new HistoryItem(history.at(i).toObject(), i == history.size() - 1));
@@ -233,7 +209,7 @@ QWidget* CustomerProfilePage::build_history_card() {
     return card;
 }
 
-QWidget* CustomerProfilePage::build_notes_card() {
+QWidget* CustomerProfilePage::build_notes_card(const SampleCustomer& sample) {
     auto* card = new Card(16, 10);
     card->setObjectName(QStringLiteral("notesCard"));
     card->content_layout()->addWidget(new SectionHeader(texts::NOTES, texts::ADD_NOTE));
@@ -242,15 +218,15 @@ QWidget* CustomerProfilePage::build_notes_card() {
     note->setProperty("noteCard", true);
     auto* note_column = new QVBoxLayout(note);
     note_column->setContentsMargins(14, 12, 14, 11);
-    QLabel* body = label(samples::NOTE, QStringLiteral("body"), nullptr, true);
+    QLabel* body = label(sample.note, QStringLiteral("body"), nullptr, true);
     body->setLayoutDirection(Qt::RightToLeft);
     body->setAlignment(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
     note_column->addWidget(body);
     auto* footer = new QHBoxLayout();
     footer->addWidget(
-        right_aligned(label(samples::NOTE_AUTHOR, QStringLiteral("caption")), Qt::RightToLeft));
+        right_aligned(label(sample.note_author, QStringLiteral("caption")), Qt::RightToLeft));
     footer->addWidget(
-        right_aligned(label(samples::NOTE_DATE, QStringLiteral("caption")), Qt::LeftToRight));
+        right_aligned(label(sample.note_date, QStringLiteral("caption")), Qt::LeftToRight));
     footer->addStretch();
     QLabel* lock = label(GLYPHS[QStringLiteral("lock")], QStringLiteral("warning"));
     lock->setStyleSheet(
@@ -262,22 +238,21 @@ QWidget* CustomerProfilePage::build_notes_card() {
 }
 
 void CustomerProfilePage::set_visitor(const QJsonObject& visitor) {
-    visitor_ = base_record();
+    visitor_ = base_;
     for (auto it = visitor.begin(); it != visitor.end(); ++it) {
         visitor_.insert(it.key(), it.value());
     }
-    const bool demo = config_.demo_mode;
-    const QJsonObject sample = DEMO_VISITOR();
-    // Demo mode falls back on the sample visitor; a real visitor's missing
-    // values read "—" instead of someone else's.
-    auto field = [&](const char* key, const QString& live_fallback) {
-        const QString fallback = demo ? sample.value(QLatin1String(key)).toString() : live_fallback;
-        return text_or(visitor_.value(QLatin1String(key)), fallback);
+    // An empty field falls back on the base record (the sample visitor in
+    // demo mode); a real visitor's missing values read "—" instead of
+    // someone else's.
+    auto field = [&](const char* key, const QString& fallback) {
+        return text_or(visitor_.value(QLatin1String(key)),
+                       text_or(base_.value(QLatin1String(key)), fallback));
     };
     const QString name = field("name", texts::CUSTOMER);
     const QString phone = field("phone", texts::NONE);
     const QString email = field("email", texts::NONE);
-    const bool online = flag(visitor_, QStringLiteral("online"), demo);
+    const bool online = flag(visitor_, QStringLiteral("online"), false);
     const bool verified = flag(visitor_, QStringLiteral("verified"), true);
 
     name_label_->setText(safe_plain_text(name));
@@ -290,7 +265,7 @@ void CustomerProfilePage::set_visitor(const QJsonObject& visitor) {
 
     verified_badge_->setText(verified ? texts::VERIFIED : texts::NOT_VERIFIED);
     // Only a record that says so is marked either way.
-    verified_badge_->setVisible(demo || visitor_.contains(QStringLiteral("verified")));
+    verified_badge_->setVisible(visitor_.contains(QStringLiteral("verified")));
 
     online_label_->setText(online ? texts::ONLINE : texts::OFFLINE);
     online_label_->setStyleSheet(

@@ -9,6 +9,7 @@
 #include "app/config.h"
 
 #include <QJsonObject>
+#include <QStringList>
 #include <QWidget>
 
 class Avatar;
@@ -16,6 +17,7 @@ class Badge;
 class Card;
 class Dot;
 class QLabel;
+struct SampleCustomer;
 
 class CustomerProfilePage : public QWidget {
     Q_OBJECT
@@ -32,13 +34,14 @@ Q_SIGNALS:
 
 private:
     QWidget* build_identity_card();
-    QWidget* build_statistics();
-    QWidget* build_tags_card();
-    QWidget* build_history_card();
-    QWidget* build_notes_card();
-    QJsonObject base_record() const;
+    // The figures in the cards' order; missing ones read "—".
+    QWidget* build_statistics(const QStringList& figures);
+    QWidget* build_tags_card(const SampleCustomer& sample);
+    QWidget* build_history_card(const SampleCustomer& sample);
+    QWidget* build_notes_card(const SampleCustomer& sample);
 
     const AppConfig& config_;
+    QJsonObject base_;
     QJsonObject visitor_;
     Avatar* avatar_ = nullptr;
     QLabel* name_label_ = nullptr;

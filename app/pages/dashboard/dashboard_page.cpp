@@ -2,7 +2,7 @@
 
 #include "app/api/api_error.h"
 #include "app/api/mobile_api_client.h"
-#include "app/data/demo/demo_data.h"
+#include "app/data/demo/sample_values.h"
 #include "app/pages/dashboard/dashboard_labels.h"
 #include "app/pages/dashboard/kpi_card.h"
 #include "app/reports/report_sections.h"
@@ -65,26 +65,16 @@ const QString DASH = QString(reports::EM_DASH);
 struct KpiStart {
     const char* name;
     const char* title;
-    const char* demo_value;
-    const char* demo_trend;
     bool positive;
 };
-// Live cards start at "—" (unread at the session's total) without a trend.
+// Without sample figures the cards start at "—" (unread at the session's
+// total) without a trend.
 constexpr KpiStart KPIS[] = {
-    {"open_kpi", "گفتگوهای باز", "36", "↓ 8%", true},
-    {"unread_kpi", "پیام‌های خوانده‌نشده", "14", "↑ 12%", false},
-    {"assigned_kpi", "گفتگوهای اختصاص‌یافته به من", "28", "↓ 5%", true},
-    {"resolved_kpi", "گفتگوهای حل‌شده", "72", "↑ 18%", true},
+    {"open_kpi", "گفتگوهای باز", true},
+    {"unread_kpi", "پیام‌های خوانده‌نشده", false},
+    {"assigned_kpi", "گفتگوهای اختصاص‌یافته به من", true},
+    {"resolved_kpi", "گفتگوهای حل‌شده", true},
 };
-
-// Demo figures beside the DASHBOARD series.
-constexpr char DEMO_RESPONSE[] = "02h 18m";
-constexpr char DEMO_RESPONSE_TREND[] = "↓ 10%";
-constexpr int DEMO_RATE = 91;
-constexpr char DEMO_RATE_TREND[] = "↑ 6%";
-constexpr char DEMO_OPERATOR_RESOLVED[] = "62";
-constexpr char DEMO_OPERATOR_RESPONSE[] = "01h 48m";
-constexpr char DEMO_OPERATOR_SATISFACTION[] = "4.8";
 
 constexpr int OPERATOR_ROWS = 5;
 constexpr int TABLE_MIN_HEIGHT = 108;
@@ -137,21 +127,14 @@ QString compact(const QJsonValue& value) {
                : QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
 }
 
-QStringList demo_days() {
-    return DASHBOARD().value(QStringLiteral("days")).toVariant().toStringList();
-}
-
-QList<double> demo_series(const char* key) {
-    QList<double> values;
-    for (const QJsonValue& v : DASHBOARD().value(QLatin1String(key)).toArray()) {
-        values << v.toDouble();
-    }
-    return values;
-}
-
-// The last `days` of a demo series; the sample week holds no more.
-template <typename List> List demo_tail(const List& week, int days) {
+// The last `days` of a sample series; the sample week holds no more.
+template <typename List> List sample_tail(const List& week, int days) {
     return days <= week.size() ? week.mid(week.size() - days) : List();
+}
+
+std::unique_ptr<const SampleDashboard> sample_of(const AppConfig& config) {
+    std::optional<SampleDashboard> sample = SampleValues(config).dashboard();
+    return sample ? std::make_unique<const SampleDashboard>(std::move(*sample)) : nullptr;
 }
 
 QJsonArray objects_of(const QJsonArray& list) {
@@ -233,7 +216,7 @@ DashboardPage::DashboardPage(MobileApiClient& api, AppState& state, QWidget* par
     : QWidget(parent)
     , api_(api)
     , state_(state)
-    , demo_mode_(api.config().demo_mode)
+    , sample_(sample_of(api.config()))
     , request_(this,
                FailureRoute{QStringLiteral("Dashboard"),
                             [this](const QString& message) { Q_EMIT auth_failed(message); },
@@ -247,6 +230,8 @@ DashboardPage::DashboardPage(MobileApiClient& api, AppState& state, QWidget* par
     refresh_timer_->setInterval(REFRESH_MS);
     connect(refresh_timer_, &QTimer::timeout, this, &DashboardPage::refresh);
 }
+
+DashboardPage::~DashboardPage() = default;
 
 void DashboardPage::build() {
     auto* root = new QVBoxLayout(this);
@@ -291,13 +276,14 @@ void DashboardPage::build() {
     for (size_t i = 0; i < std::size(KPIS); ++i) {
         const KpiStart& start = KPIS[i];
         DisplayValue value = DASH;
-        if (demo_mode_) {
-            value = utf8(start.demo_value);
+        QString trend;
+        if (sample_) {
+            value = sample_->kpis[i].value;
+            trend = sample_->kpis[i].trend;
         } else if (members[i] == &unread_kpi_) {
             value = state_.total_unread();
         }
-        auto* card = new KpiCard(utf8(start.title), value,
-                                 demo_mode_ ? utf8(start.demo_trend) : QString(), start.positive);
+        auto* card = new KpiCard(utf8(start.title), value, trend, start.positive);
         card->setObjectName(QString::fromLatin1(start.name));
         *members[i] = card;
         kpis->addWidget(card, 1);
@@ -350,7 +336,7 @@ QWidget* DashboardPage::build_messages_card() {
     legend->addStretch();
     messages_layout_->addLayout(legend);
 
-    // Until the first report comes (demo figures are there at once).
+    // Until the first report comes (sample figures are there at once).
     messages_chart_ = new GroupedBarChart({}, {}, {}, {INBOUND, OUTBOUND}, LOADING);
     messages_chart_->setObjectName(QStringLiteral("messages_chart"));
     messages_layout_->addWidget(messages_chart_);
@@ -380,31 +366,31 @@ QWidget* DashboardPage::build_analytics_row() {
     response_layout_ = response->content_layout();
     response_layout_->addWidget(rtl_label(RESPONSE_TITLE, QStringLiteral("sectionTitle")));
     response_value_ =
-        ltr_label(demo_mode_ ? utf8(DEMO_RESPONSE) : DASH, QStringLiteral("kpiValue"), true);
+        ltr_label(sample_ ? sample_->response.value : DASH, QStringLiteral("kpiValue"), true);
     response_value_->setObjectName(QStringLiteral("response_value"));
     response_trend_ =
-        ltr_label(demo_mode_ ? utf8(DEMO_RESPONSE_TREND) : QString(), QStringLiteral("success"));
+        ltr_label(sample_ ? sample_->response.trend : QString(), QStringLiteral("success"));
     response_trend_->setObjectName(QStringLiteral("response_trend"));
     response_layout_->addLayout(figure_row(response_value_, response_trend_));
     response_chart_ = new LineChart({}, {}, LOADING);
     response_chart_->setObjectName(QStringLiteral("response_chart"));
     response_layout_->addWidget(response_chart_);
-    if (demo_mode_) {
-        show_demo_charts();
+    if (sample_) {
+        show_sample_charts();
     }
     row->addWidget(response, 2);
 
     auto* resolution = new Card(16, 6);
     resolution_layout_ = resolution->content_layout();
     resolution_layout_->addWidget(rtl_label(RESOLUTION_TITLE, QStringLiteral("sectionTitle")));
-    resolution_value_ = ltr_label(demo_mode_ ? QStringLiteral("%1%").arg(DEMO_RATE) : DASH,
+    resolution_value_ = ltr_label(sample_ ? QStringLiteral("%1%").arg(sample_->rate) : DASH,
                                   QStringLiteral("kpiValue"));
     resolution_value_->setObjectName(QStringLiteral("resolution_value"));
     resolution_trend_ =
-        ltr_label(demo_mode_ ? utf8(DEMO_RATE_TREND) : QString(), QStringLiteral("success"));
+        ltr_label(sample_ ? sample_->rate_trend : QString(), QStringLiteral("success"));
     resolution_trend_->setObjectName(QStringLiteral("resolution_trend"));
     resolution_layout_->addLayout(figure_row(resolution_value_, resolution_trend_));
-    resolution_chart_ = new DonutChart(demo_mode_ ? DEMO_RATE : 0);
+    resolution_chart_ = new DonutChart(sample_ ? sample_->rate : 0);
     resolution_chart_->setObjectName(QStringLiteral("resolution_chart"));
     resolution_layout_->addWidget(resolution_chart_, 0, Qt::AlignCenter);
 
@@ -419,7 +405,7 @@ QWidget* DashboardPage::build_analytics_row() {
     open_legend_ = rtl_label(QString(), QStringLiteral("caption"));
     open_legend_->setObjectName(QStringLiteral("open_legend"));
     legend->addWidget(open_legend_);
-    show_rate_legends(demo_mode_ ? std::optional<int>(DEMO_RATE) : std::nullopt);
+    show_rate_legends(sample_ ? std::optional<int>(sample_->rate) : std::nullopt);
     legend->addStretch();
     resolution_layout_->addLayout(legend);
     row->addWidget(resolution, 1);
@@ -454,13 +440,14 @@ QWidget* DashboardPage::build_performance_card() {
     operator_table_->setFocusPolicy(Qt::NoFocus);
     operator_table_->setFixedHeight(TABLE_MIN_HEIGHT);
     card->content_layout()->addWidget(operator_table_);
-    if (demo_mode_) {
-        add_demo_operator();
+    if (sample_) {
+        add_sample_operator();
     }
     return card;
 }
 
-void DashboardPage::add_demo_operator() {
+void DashboardPage::add_sample_operator() {
+    const reports::OperatorRow& sample = sample_->top_operator;
     operator_table_->setRowCount(1);
     auto* who = new QWidget;
     // Under the right-to-left table a right-to-left row would be mirrored
@@ -469,15 +456,16 @@ void DashboardPage::add_demo_operator() {
     auto* row = new QHBoxLayout(who);
     row->setContentsMargins(8, 4, 8, 4);
     row->setDirection(QBoxLayout::RightToLeft);
-    const QString name = utf8(DEMO_OPERATOR_PERSIAN_NAME);
-    row->addWidget(new Avatar(name, AVATAR_SIZE, true));
+    const QString name = sample.name.value_or(DASH);
+    row->addWidget(new Avatar(name, AVATAR_SIZE, sample.online));
     row->addWidget(rtl_label(name, QStringLiteral("cardTitle")));
     row->addStretch();
     operator_table_->setCellWidget(0, 0, who);
     const QFontMetrics metrics(operator_table_->font());
-    operator_table_->setItem(0, 1, cell(utf8(DEMO_OPERATOR_RESOLVED), metrics));
-    operator_table_->setItem(0, 2, cell(utf8(DEMO_OPERATOR_RESPONSE), metrics));
-    QTableWidgetItem* satisfaction = cell(utf8(DEMO_OPERATOR_SATISFACTION), metrics, STAR);
+    operator_table_->setItem(
+        0, 1, cell(sample.resolved ? QString::number(*sample.resolved) : DASH, metrics));
+    operator_table_->setItem(0, 2, cell(sample.response_time.value_or(DASH), metrics));
+    QTableWidgetItem* satisfaction = cell(sample.satisfaction.value_or(DASH), metrics, STAR);
     satisfaction->setForeground(QColor(SUCCESS));
     operator_table_->setItem(0, 3, satisfaction);
 }
@@ -506,8 +494,8 @@ void DashboardPage::set_period(int days) {
     period_button_->setToolTip(PERIOD_TOOLTIP + title);
     set_label_text(period_label_, REPORT_OF + title);
     // The charts show another period's days: they give way at once.
-    if (demo_mode_) {
-        show_demo_charts();
+    if (sample_) {
+        show_sample_charts();
         return;
     }
     show_messages({}, {}, {}, LOADING, 0);
@@ -525,7 +513,9 @@ void DashboardPage::set_period(int days) {
 }
 
 void DashboardPage::refresh() {
-    if (demo_mode_ || request_.busy() || !isVisible()) {
+    // Sample figures stay: they are not what the demo session's inbox would
+    // add up to (14 unread against its 7).
+    if (sample_ || request_.busy() || !isVisible()) {
         return;
     }
     start_refresh(false);
@@ -703,11 +693,12 @@ void DashboardPage::show_response(const QStringList& labels, const QList<double>
     response_days_ = days;
 }
 
-void DashboardPage::show_demo_charts() {
-    const QStringList labels = demo_tail(demo_days(), days_);
-    show_messages(labels, demo_tail(demo_series("inbound"), days_),
-                  demo_tail(demo_series("outbound"), days_), NO_DATA, days_);
-    show_response(labels, demo_tail(demo_series("response_hours"), days_), NO_DATA, days_);
+void DashboardPage::show_sample_charts() {
+    const reports::DailySeries& week = sample_->series;
+    const QStringList labels = sample_tail(week.labels, days_);
+    show_messages(labels, sample_tail(week.inbound, days_), sample_tail(week.outbound, days_),
+                  NO_DATA, days_);
+    show_response(labels, sample_tail(week.response_hours, days_), NO_DATA, days_);
 }
 
 void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {
@@ -756,7 +747,7 @@ void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {
 void DashboardPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     refresh_timer_->start();
-    if (!demo_mode_) {
+    if (!sample_) {
         QTimer::singleShot(0, this, &DashboardPage::refresh);
     }
 }

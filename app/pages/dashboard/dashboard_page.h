@@ -5,17 +5,19 @@
 // chosen period. The period's report, the badge counts and the number of
 // open conversations assigned to the operator come in one background task;
 // a figure that a reply does not carry keeps what it showed. It refreshes
-// when shown, every two minutes while shown and on a new period; demo mode
-// shows built-in figures and asks nothing.
+// when shown, every two minutes while shown and on a new period. With the
+// sample figures (demo mode) it shows them and asks nothing.
 
 #include "app/requests/server_request.h"
 
 #include <QJsonObject>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class AppState;
+struct SampleDashboard;
 class DonutChart;
 class GroupedBarChart;
 class KpiCard;
@@ -46,8 +48,9 @@ public:
     static const Period PERIODS[4];
 
     DashboardPage(MobileApiClient& api, AppState& state, QWidget* parent = nullptr);
+    ~DashboardPage() override;
 
-    // Dropped in demo mode, while one runs and while the page is hidden.
+    // Dropped with sample figures, while one runs and while the page is hidden.
     void refresh();
 
 Q_SIGNALS:
@@ -63,7 +66,7 @@ private:
     QWidget* build_messages_card();
     QWidget* build_analytics_row();
     QWidget* build_performance_card();
-    void add_demo_operator();
+    void add_sample_operator();
     void open_period_menu();
     // Periods other than 1, 7, 30 and 90 days, and the current one, are ignored.
     void set_period(int days);
@@ -80,9 +83,9 @@ private:
                        const QList<double>& outbound, const QString& no_data, int days);
     void show_response(const QStringList& labels, const QList<double>& hours,
                        const QString& no_data, int days);
-    // Demo figures are one sample week: its last day is today, and longer
+    // The sample figures are one week: its last day is today, and longer
     // periods have no data.
-    void show_demo_charts();
+    void show_sample_charts();
     // Once the period's refresh is over, a chart still showing no days of
     // it says so, rather than another period's figures under this title.
     void settle_charts();
@@ -96,7 +99,7 @@ private:
 
     MobileApiClient& api_;
     AppState& state_;
-    const bool demo_mode_;
+    const std::unique_ptr<const SampleDashboard> sample_;
     int days_ = 7;
     // The period whose days each chart shows; 0 while it shows none.
     int messages_days_ = 0;

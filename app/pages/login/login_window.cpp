@@ -2,7 +2,6 @@
 
 #include "app/api/mobile_api_client.h"
 #include "app/application/session_keeper.h"
-#include "app/data/demo/demo_data.h"
 #include "app/models/session.h"
 #include "app/pages/common/centered_card.h"
 #include "app/pages/login/field_frame.h"
@@ -209,6 +208,7 @@ void LoginWindow::submit() {
         email_->edit()->setFocus();
         return;
     }
+    // The demo session takes any password, an empty one too.
     if (password.isEmpty() && !demo_mode_) {
         show_error(EMPTY_PASSWORD);
         password_->edit()->setFocus();
@@ -216,11 +216,6 @@ void LoginWindow::submit() {
     }
     error_->hide();
     set_busy(true);
-
-    if (demo_mode_) {
-        finish_sign_in(DEMO_LOGIN_PAYLOAD());
-        return;
-    }
     MobileApiClient* api = &api_;
     sign_in_request_.start([api, email, password] { return api->login(email, password); },
                            [this](const QJsonObject& reply) { finish_sign_in(reply); });
@@ -233,7 +228,7 @@ void LoginWindow::finish_sign_in(const QJsonValue& value) {
     }
     QJsonObject reply = value.toObject();
     const QString token = value_text(reply.value(QStringLiteral("token")));
-    if (token.isEmpty() && !demo_mode_) {
+    if (token.isEmpty()) {
         fail_sign_in(NO_TOKEN);
         return;
     }
@@ -247,10 +242,7 @@ void LoginWindow::finish_sign_in(const QJsonValue& value) {
         return;
     }
     api_.set_token(token);
-
-    if (!demo_mode_) {
-        keeper_.keep(token, safe_int(reply.value(QStringLiteral("expires_in"))));
-    }
+    keeper_.keep(token, safe_int(reply.value(QStringLiteral("expires_in"))));
 
     const QJsonValue user_value = reply.value(QStringLiteral("user"));
     QJsonObject user = user_value.isObject() ? user_value.toObject() : QJsonObject();

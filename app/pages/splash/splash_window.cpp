@@ -2,7 +2,6 @@
 
 #include "app/api/api_error.h"
 #include "app/api/mobile_api_client.h"
-#include "app/data/demo/demo_data.h"
 #include "app/pages/common/centered_card.h"
 #include "app/readers/json_values.h"
 #include "app/secure_store/secure_token_store.h"
@@ -44,7 +43,6 @@ const QString RETRYING_STATUS = QStringLiteral("در حال تلاش مجدد ب
 
 constexpr int FIRST_CHECK_DELAY_MS = 80;
 constexpr int RETRY_DELAY_MS = 150;
-constexpr int DEMO_DELAY_MS = 350;
 constexpr int LOGO_SIZE = 96;
 
 // A box of fixed height: what it holds may be hidden without the rows
@@ -182,17 +180,7 @@ void SplashWindow::start() {
     connection_label_->setText(CONNECTING);
     connection_label_->show();
 
-    if (demo_mode_) {
-        // No request and no credential store read: the sample session stands in.
-        status_label_->setText(LOADING_DEMO);
-        QTimer::singleShot(DEMO_DELAY_MS, this, [this] {
-            checking_ = false;
-            Q_EMIT authenticated(DEMO_LOGIN_PAYLOAD(), QString::fromLatin1(DEMO_TOKEN));
-        });
-        return;
-    }
-
-    status_label_->setText(CHECKING_SERVER);
+    show_step(CHECKING_SERVER);
     MobileApiClient* api = &api_;
     ping_.start([api] { return api->ping(); },
                 [this](const QJsonObject& reply) { on_ping(reply); });
@@ -205,7 +193,7 @@ void SplashWindow::on_ping(const QJsonObject& reply) {
         route_failure(ping_.route(), std::make_exception_ptr(ApiError(INVALID_PING)));
         return;
     }
-    status_label_->setText(CHECKING_SESSION);
+    show_step(CHECKING_SESSION);
 
     // The credential store may wait on its service: read it on the pool,
     // then ask the server about what it holds.
@@ -227,6 +215,11 @@ void SplashWindow::on_ping(const QJsonObject& reply) {
             return saved;
         },
         [this](const SavedSession& saved) { on_saved_session(saved); });
+}
+
+void SplashWindow::show_step(const QString& text) {
+    // A demo run checks its own sample session, and says so throughout.
+    status_label_->setText(demo_mode_ ? LOADING_DEMO : text);
 }
 
 void SplashWindow::server_unreachable() {

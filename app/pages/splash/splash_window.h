@@ -37,8 +37,7 @@ public:
     QLabel* logo() const { return logo_; }
 
 Q_SIGNALS:
-    // The saved session is valid (the `me` reply and the token it was asked
-    // with), or demo mode is on.
+    // The saved session is valid: the `me` reply and the token it was asked with.
     void authenticated(const QJsonObject& reply, const QString& token);
     // The operator has to sign in; the message (may be empty) goes to the login window.
     void login_required(const QString& message);
@@ -55,6 +54,8 @@ private:
     };
 
     void build();
+    // The status line of a step of the check.
+    void show_step(const QString& text);
     void on_ping(const QJsonObject& reply);
     void server_unreachable();
     void on_saved_session(const SavedSession& saved);

@@ -161,7 +161,11 @@ private Q_SLOTS:
     }
 
     void sums_and_the_first_visitor() {
-        QCOMPARE(demo_unread_total(), qint64(7));
+        qint64 unread = 0;
+        for (const QJsonValue& row : DEMO_CONVERSATIONS()) {
+            unread += safe_int(row.toObject().value("unread"));
+        }
+        QCOMPARE(unread, qint64(7));
         QCOMPARE(safe_int(DEMO_LOGIN_PAYLOAD().value("total_unread")), qint64(8));
 
         const QJsonObject first = DEMO_CONVERSATIONS().at(0).toObject();

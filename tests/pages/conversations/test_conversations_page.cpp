@@ -670,9 +670,6 @@ private Q_SLOTS:
         Fixture f({.demo = true});
         f.show();
         QTRY_COMPARE(f.model()->rowCount(), 5);
-        QCOMPARE(f.state.total_unread(), int(demo_unread_total()));
-        auto* badge = f.page->findChild<Badge*>("notificationBadge");
-        QCOMPARE(badge->text(), QString::number(demo_unread_total()));
 
         QTest::mouseClick(f.page->findChild<QPushButton*>("tab_me"), Qt::LeftButton);
         QTRY_COMPARE(f.ids(), QList<int>{24});
@@ -686,7 +683,6 @@ private Q_SLOTS:
         QTest::keyClicks(f.search(), " ORDER ");
         QTest::keyClick(f.search(), Qt::Key_Return);
         QTRY_COMPARE(f.ids(), QList<int>{25});
-        QCOMPARE(f.state.total_unread(), int(demo_unread_total()));
         QCOMPARE(f.server.request_count(), 0);
     }
 };

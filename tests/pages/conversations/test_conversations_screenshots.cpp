@@ -8,6 +8,7 @@
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
 #include "app/pages/conversations/conversations_page.h"
+#include "app/readers/json_values.h"
 #include "app/state/app_state.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
@@ -129,6 +130,8 @@ private Q_SLOTS:
 
     void demo_mode() {
         Window w(true);
+        // The total the window's unread reconciliation reads from the demo session.
+        w.state.set_unread(int(safe_int(w.api->badge().value("unread"))));
         w.show();
         QTRY_COMPARE(w.model()->rowCount(), 5);
         w.save("demo_all");

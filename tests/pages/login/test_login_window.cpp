@@ -412,10 +412,11 @@ private Q_SLOTS:
 
     void demo_sign_in_needs_no_network() {
         Login l({.demo = true, .closed_server = true});
+        const SecureTokenStore operators_store(l.config, make_default_credential_backend());
         l.fill("x@", "");
         l.window.submit();
-        // No request to wait for: the sample reply stands in at once.
-        QCOMPARE(l.authenticated.count(), 1);
+        // No server to wait for: the demo session answers at once.
+        QTRY_COMPARE(l.authenticated.count(), 1);
         QJsonObject expected = DEMO_LOGIN_PAYLOAD();
         QJsonObject user = expected.value("user").toObject();
         user.insert("status", "online");
@@ -423,7 +424,9 @@ private Q_SLOTS:
         QCOMPARE(l.authenticated.at(0).at(0).toJsonObject(), expected);
         QCOMPARE(l.api.token(), std::optional<QString>(QString::fromLatin1(DEMO_TOKEN)));
         spin_event_loop(200);
-        QCOMPARE(l.store.load(), std::nullopt);
+        // The demo token is kept in the demo run's own store, not the operator's.
+        QCOMPARE(l.store.load(), std::optional<QString>(QString::fromLatin1(DEMO_TOKEN)));
+        QCOMPARE(operators_store.load(), std::nullopt);
         QCOMPARE(l.server.request_count(), 0);
         QVERIFY(l.idle());
     }

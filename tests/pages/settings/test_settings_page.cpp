@@ -447,17 +447,19 @@ private Q_SLOTS:
         QVERIFY(!f.page->findChild<QMessageBox*>());
     }
 
-    void demo_mode_applies_the_status_at_once() {
+    void demo_mode_applies_the_status() {
         Fixture f(true);
         f.state.apply_login(DEMO_LOGIN_PAYLOAD());
         f.build();
         f.page->show();
         f.choose("offline");
-        QCOMPARE(f.state.user().status, QStringLiteral("offline"));
+        QTRY_COMPARE(f.state.user().status, QStringLiteral("offline"));
         QCOMPARE(f.button()->text(), QStringLiteral("آفلاین"));
-        QVERIFY(f.button()->isEnabled());
+        QTRY_VERIFY(f.button()->isEnabled());
         QCOMPARE(f.server.request_count(), 0);
         f.choose("online");
+        QTRY_COMPARE(f.state.user().status, QStringLiteral("online"));
+        QTRY_VERIFY(f.button()->isEnabled());
         QTRY_VERIFY(layout_settled(*f.page));
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("settings/demo")).isEmpty());
     }

@@ -331,7 +331,10 @@ private Q_SLOTS:
 
     void demo_mode_needs_no_server() {
         Splash s({.demo = true, .closed_server = true});
-        s.store.save(SAVED_TOKEN);
+        // The demo run resumes its own sample session; the operator's saved
+        // session is neither used nor touched.
+        const SecureTokenStore operators_store(s.config, make_default_credential_backend());
+        operators_store.save(SAVED_TOKEN);
         QElapsedTimer clock;
         s.window.show();
         clock.start();
@@ -339,13 +342,14 @@ private Q_SLOTS:
                      QStringLiteral("در حال بارگذاری محیط آزمایشی…"));
         QTRY_COMPARE(s.authenticated.count(), 1);
         QVERIFY2(clock.elapsed() >= 340, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(s.window.status_label()->text(), QStringLiteral("در حال بارگذاری محیط آزمایشی…"));
         QCOMPARE(s.authenticated.at(0).at(0).toJsonObject(), DEMO_LOGIN_PAYLOAD());
         QCOMPARE(s.authenticated.at(0).at(1).toString(), QString::fromLatin1(DEMO_TOKEN));
         QCOMPARE(s.login_required.count(), 0);
-        QCOMPARE(s.api.token(), std::nullopt);
+        QCOMPARE(s.api.token(), std::optional<QString>(QString::fromLatin1(DEMO_TOKEN)));
         QVERIFY(!s.window.is_checking());
-        // The saved entry is neither used nor touched.
-        QCOMPARE(s.store.load(), std::optional<QString>(SAVED_TOKEN));
+        QCOMPARE(operators_store.load(), std::optional<QString>(SAVED_TOKEN));
+        remove_test_entry(operators_store);
     }
 };
 
