@@ -65,6 +65,7 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     stack_ = new QStackedWidget(root);
+    stack_->setObjectName(QStringLiteral("pageStack"));
     sidebar_ = new NavigationSidebar(root, config_.demo_mode);
     sidebar_->set_connected(true);
     row->addWidget(stack_, 1);

@@ -51,8 +51,6 @@ public:
     QWidget* page(const QString& name) const { return pages_.value(name); }
     // Every page name, in the navigation's order.
     static QStringList page_names();
-    NavigationSidebar* sidebar() const { return sidebar_; }
-    QStackedWidget* stack() const { return stack_; }
 
 Q_SIGNALS:
     void logout_requested();

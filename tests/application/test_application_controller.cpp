@@ -13,6 +13,7 @@
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
 #include "support/stdout_capture.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -103,7 +104,7 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests_for("set_status").size(), size_t(1));
         QCOMPARE(f.server.requests_for("set_status")[0].form_value("status"), QString("offline"));
         QCOMPARE(f.server.requests_for("logout").size(), size_t(1));
-        QVERIFY(f.controller->login()->error()->isHidden());
+        QVERIFY(sign_in_error(*f.controller->login())->isHidden());
         QVERIFY(!f.controller->token_store().load());
         QVERIFY(!f.controller->api().token());
         QCOMPARE(f.controller->state().token(), QString());
@@ -131,15 +132,16 @@ private Q_SLOTS:
         f.controller->start();
         QTRY_VERIFY(f.controller->login() != nullptr);
         LoginWindow* login = f.controller->login();
-        QCOMPARE(login->error()->text(), shown(QString::fromUtf8(INVALID_RESTORE_TEXT)));
+        QCOMPARE(sign_in_error(*login)->text(), shown(QString::fromUtf8(INVALID_RESTORE_TEXT)));
         QVERIFY(!f.controller->api().token());
         QVERIFY(f.controller->main_window() == nullptr);
 
         f.server.script("login", ScriptedReply::json(R"({"ok":true,"token":"tok-new",
             "user":{"id":"2abc"},"workspace":{"id":1}})"));
-        login->password()->edit()->setText(QStringLiteral("pw"));
+        password_field(*login)->edit()->setText(QStringLiteral("pw"));
         login->submit();
-        QTRY_COMPARE(login->error()->text(), shown(QString::fromUtf8(INVALID_SIGN_IN_REPLY_TEXT)));
+        QTRY_COMPARE(sign_in_error(*login)->text(),
+                     shown(QString::fromUtf8(INVALID_SIGN_IN_REPLY_TEXT)));
         spin_event_loop(200);
         QVERIFY(f.server.requests_for("set_status").empty());
         QCOMPARE(f.controller->token_store().load(), std::optional<QString>("tok-saved"));
@@ -166,7 +168,7 @@ private Q_SLOTS:
         Q_EMIT main->session_expired("expired meanwhile");
         QVERIFY(f.controller->login() == nullptr); // still signing out
         QTRY_VERIFY(f.controller->login() != nullptr);
-        QVERIFY(f.controller->login()->error()->isHidden());
+        QVERIFY(sign_in_error(*f.controller->login())->isHidden());
     }
 
     void expiry_sends_nothing_and_shows_its_text() {
@@ -176,7 +178,7 @@ private Q_SLOTS:
         f.server.clear_records();
         Q_EMIT f.controller->main_window()->session_expired(QString());
         QVERIFY(f.controller->login() != nullptr);
-        QCOMPARE(f.controller->login()->error()->text(),
+        QCOMPARE(sign_in_error(*f.controller->login())->text(),
                  shown(QString::fromUtf8(SESSION_EXPIRED_TEXT)));
         QVERIFY(!f.controller->token_store().load());
         QVERIFY(f.server.requests_for("set_status").empty());
@@ -290,7 +292,7 @@ private Q_SLOTS:
             f.server.script("login", ScriptedReply::json(login_reply(3, 17)));
             f.server.script("set_status",
                             ScriptedReply::json("{\"ok\":true,\"status\":\"online\"}"));
-            f.controller->login()->password()->edit()->setText(QStringLiteral("pw"));
+            password_field(*f.controller->login())->edit()->setText(QStringLiteral("pw"));
             f.controller->login()->submit();
             QTRY_VERIFY(f.controller->main_window() != nullptr);
             QCOMPARE(f.controller->state().user().status, QStringLiteral("online"));
@@ -322,7 +324,7 @@ private Q_SLOTS:
         f.sign_in();
         f.controller->logout();
         QTRY_VERIFY(f.controller->login() != nullptr);
-        QVERIFY(f.controller->login()->error()->isHidden());
+        QVERIFY(sign_in_error(*f.controller->login())->isHidden());
         QCOMPARE(operators_store.load().value_or(QString()), QString("kept-token"));
         QVERIFY(f.server.requests().empty());
         operators_store.clear();
@@ -339,7 +341,7 @@ private Q_SLOTS:
         Q_EMIT replaced->session_expired(QStringLiteral("late"));
         Q_EMIT replaced->logout_requested();
         QCOMPARE(f.controller->login(), login);
-        QVERIFY(login->error()->isHidden());
+        QVERIFY(sign_in_error(*login)->isHidden());
         spin_event_loop(100);
         QVERIFY(f.server.requests_for("logout").empty());
     }

@@ -24,6 +24,7 @@
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
 #include "support/stdout_capture.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -128,12 +129,12 @@ struct Fixture {
     }
 
     NavButton* conversations_button() const {
-        return window->sidebar()->button(QStringLiteral("conversations"));
+        return sidebar(*window)->button(QStringLiteral("conversations"));
     }
     Badge* badge() const { return conversations_button()->findChild<Badge*>("navBadge"); }
-    QMenu* account_menu() const { return window->sidebar()->findChild<QMenu*>("accountMenu"); }
+    QMenu* account_menu() const { return sidebar(*window)->findChild<QMenu*>("accountMenu"); }
     ConnectionStatusCard* card() const {
-        return window->sidebar()->findChild<ConnectionStatusCard*>("connectionStatusCard");
+        return sidebar(*window)->findChild<ConnectionStatusCard*>("connectionStatusCard");
     }
     ConversationsPage* conversations_page() const {
         return qobject_cast<ConversationsPage*>(window->page(QStringLiteral("conversations")));
@@ -227,7 +228,7 @@ private Q_SLOTS:
                                 "contacts",      "dashboard", "settings"};
         QCOMPARE(f.window->page_names(), order);
         // Only the inbox comes with the window; a page is built when first shown.
-        QCOMPARE(f.window->stack()->count(), 1);
+        QCOMPARE(page_stack(*f.window)->count(), 1);
         for (const QString& other : order) {
             QCOMPARE(f.window->page(other) != nullptr, other == QStringLiteral("conversations"));
         }
@@ -236,26 +237,26 @@ private Q_SLOTS:
         f.window->show_page(name);
         QWidget* shown_page = f.window->page(name);
         QVERIFY(shown_page);
-        QCOMPARE(f.window->stack()->currentWidget(), shown_page);
+        QCOMPARE(page_stack(*f.window)->currentWidget(), shown_page);
         for (const NavDestination& entry : NavigationSidebar::DESTINATIONS) {
             const QString destination = QString::fromUtf8(entry.destination);
-            QCOMPARE(f.window->sidebar()->button(destination)->is_selected(),
+            QCOMPARE(sidebar(*f.window)->button(destination)->is_selected(),
                      destination == highlight);
         }
 
         // An unknown name changes neither the page nor the highlight.
         f.window->show_page(QStringLiteral("inbox"));
         QCOMPARE(f.window->current_page_name(), name);
-        QVERIFY(f.window->sidebar()->button(highlight)->is_selected());
+        QVERIFY(sidebar(*f.window)->button(highlight)->is_selected());
 
         // Built in any order, the pages stand in the navigation's order, each built once.
         for (auto it = order.crbegin(); it != order.crend(); ++it) {
             f.window->show_page(*it);
         }
         QCOMPARE(f.window->page(name), shown_page);
-        QCOMPARE(f.window->stack()->count(), order.size());
+        QCOMPARE(page_stack(*f.window)->count(), order.size());
         for (int i = 0; i < order.size(); ++i) {
-            QCOMPARE(f.window->stack()->widget(i), f.window->page(order.at(i)));
+            QCOMPARE(page_stack(*f.window)->widget(i), f.window->page(order.at(i)));
         }
     }
 
@@ -268,9 +269,9 @@ private Q_SLOTS:
         QCOMPARE(root->objectName(), QStringLiteral("appRoot"));
         f.show();
         // The navigation column ends at the window's right edge.
-        const QRect sidebar = f.window->sidebar()->geometry();
-        QCOMPARE(sidebar.right(), root->width() - 1);
-        QCOMPARE(f.window->stack()->geometry().left(), 0);
+        const QRect column = sidebar(*f.window)->geometry();
+        QCOMPARE(column.right(), root->width() - 1);
+        QCOMPARE(page_stack(*f.window)->geometry().left(), 0);
         QVERIFY(f.card()->is_connected());
     }
 
@@ -314,9 +315,9 @@ private Q_SLOTS:
         Q_EMIT f.chat_page()->back_requested();
         QCOMPARE(f.window->current_page_name(), QStringLiteral("conversations"));
 
-        Q_EMIT f.window->sidebar()->navigate(QStringLiteral("dashboard"));
+        Q_EMIT sidebar(*f.window)->navigate(QStringLiteral("dashboard"));
         QCOMPARE(f.window->current_page_name(), QStringLiteral("dashboard"));
-        Q_EMIT f.window->sidebar()->sign_out();
+        Q_EMIT sidebar(*f.window)->sign_out();
         QCOMPARE(logout.count(), 1);
     }
 
@@ -361,7 +362,7 @@ private Q_SLOTS:
 
     void account_follows_the_session() {
         Fixture f({.demo_mode = true});
-        AccountFooter* footer = f.window->sidebar()->findChild<AccountFooter*>("accountFooter");
+        AccountFooter* footer = sidebar(*f.window)->findChild<AccountFooter*>("accountFooter");
         QCOMPARE(footer->findChild<QLabel*>("footerName")->text(),
                  shown(QStringLiteral("Nima Farahani")));
         QCOMPARE(footer->findChild<QLabel*>("footerRole")->text(),
@@ -680,7 +681,7 @@ private Q_SLOTS:
         f.server.script(QStringLiteral("badge"), badge_reply(4));
         window.show();
         QTRY_COMPARE(f.state.total_unread(), 4);
-        QCOMPARE(window.sidebar()->button("conversations")->findChild<Badge*>("navBadge")->text(),
+        QCOMPARE(sidebar(window)->button("conversations")->findChild<Badge*>("navBadge")->text(),
                  QStringLiteral("4"));
     }
 
@@ -840,7 +841,7 @@ private Q_SLOTS:
         auto* button = settings->findChild<QPushButton*>(QStringLiteral("statusButton"));
         QVERIFY(button->isEnabled());
 
-        f.window->sidebar()
+        sidebar(*f.window)
             ->findChild<QMenu*>(QStringLiteral("accountMenu"))
             ->actions()
             .at(1)
@@ -973,7 +974,7 @@ private Q_SLOTS:
         Fixture f({.signin_total = 0, .sync_enabled = true});
         f.server.script(QStringLiteral("badge"), std::vector{badge_reply(0), badge_reply(2)});
         f.show();
-        QWidget* quiet = f.window->sidebar()->findChild<QWidget*>(QStringLiteral("footerQuiet"));
+        QWidget* quiet = sidebar(*f.window)->findChild<QWidget*>(QStringLiteral("footerQuiet"));
         QVERIFY(quiet);
         QVERIFY(!quiet->isVisible());
         f.window->notification_settings().set_do_not_disturb(true);

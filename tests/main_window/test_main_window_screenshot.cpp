@@ -12,6 +12,7 @@
 #include "app/widgets/navigation/navigation_sidebar.h"
 #include "support/isolation.h"
 #include "support/screenshots.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QImage>
@@ -67,12 +68,12 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        NavigationSidebar* sidebar = window.sidebar();
-        QCOMPARE(sidebar->button("conversations")->findChild<Badge*>("navBadge")->text(),
+        NavigationSidebar* navigation = sidebar(window);
+        QCOMPARE(navigation->button("conversations")->findChild<Badge*>("navBadge")->text(),
                  QString::number(state.total_unread()));
         // Nothing of the navigation column is cut off: every label gets the
         // width its text asks for.
-        const QList<QLabel*> labels = sidebar->findChildren<QLabel*>();
+        const QList<QLabel*> labels = navigation->findChildren<QLabel*>();
         for (QLabel* text : labels) {
             if (text->isVisible() && !text->text().isEmpty()) {
                 QVERIFY2(text->width() >= text->minimumSizeHint().width(),
@@ -100,7 +101,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        auto* footer = window.sidebar()->findChild<AccountFooter*>(QStringLiteral("accountFooter"));
+        auto* footer = sidebar(window)->findChild<AccountFooter*>(QStringLiteral("accountFooter"));
         QWidget* quiet = footer->findChild<QWidget*>(QStringLiteral("footerQuiet"));
         QVERIFY(quiet->isVisible());
         QVERIFY(footer->rect().contains(quiet->geometry()));

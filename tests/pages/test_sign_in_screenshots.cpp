@@ -13,6 +13,7 @@
 #include "support/memory_credential_backend.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -65,7 +66,7 @@ private Q_SLOTS:
         connecting.show();
         QVERIFY(QTest::qWaitForWindowExposed(&connecting));
         QTRY_VERIFY(connecting.is_checking());
-        QVERIFY(connecting.progress()->isVisible());
+        QVERIFY(check_progress(connecting)->isVisible());
         save_window_screenshot(connecting, QStringLiteral("splash_connecting"));
         // The ping uses the client: let it end before the client goes.
         QTRY_VERIFY(!connecting.is_checking());
@@ -75,7 +76,7 @@ private Q_SLOTS:
         MobileApiClient offline_api(closed);
         SplashWindow failed(offline_api, store, nullptr, closed);
         failed.show();
-        QTRY_VERIFY(failed.retry()->isVisible());
+        QTRY_VERIFY(retry_button(failed)->isVisible());
         save_window_screenshot(failed, QStringLiteral("splash_retry"));
     }
 
@@ -87,15 +88,15 @@ private Q_SLOTS:
         LoginWindow window(api, keeper, QString(), nullptr, config);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        expect_icon_font(window.password()->eye_button());
-        expect_icon_font(window.email()->icon_label());
-        QCOMPARE(window.email()->edit()->layoutDirection(), Qt::LeftToRight);
+        expect_icon_font(eye_button(*password_field(window)));
+        expect_icon_font(field_icon(*email_field(window)));
+        QCOMPARE(email_field(window)->edit()->layoutDirection(), Qt::LeftToRight);
         // The field captions sit at the right edge of the fields on screen.
         int captions = 0;
         for (QLabel* caption : window.findChildren<QLabel*>()) {
             if (caption->property("role").toString() == QStringLiteral("caption")) {
                 ++captions;
-                const QWidget* field = window.email();
+                const QWidget* field = email_field(window);
                 QCOMPARE(caption->mapTo(&window, QPoint(caption->width(), 0)).x(),
                          field->mapTo(&window, QPoint(field->width(), 0)).x());
             }
@@ -103,13 +104,13 @@ private Q_SLOTS:
         QCOMPARE(captions, 2);
         save_window_screenshot(window, QStringLiteral("login_empty"));
 
-        window.password()->edit()->setText(QString());
+        password_field(window)->edit()->setText(QString());
         window.submit();
-        QVERIFY(window.error()->isVisible());
+        QVERIFY(sign_in_error(window)->isVisible());
         save_window_screenshot(window, QStringLiteral("login_error"));
 
-        window.password()->edit()->setText(QStringLiteral("secret"));
-        window.password()->eye_button()->click();
+        password_field(window)->edit()->setText(QStringLiteral("secret"));
+        eye_button(*password_field(window))->click();
         save_window_screenshot(window, QStringLiteral("login_password_shown"));
 
         bool seen = false;
@@ -121,7 +122,7 @@ private Q_SLOTS:
             seen = true;
             box->button(QMessageBox::Ok)->click();
         });
-        window.forgot_button()->click();
+        forgot_button(window)->click();
         QTRY_VERIFY(seen);
     }
 

@@ -36,6 +36,7 @@ FieldFrame::FieldFrame(const QString& icon_name, bool password, QWidget* parent)
 
     const QString icon_fonts = icon_font_family_css(u'\'');
     icon_ = new QLabel(GLYPHS.value(icon_name), this);
+    icon_->setObjectName(QStringLiteral("fieldIcon"));
     icon_->setStyleSheet(QStringLiteral("border:0; background:transparent; color:#64748B; "
                                         "font-family:%1; font-size:16px;")
                              .arg(icon_fonts));
@@ -53,6 +54,7 @@ FieldFrame::FieldFrame(const QString& icon_name, bool password, QWidget* parent)
 
     if (password_) {
         eye_button_ = new QToolButton(this);
+        eye_button_->setObjectName(QStringLiteral("eyeButton"));
         eye_button_->setCheckable(true);
         eye_button_->setText(GLYPHS.value(QStringLiteral("eye")));
         eye_button_->setToolTip(SHOW_PASSWORD);

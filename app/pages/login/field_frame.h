@@ -19,10 +19,6 @@ public:
     explicit FieldFrame(const QString& icon_name, bool password = false, QWidget* parent = nullptr);
 
     QLineEdit* edit() const { return edit_; }
-    // Null for frames that are not password frames.
-    QToolButton* eye_button() const { return eye_button_; }
-    bool password() const { return password_; }
-    QLabel* icon_label() const { return icon_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

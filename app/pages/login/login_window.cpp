@@ -131,6 +131,7 @@ void LoginWindow::build(const QString& message) {
 
     column->addWidget(caption(EMAIL_CAPTION, panel), 0, RIGHT_EDGE);
     email_ = new FieldFrame(QStringLiteral("mail"), false, panel);
+    email_->setObjectName(QStringLiteral("emailField"));
     QLineEdit* email_edit = email_->edit();
     email_edit->setLayoutDirection(Qt::LeftToRight);
     email_edit->setAlignment(Qt::AlignLeft);
@@ -141,6 +142,7 @@ void LoginWindow::build(const QString& message) {
 
     column->addWidget(caption(PASSWORD_CAPTION, panel), 0, RIGHT_EDGE);
     password_ = new FieldFrame(QStringLiteral("lock"), true, panel);
+    password_->setObjectName(QStringLiteral("passwordField"));
     QLineEdit* password_edit = password_->edit();
     password_edit->setLayoutDirection(Qt::RightToLeft);
     password_edit->setAlignment(RIGHT_EDGE);
@@ -151,12 +153,14 @@ void LoginWindow::build(const QString& message) {
     auto* forgot_row = new QHBoxLayout;
     forgot_row->addStretch();
     forgot_ = new QPushButton(FORGOT, panel);
+    forgot_->setObjectName(QStringLiteral("forgotButton"));
     forgot_->setProperty("variant", QStringLiteral("text"));
     forgot_->setCursor(Qt::PointingHandCursor);
     forgot_row->addWidget(forgot_);
     column->addLayout(forgot_row);
 
     error_ = label(message, QStringLiteral("danger"), panel, true);
+    error_->setObjectName(QStringLiteral("signInError"));
     error_->setStyleSheet(QStringLiteral("background:#FFF5F5; color:%1; border:1px solid #FECACA; "
                                          "border-radius:8px; padding:9px;")
                               .arg(QString::fromLatin1(DANGER)));
@@ -164,6 +168,7 @@ void LoginWindow::build(const QString& message) {
     column->addWidget(error_);
 
     sign_in_ = new QPushButton(panel);
+    sign_in_->setObjectName(QStringLiteral("signInButton"));
     sign_in_->setProperty("variant", QStringLiteral("primary"));
     sign_in_->setMinimumHeight(48);
     sign_in_->setCursor(Qt::PointingHandCursor);

@@ -30,11 +30,6 @@ public:
                 QWidget* parent = nullptr, const AppConfig& config = CONFIG);
     ~LoginWindow() override;
 
-    FieldFrame* email() const { return email_; }
-    FieldFrame* password() const { return password_; }
-    QLabel* error() const { return error_; }
-    QPushButton* sign_in() const { return sign_in_; }
-    QPushButton* forgot_button() const { return forgot_; }
     bool is_busy() const { return busy_; }
 
     // Both texts are fixed: nothing is remembered between windows.

@@ -96,6 +96,7 @@ void SplashWindow::build() {
     column->setAlignment(Qt::AlignTop);
 
     logo_ = new QLabel(card);
+    logo_->setObjectName(QStringLiteral("splashLogo"));
     logo_->setFixedSize(LOGO_SIZE, LOGO_SIZE);
     logo_->setAlignment(Qt::AlignCenter);
     logo_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
@@ -127,11 +128,13 @@ void SplashWindow::build() {
     auto* connection_box = new QVBoxLayout;
     QWidget* connection_slot = fixed_slot(22, connection_box);
     connection_label_ = label(CONNECTING, QStringLiteral("muted"));
+    connection_label_->setObjectName(QStringLiteral("connectionLabel"));
     connection_label_->setAlignment(Qt::AlignCenter);
     connection_box->addWidget(connection_label_);
     feedback_layout->addWidget(connection_slot);
 
     status_label_ = label(FIRST_STATUS, QStringLiteral("muted"), feedback, true);
+    status_label_->setObjectName(QStringLiteral("statusLabel"));
     status_label_->setFixedHeight(42);
     status_label_->setAlignment(Qt::AlignCenter);
     feedback_layout->addWidget(status_label_);
@@ -139,6 +142,7 @@ void SplashWindow::build() {
     auto* progress_box = new QVBoxLayout;
     QWidget* progress_slot = fixed_slot(7, progress_box, QMargins(0, 1, 0, 1));
     progress_ = new QProgressBar;
+    progress_->setObjectName(QStringLiteral("checkProgress"));
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setFixedHeight(5);
@@ -151,6 +155,7 @@ void SplashWindow::build() {
     auto* retry_box = new QHBoxLayout;
     QWidget* retry_slot = fixed_slot(42, retry_box);
     retry_ = new QPushButton(RETRY);
+    retry_->setObjectName(QStringLiteral("retryButton"));
     retry_->setFixedHeight(38);
     retry_->setProperty("variant", QStringLiteral("secondary"));
     retry_->setCursor(Qt::PointingHandCursor);

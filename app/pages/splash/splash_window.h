@@ -30,11 +30,6 @@ public:
     void start();
 
     bool is_checking() const { return checking_; }
-    QLabel* connection_label() const { return connection_label_; }
-    QLabel* status_label() const { return status_label_; }
-    QProgressBar* progress() const { return progress_; }
-    QPushButton* retry() const { return retry_; }
-    QLabel* logo() const { return logo_; }
 
 Q_SIGNALS:
     // The saved session is valid: the `me` reply and the token it was asked with.

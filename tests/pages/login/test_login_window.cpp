@@ -15,6 +15,7 @@
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
 #include "support/stdout_capture.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -78,14 +79,14 @@ struct Login {
         remove_test_entry(store);
     }
 
-    QLineEdit* email() const { return window.email()->edit(); }
-    QLineEdit* password() const { return window.password()->edit(); }
+    QLineEdit* email() const { return email_field(window)->edit(); }
+    QLineEdit* password() const { return password_field(window)->edit(); }
     void fill(const QString& email_text, const QString& password_text) {
         email()->setText(email_text);
         password()->setText(password_text);
     }
     bool idle() const {
-        return !window.is_busy() && window.sign_in()->isEnabled() && email()->isEnabled() &&
+        return !window.is_busy() && sign_in_button(window)->isEnabled() && email()->isEnabled() &&
                password()->isEnabled();
     }
     QString sign_in_text() const { return QStringLiteral("ورود    ") + GLYPHS.value("send"); }
@@ -113,12 +114,13 @@ private Q_SLOTS:
         QCOMPARE(l.password()->echoMode(), QLineEdit::Password);
         QCOMPARE(l.password()->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(l.password()->placeholderText(), QStringLiteral("رمز عبور"));
-        QCOMPARE(l.window.email()->eye_button(), nullptr);
-        QVERIFY(l.window.password()->eye_button() != nullptr);
-        QVERIFY(!l.window.error()->isVisibleTo(&l.window));
-        QCOMPARE(l.window.sign_in()->text(), l.sign_in_text());
-        QCOMPARE(l.window.sign_in()->property("variant").toString(), QStringLiteral("primary"));
-        QCOMPARE(l.window.forgot_button()->text(),
+        QCOMPARE(eye_button(*email_field(l.window)), nullptr);
+        QVERIFY(eye_button(*password_field(l.window)) != nullptr);
+        QVERIFY(!sign_in_error(l.window)->isVisibleTo(&l.window));
+        QCOMPARE(sign_in_button(l.window)->text(), l.sign_in_text());
+        QCOMPARE(sign_in_button(l.window)->property("variant").toString(),
+                 QStringLiteral("primary"));
+        QCOMPARE(forgot_button(l.window)->text(),
                  QStringLiteral("رمز عبور را فراموش کرده‌اید؟"));
     }
 
@@ -132,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(card->width(), 500);
         l.fill(QString(), QString());
         l.window.submit();
-        QTRY_VERIFY(l.window.error()->isVisible());
+        QTRY_VERIFY(sign_in_error(l.window)->isVisible());
         QCOMPARE(card->width(), 500);
         l.window.resize(l.window.minimumSize());
         QTRY_COMPARE(l.window.width(), 820);
@@ -201,14 +203,14 @@ private Q_SLOTS:
         Login l;
         l.show();
         const auto x_of = [&](QWidget* w) { return w->mapTo(&l.window, QPoint()).x(); };
-        FieldFrame* password = l.window.password();
-        QVERIFY(x_of(password->icon_label()) > x_of(password->edit()));
-        QVERIFY(x_of(password->edit()) > x_of(password->eye_button()));
+        FieldFrame* password = password_field(l.window);
+        QVERIFY(x_of(field_icon(*password)) > x_of(password->edit()));
+        QVERIFY(x_of(password->edit()) > x_of(eye_button(*password)));
         // The icon side keeps its 12 px inside the border either way.
-        QCOMPARE(password->contentsRect().right() - password->icon_label()->geometry().right(), 12);
-        FieldFrame* email = l.window.email();
-        QVERIFY(x_of(email->icon_label()) < x_of(email->edit()));
-        QCOMPARE(email->icon_label()->geometry().left() - email->contentsRect().left(), 12);
+        QCOMPARE(password->contentsRect().right() - field_icon(*password)->geometry().right(), 12);
+        FieldFrame* email = email_field(l.window);
+        QVERIFY(x_of(field_icon(*email)) < x_of(email->edit()));
+        QCOMPARE(field_icon(*email)->geometry().left() - email->contentsRect().left(), 12);
         QCOMPARE(email->edit()->layoutDirection(), Qt::LeftToRight);
     }
 
@@ -242,9 +244,9 @@ private Q_SLOTS:
         l.show();
         l.fill(email, password);
         (email_focused ? l.password() : l.email())->setFocus();
-        QTest::mouseClick(l.window.sign_in(), Qt::LeftButton);
-        QCOMPARE(l.window.error()->text(), shown(error));
-        QVERIFY(l.window.error()->isVisible());
+        QTest::mouseClick(sign_in_button(l.window), Qt::LeftButton);
+        QCOMPARE(sign_in_error(l.window)->text(), shown(error));
+        QVERIFY(sign_in_error(l.window)->isVisible());
         QTRY_VERIFY((email_focused ? l.email() : l.password())->hasFocus());
         QVERIFY(l.idle());
         spin_event_loop(100);
@@ -268,7 +270,7 @@ private Q_SLOTS:
         Login l;
         l.server.script("login", ScriptedReply::json(login_reply("tok-real-77")));
         l.fill("op@varzano.example", "secret");
-        l.window.sign_in()->click();
+        sign_in_button(l.window)->click();
         QTRY_COMPARE(l.authenticated.count(), 1);
         const QJsonObject reply = l.authenticated.at(0).at(0).toJsonObject();
         QCOMPARE(reply.value("token").toString(), QStringLiteral("tok-real-77"));
@@ -347,11 +349,11 @@ private Q_SLOTS:
         l.server.script("login", reply);
         l.fill("op@varzano.example", "pw");
         l.window.submit();
-        QTRY_VERIFY(l.window.error()->isVisibleTo(&l.window));
-        QCOMPARE(l.window.error()->text(), ::shown(shown));
-        QCOMPARE(l.window.error()->textFormat(), Qt::PlainText);
+        QTRY_VERIFY(sign_in_error(l.window)->isVisibleTo(&l.window));
+        QCOMPARE(sign_in_error(l.window)->text(), ::shown(shown));
+        QCOMPARE(sign_in_error(l.window)->textFormat(), Qt::PlainText);
         QVERIFY(l.idle());
-        QCOMPARE(l.window.sign_in()->text(), l.sign_in_text());
+        QCOMPARE(sign_in_button(l.window)->text(), l.sign_in_text());
         QCOMPARE(l.email()->text(), QStringLiteral("op@varzano.example"));
         QCOMPARE(l.password()->text(), QStringLiteral("pw"));
         QCOMPARE(l.authenticated.count(), 0);
@@ -372,12 +374,12 @@ private Q_SLOTS:
         l.fill("a@b", "pw");
         QTest::keyClick(l.password(), Qt::Key_Return);
         QVERIFY(l.window.is_busy());
-        QCOMPARE(l.window.sign_in()->text(), SIGNING_IN);
-        QVERIFY(!l.window.sign_in()->isEnabled());
+        QCOMPARE(sign_in_button(l.window)->text(), SIGNING_IN);
+        QVERIFY(!sign_in_button(l.window)->isEnabled());
         QVERIFY(!l.email()->isEnabled());
         QVERIFY(!l.password()->isEnabled());
         QTest::keyClick(l.password(), Qt::Key_Return);
-        QTest::mouseClick(l.window.sign_in(), Qt::LeftButton);
+        QTest::mouseClick(sign_in_button(l.window), Qt::LeftButton);
         QTRY_COMPARE(l.authenticated.count(), 1);
         spin_event_loop(200);
         QCOMPARE(l.server.requests_for("login").size(), size_t(1));
@@ -399,14 +401,14 @@ private Q_SLOTS:
         const QString why = QStringLiteral("نشست شما منقضی شده است. لطفاً دوباره وارد شوید.");
         Login l({.message = why});
         l.show();
-        QVERIFY(l.window.error()->isVisible());
-        QCOMPARE(l.window.error()->text(), shown(why));
+        QVERIFY(sign_in_error(l.window)->isVisible());
+        QCOMPARE(sign_in_error(l.window)->text(), shown(why));
         ScriptedReply slow = ScriptedReply::json(login_reply("tok-m"));
         slow.delay_ms = 300;
         l.server.script("login", slow);
         l.fill("a@b", "pw");
         l.window.submit();
-        QVERIFY(!l.window.error()->isVisible());
+        QVERIFY(!sign_in_error(l.window)->isVisible());
         QTRY_COMPARE(l.authenticated.count(), 1);
     }
 
@@ -443,17 +445,17 @@ private Q_SLOTS:
                                         "credential storage is unavailable.\n"));
         QTRY_VERIFY(out.text().contains("Could not set operator status to online: busy\n"));
         QVERIFY(!out.text().contains("tok-b"));
-        QVERIFY(!l.window.error()->isVisibleTo(&l.window));
+        QVERIFY(!sign_in_error(l.window)->isVisibleTo(&l.window));
     }
 
     void eye_button_toggles_what_is_shown() {
         FieldFrame frame(QStringLiteral("lock"), true);
-        QToolButton* eye = frame.eye_button();
+        QToolButton* eye = eye_button(frame);
         QVERIFY(eye->isCheckable());
         QCOMPARE(eye->text(), GLYPHS.value("eye"));
         QCOMPARE(eye->toolTip(), SHOW_PASSWORD);
         QCOMPARE(eye->accessibleName(), SHOW_PASSWORD);
-        QCOMPARE(frame.icon_label()->text(), GLYPHS.value("lock"));
+        QCOMPARE(field_icon(frame)->text(), GLYPHS.value("lock"));
 
         eye->click();
         QCOMPARE(frame.edit()->echoMode(), QLineEdit::Normal);
@@ -478,13 +480,13 @@ private Q_SLOTS:
         };
         const auto resting = std::pair{QColor(BORDER), QColor(Qt::white)};
         const auto focused = std::pair{QColor(PRIMARY), QColor(PRIMARY)};
-        QCOMPARE(border(l.window.email()), resting);
+        QCOMPARE(border(email_field(l.window)), resting);
         l.show();
         l.email()->setFocus();
-        QTRY_COMPARE(border(l.window.email()), focused);
+        QTRY_COMPARE(border(email_field(l.window)), focused);
         l.password()->setFocus();
-        QTRY_COMPARE(border(l.window.password()), focused);
-        QCOMPARE(border(l.window.email()), resting);
+        QTRY_COMPARE(border(password_field(l.window)), focused);
+        QCOMPARE(border(email_field(l.window)), resting);
     }
 
     void ctrl_l_goes_to_the_email_field() {
@@ -499,7 +501,7 @@ private Q_SLOTS:
     void forgotten_password_only_explains() {
         Login l;
         l.show();
-        l.window.forgot_button()->click();
+        forgot_button(l.window)->click();
         auto* box = l.window.findChild<QMessageBox*>(QStringLiteral("messageBox"));
         QVERIFY(box != nullptr);
         QTRY_VERIFY(box->isVisible());

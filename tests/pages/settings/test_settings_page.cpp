@@ -20,6 +20,7 @@
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
+#include "support/window_parts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -267,7 +268,7 @@ private Q_SLOTS:
         QCOMPARE(f.state.user().status, shown);
         QCOMPARE(button->text(),
                  shown == "online" ? QStringLiteral("آنلاین") : QStringLiteral("آفلاین"));
-        QCOMPARE(window.sidebar()
+        QCOMPARE(sidebar(window)
                      ->findChild<AccountFooter*>()
                      ->findChild<Avatar*>("footerAvatar")
                      ->online(),

@@ -11,6 +11,7 @@
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
 #include "support/stdout_capture.h"
+#include "support/window_parts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,7 +93,7 @@ struct Splash {
 
     int outcomes() const { return int(authenticated.count() + login_required.count()); }
     bool retry_offered() const {
-        return window.retry()->isVisible() && window.retry()->isEnabled();
+        return retry_button(window)->isVisible() && retry_button(window)->isEnabled();
     }
 };
 
@@ -107,18 +108,19 @@ private Q_SLOTS:
         QCOMPARE(s.window.size(), QSize(800, 560));
         QCOMPARE(s.window.minimumSize(), QSize(700, 500));
         QCOMPARE(s.window.centralWidget()->objectName(), QStringLiteral("pageRoot"));
-        QCOMPARE(s.window.logo()->size(), QSize(96, 96));
+        QCOMPARE(splash_logo(s.window)->size(), QSize(96, 96));
         // The logo's tile is the brand blue, around a white bubble.
-        const QImage logo = s.window.logo()->pixmap().toImage();
+        const QImage logo = splash_logo(s.window)->pixmap().toImage();
         QCOMPARE(logo.pixelColor(48, 8), QColor(PRIMARY));
         QCOMPARE(logo.pixelColor(48, 60), QColor(SURFACE));
-        QCOMPARE(s.window.connection_label()->text(), shown(QStringLiteral("در حال اتصال…")));
-        QCOMPARE(s.window.status_label()->text(),
+        QCOMPARE(connection_label(s.window)->text(), shown(QStringLiteral("در حال اتصال…")));
+        QCOMPARE(status_label(s.window)->text(),
                  shown(QStringLiteral("در حال برقراری ارتباط با سرور ...")));
-        QCOMPARE(s.window.progress()->maximum(), 0);
-        QVERIFY(!s.window.progress()->isTextVisible());
-        QCOMPARE(s.window.retry()->text(), RETRY);
-        QCOMPARE(s.window.retry()->property("variant").toString(), QStringLiteral("secondary"));
+        QCOMPARE(check_progress(s.window)->maximum(), 0);
+        QVERIFY(!check_progress(s.window)->isTextVisible());
+        QCOMPARE(retry_button(s.window)->text(), RETRY);
+        QCOMPARE(retry_button(s.window)->property("variant").toString(),
+                 QStringLiteral("secondary"));
         // Nothing starts before the window is shown, queued work included.
         QCoreApplication::processEvents();
         QCOMPARE(s.server.request_count(), 0);
@@ -127,12 +129,12 @@ private Q_SLOTS:
         s.window.show();
         QTRY_VERIFY(s.retry_offered());
         // The hidden rows keep their height, so nothing below them moves.
-        QCOMPARE(s.window.connection_label()->parentWidget()->height(), 22);
-        QCOMPARE(s.window.progress()->parentWidget()->height(), 7);
-        QCOMPARE(s.window.retry()->parentWidget()->height(), 42);
-        QCOMPARE(s.window.status_label()->height(), 42);
-        QVERIFY(!s.window.progress()->isVisible());
-        QVERIFY(!s.window.connection_label()->isVisible());
+        QCOMPARE(connection_label(s.window)->parentWidget()->height(), 22);
+        QCOMPARE(check_progress(s.window)->parentWidget()->height(), 7);
+        QCOMPARE(retry_button(s.window)->parentWidget()->height(), 42);
+        QCOMPARE(status_label(s.window)->height(), 42);
+        QVERIFY(!check_progress(s.window)->isVisible());
+        QVERIFY(!connection_label(s.window)->isVisible());
     }
 
     void no_saved_token_asks_for_sign_in() {
@@ -145,8 +147,8 @@ private Q_SLOTS:
         QCOMPARE(s.server.requests_for("me").size(), size_t(0));
         QCOMPARE(s.api.token(), std::nullopt);
         QVERIFY(!s.window.is_checking());
-        QVERIFY(!s.window.progress()->isVisible());
-        QVERIFY(!s.window.retry()->isVisible());
+        QVERIFY(!check_progress(s.window)->isVisible());
+        QVERIFY(!retry_button(s.window)->isVisible());
     }
 
     void saved_token_and_good_me_restore_the_session() {
@@ -167,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(me.front().header("authorization"), "Bearer " + SAVED_TOKEN);
         QCOMPARE(s.api.token(), std::optional<QString>(SAVED_TOKEN));
         QCOMPARE(s.server.requests_for("set_status").size(), size_t(0));
-        QVERIFY(!s.window.progress()->isVisible());
-        QVERIFY(!s.window.connection_label()->isVisible());
+        QVERIFY(!check_progress(s.window)->isVisible());
+        QVERIFY(!connection_label(s.window)->isVisible());
     }
 
     // What `me` says about the saved token decides whether it stays stored.
@@ -203,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(s.authenticated.count(), 0);
         QCOMPARE(s.store.load(), kept ? std::optional<QString>(SAVED_TOKEN) : std::nullopt);
         QCOMPARE(s.api.token(), std::nullopt);
-        QVERIFY(!s.window.retry()->isVisible());
+        QVERIFY(!retry_button(s.window)->isVisible());
     }
 
     void me_server_error_offers_retry_and_keeps_the_token() {
@@ -213,9 +215,9 @@ private Q_SLOTS:
         s.server.script("me", ScriptedReply::json(R"({"ok":false,"error":"db down"})", 500));
         s.window.show();
         QTRY_VERIFY(s.retry_offered());
-        QCOMPARE(s.window.status_label()->text(),
+        QCOMPARE(status_label(s.window)->text(),
                  QStringLiteral("بررسی نشست ذخیره‌شده انجام نشد."));
-        QCOMPARE(s.window.retry()->text(), RETRY);
+        QCOMPARE(retry_button(s.window)->text(), RETRY);
         QCOMPARE(s.outcomes(), 0);
         QCOMPARE(s.store.load(), std::optional<QString>(SAVED_TOKEN));
         QCOMPARE(s.api.token(), std::optional<QString>(SAVED_TOKEN));
@@ -224,7 +226,7 @@ private Q_SLOTS:
 
         // A retry starts again from ping and now gets through.
         s.server.script("me", ScriptedReply::json(ME_REPLY));
-        s.window.retry()->click();
+        retry_button(s.window)->click();
         QTRY_COMPARE(s.authenticated.count(), 1);
         QCOMPARE(s.server.requests_for("ping").size(), size_t(2));
         QCOMPARE(s.server.requests_for("me").size(), size_t(2));
@@ -256,10 +258,10 @@ private Q_SLOTS:
         s.server.script("ping", ping);
         s.window.show();
         QTRY_VERIFY(s.retry_offered());
-        QCOMPARE(s.window.status_label()->text(), UNREACHABLE);
-        QCOMPARE(s.window.retry()->text(), RETRY);
-        QVERIFY(!s.window.progress()->isVisible());
-        QVERIFY(!s.window.connection_label()->isVisible());
+        QCOMPARE(status_label(s.window)->text(), UNREACHABLE);
+        QCOMPARE(retry_button(s.window)->text(), RETRY);
+        QVERIFY(!check_progress(s.window)->isVisible());
+        QVERIFY(!connection_label(s.window)->isVisible());
         QVERIFY(!s.window.is_checking());
         QCOMPARE(s.outcomes(), 0);
         // The saved session is not even looked at.
@@ -289,7 +291,7 @@ private Q_SLOTS:
         QCOMPARE(s.login_required.at(0).at(0).toString(),
                  QStringLiteral("Secure credential storage is unavailable."));
         QCOMPARE(s.server.requests_for("me").size(), size_t(0));
-        QVERIFY(!s.window.progress()->isVisible());
+        QVERIFY(!check_progress(s.window)->isVisible());
     }
 
     void only_the_first_show_starts_a_check() {
@@ -313,16 +315,16 @@ private Q_SLOTS:
         s.window.show();
         QTRY_VERIFY(s.retry_offered());
 
-        s.window.retry()->click();
+        retry_button(s.window)->click();
         // The new state is on screen before the check starts.
-        QCOMPARE(s.window.retry()->text(), QStringLiteral("در حال تلاش…"));
-        QVERIFY(!s.window.retry()->isEnabled());
-        QCOMPARE(s.window.status_label()->text(), QStringLiteral("در حال تلاش مجدد برای اتصال…"));
-        QVERIFY(s.window.progress()->isVisible());
-        QVERIFY(s.window.connection_label()->isVisible());
-        QCOMPARE(s.window.connection_label()->text(), QStringLiteral("در حال اتصال…"));
-        s.window.retry()->click();
-        QMetaObject::invokeMethod(s.window.retry(), "clicked");
+        QCOMPARE(retry_button(s.window)->text(), QStringLiteral("در حال تلاش…"));
+        QVERIFY(!retry_button(s.window)->isEnabled());
+        QCOMPARE(status_label(s.window)->text(), QStringLiteral("در حال تلاش مجدد برای اتصال…"));
+        QVERIFY(check_progress(s.window)->isVisible());
+        QVERIFY(connection_label(s.window)->isVisible());
+        QCOMPARE(connection_label(s.window)->text(), QStringLiteral("در حال اتصال…"));
+        retry_button(s.window)->click();
+        QMetaObject::invokeMethod(retry_button(s.window), "clicked");
         QTRY_COMPARE(s.login_required.count(), 1);
         spin_event_loop(300);
         QCOMPARE(s.server.requests_for("ping").size(), size_t(2));
@@ -338,11 +340,11 @@ private Q_SLOTS:
         QElapsedTimer clock;
         s.window.show();
         clock.start();
-        QTRY_COMPARE(s.window.status_label()->text(),
+        QTRY_COMPARE(status_label(s.window)->text(),
                      QStringLiteral("در حال بارگذاری محیط آزمایشی…"));
         QTRY_COMPARE(s.authenticated.count(), 1);
         QVERIFY2(clock.elapsed() >= 340, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(s.window.status_label()->text(), QStringLiteral("در حال بارگذاری محیط آزمایشی…"));
+        QCOMPARE(status_label(s.window)->text(), QStringLiteral("در حال بارگذاری محیط آزمایشی…"));
         QCOMPARE(s.authenticated.at(0).at(0).toJsonObject(), DEMO_LOGIN_PAYLOAD());
         QCOMPARE(s.authenticated.at(0).at(1).toString(), QString::fromLatin1(DEMO_TOKEN));
         QCOMPARE(s.login_required.count(), 0);
