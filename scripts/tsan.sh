@@ -36,8 +36,12 @@ reports="$BUILD_DIR/reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 # The scripted server forks openssl for its certificate while threads run.
+# A longer history than the default keeps the stack of the earlier access
+# a report names: without it, memory a Qt thread frees long after the main
+# thread last wrote it is reported with that write's stack lost, and such a
+# report cannot be told to be Qt's.
 export TSAN_OPTIONS="suppressions=$ROOT/tests/support/tsan.supp log_path=$reports/tsan exitcode=0 \
-die_after_fork=0 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+die_after_fork=0 second_deadlock_stack=1 history_size=4 ${TSAN_OPTIONS:-}"
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" || status=1
 
