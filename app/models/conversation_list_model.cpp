@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <utility>
 
-ConversationListModel::ConversationListModel(const AppConfig& config, QObject* parent)
+ConversationListModel::ConversationListModel(Presenter presenter, QObject* parent)
     : QAbstractListModel(parent)
-    , config_(config) {}
+    , presenter_(std::move(presenter)) {}
 
 int ConversationListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
@@ -25,7 +25,7 @@ QVariant ConversationListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return row.title;
     case Qt::AccessibleTextRole:
-        return row.accessible_text();
+        return presenter_.accessible_text(row);
     case RecordRole:
         return record(index.row());
     default:
@@ -87,7 +87,7 @@ QStringList ConversationListModel::apply(const QJsonArray& records, const QStrin
 
     QStringList wanted;
     auto read = [&](Row& row) {
-        row.content = read_conversation_row(row.record, server_now_, config_);
+        row.content = presenter_.read(row.record, server_now_);
         if (!row.content.avatar_url.isEmpty()) {
             wanted << row.content.avatar_url;
         }
@@ -185,13 +185,13 @@ QStringList ConversationListModel::apply(const QJsonArray& records, const QStrin
         if (row.record != record) {
             const ConversationRowContent before = row.content;
             row.record = record;
-            row.content = read_conversation_row(row.record, server_now_, config_);
+            row.content = presenter_.read(row.record, server_now_);
             if (row.content.avatar_url != before.avatar_url && !row.content.avatar_url.isEmpty()) {
                 wanted << row.content.avatar_url;
             }
             changed = row.content != before;
         } else if (times_may_change) {
-            QString time = read_conversation_row(row.record, server_now_, config_).time;
+            QString time = presenter_.read(row.record, server_now_).time;
             changed = time != row.content.time;
             row.content.time = std::move(time);
         }

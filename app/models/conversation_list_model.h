@@ -6,9 +6,6 @@
 // only its row, and rows that stay keep their place in the view (its
 // scroll position, hover and keyboard focus) whatever moved around them.
 
-#include "app/config.h"
-#include "app/models/conversation_row_content.h"
-
 #include <QAbstractListModel>
 #include <QDate>
 #include <QJsonArray>
@@ -16,7 +13,33 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+
+// What one inbox row shows of a conversation record, worded as the row
+// shows it: read once, when the record arrives or changes, so painting a
+// row reads nothing of the JSON.
+struct ConversationRowContent {
+    QString channel;     // the channel badge's key
+    QString avatar_name; // decides the avatar's initials and colour
+    QString avatar_url;  // absolute picture address, or empty
+    bool online = false;
+    QString title;
+    QString phone;
+    QString preview;
+    QString bot_text;
+    bool bot_soft_blue = false; // else the amber badge
+    QString assignee;           // with its caption
+    QString inbox;              // with its caption
+    QString priority_text;      // empty for none
+    QString priority_colour;
+    bool priority_dot = false;
+    QString time;
+    qint64 unread = 0;
+    QString reference;
+
+    bool operator==(const ConversationRowContent&) const = default;
+};
 
 class ConversationListModel : public QAbstractListModel {
     Q_OBJECT
@@ -26,7 +49,16 @@ public:
         RecordRole = Qt::UserRole + 1,
     };
 
-    explicit ConversationListModel(const AppConfig& config = CONFIG, QObject* parent = nullptr);
+    // The wording of the rows, which belongs to the page that shows them.
+    struct Presenter {
+        // A record as its row, with the reply's `now` (empty when it had none).
+        std::function<ConversationRowContent(const QJsonObject& record, const QString& server_now)>
+            read;
+        // Every text of a row in reading order, for assistive technology.
+        std::function<QString(const ConversationRowContent& row)> accessible_text;
+    };
+
+    explicit ConversationListModel(Presenter presenter, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -54,7 +86,7 @@ private:
 
     std::optional<QDate> server_date() const;
 
-    const AppConfig& config_;
+    const Presenter presenter_;
     QList<Row> rows_;
     QString server_now_;
 };

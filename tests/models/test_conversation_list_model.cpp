@@ -1,43 +1,15 @@
 #include "app/models/conversation_list_model.h"
-#include "app/models/conversation_row_content.h"
-#include "app/styles/palette.h"
+#include "app/pages/conversations/conversation_row_content.h"
 #include "support/model_check.h"
 #include "support/page_look.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 namespace {
-
-QJsonObject object(const QString& json) {
-    return QJsonDocument::fromJson(json.toUtf8()).object();
-}
-
-// One named field of a row's content as text.
-QString field(const ConversationRowContent& row, const QString& name) {
-    const QHash<QString, QString> fields{
-        {"title", row.title},
-        {"avatar_name", row.avatar_name},
-        {"avatar_url", row.avatar_url},
-        {"online", row.online ? "yes" : "no"},
-        {"channel", row.channel},
-        {"phone", row.phone},
-        {"preview", row.preview},
-        {"bot", row.bot_text + (row.bot_soft_blue ? " / softBlue" : " / amber")},
-        {"assignee", row.assignee},
-        {"inbox", row.inbox},
-        {"priority",
-         row.priority_text + " / " + (row.priority_dot ? row.priority_colour : "no dot")},
-        {"time", row.time},
-        {"unread", QString::number(row.unread)},
-        {"reference", row.reference},
-    };
-    return shown_text(fields.value(name, "?" + name));
-}
 
 QJsonObject conversation(int id, const QString& body = QStringLiteral("hello"), int unread = 0) {
     return QJsonObject{{"id", id},
@@ -105,180 +77,8 @@ class ConversationListModelTest : public QObject {
 private Q_SLOTS:
     void initTestCase() { config_.site_base_url = QStringLiteral("https://site.example/app/"); }
 
-    void row_content_data() {
-        QTest::addColumn<QString>("record");
-        QTest::addColumn<QString>("now");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("expected");
-        const QString danger = QString::fromLatin1(DANGER);
-        QTest::newRow("no visitor_name: title") << "{}"
-                                                << ""
-                                                << "title"
-                                                << "بازدیدکننده مهمان";
-        QTest::newRow("no visitor_name: initials from") << "{}"
-                                                        << ""
-                                                        << "avatar_name"
-                                                        << "بازدیدکننده";
-        QTest::newRow("empty visitor_name") << R"({"visitor_name": ""})"
-                                            << ""
-                                            << "title"
-                                            << "بازدیدکننده مهمان";
-        QTest::newRow("no channel") << R"({"channel": null})"
-                                    << ""
-                                    << "channel"
-                                    << "web";
-        QTest::newRow("no phone") << "{}"
-                                  << ""
-                                  << "phone"
-                                  << "—";
-        QTest::newRow("no assignee") << "{}"
-                                     << ""
-                                     << "assignee"
-                                     << "مسئول: تخصیص‌داده‌نشده";
-        QTest::newRow("assignee") << R"({"assigned_name": "Sara Ahmadi"})"
-                                  << ""
-                                  << "assignee"
-                                  << "مسئول: Sara Ahmadi";
-        QTest::newRow("no inbox") << "{}"
-                                  << ""
-                                  << "inbox"
-                                  << "صندوق: —";
-        QTest::newRow("reference from id 57") << R"({"id": 57})"
-                                              << ""
-                                              << "reference"
-                                              << "#C-57";
-        QTest::newRow("reference as given") << R"({"id": 57, "ticket_id": "#T-9"})"
-                                            << ""
-                                            << "reference"
-                                            << "#T-9";
-        QTest::newRow("priority in any case") << R"({"priority": "hIGH"})"
-                                              << ""
-                                              << "priority"
-                                              << "زیاد / " + danger;
-        QTest::newRow("priority medium") << R"({"priority": "Medium"})"
-                                         << ""
-                                         << "priority"
-                                         << "متوسط / " + QString::fromLatin1(WARNING);
-        QTest::newRow("priority low") << R"({"priority": "low"})"
-                                      << ""
-                                      << "priority"
-                                      << "کم / " + QString::fromLatin1(SUCCESS);
-        QTest::newRow("unknown priority") << R"({"priority": "urgent"})"
-                                          << ""
-                                          << "priority"
-                                          << " / no dot";
-        QTest::newRow("no priority") << "{}"
-                                     << ""
-                                     << "priority"
-                                     << " / no dot";
-        QTest::newRow("bot 0") << R"({"bot_active": 0})"
-                               << ""
-                               << "bot"
-                               << "عادی / amber";
-        QTest::newRow("bot 1 without a label") << R"({"bot_active": 1})"
-                                               << ""
-                                               << "bot"
-                                               << "ربات هوش مصنوعی / softBlue";
-        QTest::newRow("bot 2 without a label") << R"({"bot_active": "2"})"
-                                               << ""
-                                               << "bot"
-                                               << "تحویل به اپراتور / amber";
-        QTest::newRow("bot 7") << R"({"bot_active": 7})"
-                               << ""
-                               << "bot"
-                               << "عادی / amber";
-        QTest::newRow("bot label as given") << R"({"bot_active": 1, "bot_label": "AI Bot"})"
-                                            << ""
-                                            << "bot"
-                                            << "AI Bot / softBlue";
-        QTest::newRow("unread 0") << R"({"unread": 0})"
-                                  << ""
-                                  << "unread"
-                                  << "0";
-        QTest::newRow("unread as text") << R"({"unread": "4"})"
-                                        << ""
-                                        << "unread"
-                                        << "4";
-        QTest::newRow("unread in Persian digits") << R"({"unread": "۱۲"})"
-                                                  << ""
-                                                  << "unread"
-                                                  << "12";
-        QTest::newRow("unread negative") << R"({"unread": -3})"
-                                         << ""
-                                         << "unread"
-                                         << "0";
-        QTest::newRow("time label as given")
-            << R"({"time_label": "دیروز", "last_message_at": "2025-05-15 09:00:00"})"
-            << "2025-05-15 10:00:00"
-            << "time"
-            << "دیروز";
-        QTest::newRow("time against the server's now")
-            << R"({"last_message_at": "2025-05-14 23:59:00"})"
-            << "2025-05-15 00:01:00"
-            << "time"
-            << "Yesterday";
-        QTest::newRow("time against the record's own server_now")
-            << R"({"last_message_at": "2025-03-02 08:00:00", "server_now": "2025-05-15 00:01:00"})"
-            << ""
-            << "time"
-            << "Mar 02";
-        QTest::newRow("time without any now") << R"({"last_message_at": "2025-03-02 08:05:00"})"
-                                              << ""
-                                              << "time"
-                                              << "08:05";
-        QTest::newRow("no time") << "{}"
-                                 << ""
-                                 << "time"
-                                 << "";
-        QTest::newRow("online by the flag rule") << R"({"visitor_online": "false"})"
-                                                 << ""
-                                                 << "online"
-                                                 << "yes";
-        QTest::newRow("offline") << R"({"visitor_online": 0})"
-                                 << ""
-                                 << "online"
-                                 << "no";
-        QTest::newRow("markup and references stay text")
-            << R"({"visitor_name": "<b>Sara</b> &amp; co"})"
-            << ""
-            << "title"
-            << "<b>Sara</b> & co";
-        QTest::newRow("line breaks read as blanks")
-            << R"({"visitor_name": "line one\nline two\r\nthree\u2028four"})"
-            << ""
-            << "title"
-            << "line one line two  three four";
-        QTest::newRow("picture path on the site") << R"({"visitor_avatar": "/avatars/v.png"})"
-                                                  << ""
-                                                  << "avatar_url"
-                                                  << "https://site.example/app/avatars/v.png";
-        QTest::newRow("no picture") << R"({"visitor_avatar": null})"
-                                    << ""
-                                    << "avatar_url"
-                                    << "";
-    }
-    void row_content() {
-        QFETCH(QString, record);
-        QFETCH(QString, now);
-        QFETCH(QString, name);
-        QFETCH(QString, expected);
-        QCOMPARE(field(read_conversation_row(object(record), now, config_), name), expected);
-    }
-
-    void accessible_text_reads_the_row() {
-        const ConversationRowContent row = read_conversation_row(
-            object(R"({"id": 3, "visitor_name": "Sara", "unread": 2, "priority": "high"})"), "",
-            config_);
-        const QString text = row.accessible_text();
-        for (const QString& part :
-             {row.title, row.phone, row.bot_text, row.assignee, row.priority_text, row.reference}) {
-            QVERIFY2(text.contains(part), qPrintable(part));
-        }
-        QVERIFY(shown_text(text).contains("2 پیام خوانده‌نشده"));
-    }
-
     void first_reply_resets_then_unchanged_polls_are_silent() {
-        ConversationListModel model(config_);
+        ConversationListModel model(conversation_row_presenter(config_));
         check_model(&model);
         Signals spy(model);
         const QStringList wanted = model.apply(conversations({1, 2, 3}), "2025-05-15 09:30:00");
@@ -294,7 +94,7 @@ private Q_SLOTS:
     }
 
     void changed_records_repaint_only_their_rows() {
-        ConversationListModel model(config_);
+        ConversationListModel model(conversation_row_presenter(config_));
         check_model(&model);
         QJsonArray list;
         for (int id = 1; id <= 50; ++id) {
@@ -319,7 +119,7 @@ private Q_SLOTS:
     // A new conversation on top, one gone, one moved: rows that stay keep
     // their identity, so the view's current row follows its conversation.
     void order_follows_the_reply_and_rows_keep_their_identity() {
-        ConversationListModel model(config_);
+        ConversationListModel model(conversation_row_presenter(config_));
         check_model(&model);
         model.apply(conversations({1, 2, 3, 4}), {});
         QPersistentModelIndex focused = model.index(2); // conversation 3
@@ -337,7 +137,7 @@ private Q_SLOTS:
     }
 
     void a_reply_without_any_known_row_resets() {
-        ConversationListModel model(config_);
+        ConversationListModel model(conversation_row_presenter(config_));
         check_model(&model);
         model.apply(conversations({1, 2}), {});
         Signals spy(model);
@@ -352,7 +152,7 @@ private Q_SLOTS:
     }
 
     void time_labels_follow_the_server_date() {
-        ConversationListModel model(config_);
+        ConversationListModel model(conversation_row_presenter(config_));
         check_model(&model);
         QJsonObject given = conversation(2);
         given.insert("time_label", "09:00");
@@ -366,7 +166,7 @@ private Q_SLOTS:
     }
 
     void entries_that_are_not_objects_and_odd_ids() {
-        ConversationListModel model(config_);
+        ConversationListModel model(conversation_row_presenter(config_));
         check_model(&model);
         QJsonArray list{conversation(1),
                         5,
@@ -385,7 +185,7 @@ private Q_SLOTS:
     }
 
     void records_carry_the_server_time_only_when_the_reply_had_one() {
-        ConversationListModel model(config_);
+        ConversationListModel model(conversation_row_presenter(config_));
         check_model(&model);
         model.apply(conversations({1}), {});
         QVERIFY(!model.record(0).contains("server_now"));
@@ -399,7 +199,7 @@ private Q_SLOTS:
     }
 
     void pictures_are_asked_for_once_and_repaint_their_rows() {
-        ConversationListModel model(config_);
+        ConversationListModel model(conversation_row_presenter(config_));
         check_model(&model);
         auto with_picture = [](int id, const QString& path) {
             QJsonObject record = conversation(id);

@@ -6,7 +6,7 @@
 // dots), so the painted list looks like one; a row costs no widgets, which
 // keeps rebuilding fifty rows every few seconds cheap.
 
-#include "app/models/conversation_row_content.h"
+#include "app/models/conversation_list_model.h"
 
 #include <QFont>
 #include <QPixmap>

@@ -4,6 +4,7 @@
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
 #include "app/pages/conversations/conversation_row.h"
+#include "app/pages/conversations/conversation_row_content.h"
 #include "app/pages/conversations/conversation_tabs.h"
 #include "app/pages/conversations/conversation_texts.h"
 #include "app/pages/conversations/notification_button.h"
@@ -104,7 +105,7 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
     banner_->hide();
     layout->addWidget(banner_);
 
-    model_ = new ConversationListModel(config_, this);
+    model_ = new ConversationListModel(conversation_row_presenter(config_), this);
     list_ = new ConversationListView(this);
     list_->setModel(model_);
     connect(list_, &ConversationListView::row_clicked, this, [this](const QModelIndex& index) {

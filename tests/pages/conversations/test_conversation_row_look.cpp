@@ -2,8 +2,8 @@
 // laid out as the card is designed: each part must stand where the widget
 // stands, and both are rendered side by side for the eye.
 
-#include "app/models/conversation_row_content.h"
 #include "app/pages/conversations/conversation_row.h"
+#include "app/pages/conversations/conversation_row_content.h"
 #include "app/styles/palette.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/badge.h"

@@ -1,4 +1,4 @@
-#include "app/models/conversation_row_content.h"
+#include "app/pages/conversations/conversation_row_content.h"
 
 #include "app/pages/conversations/conversation_texts.h"
 #include "app/readers/json_values.h"
@@ -111,15 +111,22 @@ ConversationRowContent read_conversation_row(const QJsonObject& record, const QS
     return row;
 }
 
-QString ConversationRowContent::accessible_text() const {
-    QStringList parts{title, phone, preview, bot_text, assignee, inbox};
-    if (!priority_text.isEmpty()) {
-        parts << priority_text;
+QString conversation_row_accessible_text(const ConversationRowContent& row) {
+    QStringList parts{row.title, row.phone, row.preview, row.bot_text, row.assignee, row.inbox};
+    if (!row.priority_text.isEmpty()) {
+        parts << row.priority_text;
     }
-    parts << time;
-    if (unread != 0) {
-        parts << QString::number(unread) + QLatin1Char(' ') + texts::UNREAD_MESSAGES;
+    parts << row.time;
+    if (row.unread != 0) {
+        parts << QString::number(row.unread) + QLatin1Char(' ') + texts::UNREAD_MESSAGES;
     }
-    parts << reference;
+    parts << row.reference;
     return parts.join(QStringLiteral("، "));
+}
+
+ConversationListModel::Presenter conversation_row_presenter(const AppConfig& config) {
+    return {[&config](const QJsonObject& record, const QString& server_now) {
+                return read_conversation_row(record, server_now, config);
+            },
+            &conversation_row_accessible_text};
 }
