@@ -1,8 +1,9 @@
 #include "app/notifications/desktop_notifier.h"
 
+#include "app/styles/tray_menu_look.h"
+
 #include <QAction>
 #include <QMenu>
-#include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
@@ -18,13 +19,6 @@ const QString TOTAL_UNREAD = QStringLiteral(" — مجموع خوانده‌نش
 const QString NEW_FROM = QStringLiteral("پیام‌های جدید از ");
 const QString CONVERSATIONS_TAIL = QStringLiteral(" گفتگو");
 const QString ELLIPSIS = QStringLiteral("…");
-
-const QString MENU_QSS = QStringLiteral(
-    "QMenu#varzanoTrayMenu { background-color:#FFFFFF; color:#0F172A; border:1px solid #E5EAF2;"
-    " border-radius:8px; padding:6px; }"
-    "QMenu#varzanoTrayMenu::item { background-color:transparent; color:#0F172A; min-width:145px;"
-    " padding:9px 18px 9px 28px; border-radius:6px; }"
-    "QMenu#varzanoTrayMenu::item:selected { background-color:#0B5EF7; color:#FFFFFF; }");
 
 } // namespace
 
@@ -57,15 +51,7 @@ void DesktopNotifier::build_menu() {
         // Keeps the native menu style from taking over.
         menu_->setStyle(menu_style_.get());
     }
-    QPalette palette = menu_->palette();
-    palette.setColor(QPalette::Window, QColor(QStringLiteral("#FFFFFF")));
-    palette.setColor(QPalette::Base, QColor(QStringLiteral("#FFFFFF")));
-    palette.setColor(QPalette::Text, QColor(QStringLiteral("#0F172A")));
-    palette.setColor(QPalette::WindowText, QColor(QStringLiteral("#0F172A")));
-    palette.setColor(QPalette::Highlight, QColor(QStringLiteral("#0B5EF7")));
-    palette.setColor(QPalette::HighlightedText, QColor(QStringLiteral("#FFFFFF")));
-    menu_->setPalette(palette);
-    menu_->setStyleSheet(MENU_QSS);
+    apply_tray_menu_look(*menu_);
 
     show_action_ = menu_->addAction(SHOW_IN_FULL);
     exit_action_ = menu_->addAction(EXIT);

@@ -24,10 +24,8 @@ QString icon_font_family_css(QChar quote) {
     return quoted.join(QStringLiteral(", "));
 }
 
-QString text_and_glyph_font_family_css() {
-    QString family = QGuiApplication::font().family();
-    family.remove(u'\'');
-    QStringList families{u'\'' + family + u'\''};
+QString glyph_font_family_css() {
+    QStringList families;
     for (const QString& icon_family : icon_font_families()) {
         // A symbol font of letters: it would draw the text, not the glyph.
         if (icon_family != QStringLiteral("Segoe UI Symbol")) {

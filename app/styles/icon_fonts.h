@@ -17,10 +17,9 @@ QStringList icon_font_families();
 // (`quote` is the quotation mark to use).
 QString icon_font_family_css(QChar quote = u'"');
 
-// A style sheet font-family value for text with glyphs in it: the
-// application font's family first (apostrophes removed) for the letters, then
-// the icon fonts for the glyphs, each in single quotes.
-QString text_and_glyph_font_family_css();
+// The icon fonts that draw glyphs amid text, as a style sheet font-family
+// value in single quotes: they follow the text's family in a list.
+QString glyph_font_family_css();
 
 // A font that draws GLYPHS: the icon families in order, at `pixel_size`.
 QFont icon_font(int pixel_size = 16);

@@ -1,15 +1,85 @@
 #pragma once
 
 // The client's named colours. Painted widgets use them directly; the
-// application style sheet is built from them.
+// application style sheet is built from them. No other file spells a colour.
+
+// Brand and text.
 inline constexpr char PRIMARY[] = "#0B5EF7";
+inline constexpr char PRIMARY_HOVER[] = "#0756E7";
+inline constexpr char PRIMARY_PRESSED[] = "#064BCB";
+inline constexpr char PRIMARY_DISABLED[] = "#9BBCFB";
 inline constexpr char PRIMARY_DARK[] = "#1744C7";
+inline constexpr char PRIMARY_SOFT[] = "#EAF1FF";  // selected entries, soft-blue badges
+inline constexpr char PRIMARY_TINT[] = "#EEF4FF";  // menu and list selection, chip hover
+inline constexpr char PRIMARY_LIGHT[] = "#BFD1FF"; // chip hover border, waveform bars
+inline constexpr char PRIMARY_MID[] = "#8FB0FF";
+inline constexpr char ON_PRIMARY[] = "#FFFFFF";      // text and marks on coloured fills
+inline constexpr char ON_PRIMARY_SOFT[] = "#DCE7FF"; // secondary text on PRIMARY
+// Lines and fills over PRIMARY, as #AARRGGBB.
+inline constexpr char ON_PRIMARY_LINE[] = "#47FFFFFF";
+inline constexpr char ON_PRIMARY_FILL[] = "#24FFFFFF";
+inline constexpr char PRIMARY_FOCUS[] = "#960B5EF7"; // focus ring of a painted item
 inline constexpr char TEXT[] = "#0F172A";
 inline constexpr char MUTED[] = "#64748B";
+inline constexpr char FAINT[] = "#94A3B8"; // disabled entries, offline, no priority
+inline constexpr char TOOLTIP[] = "#111827";
+
+// Surfaces and lines.
 inline constexpr char BACKGROUND[] = "#F6F8FC";
 inline constexpr char SURFACE[] = "#FFFFFF";
+inline constexpr char SURFACE_SOFT[] = "#FAFBFE";
+inline constexpr char SURFACE_HOVER[] = "#F8FAFC";
+inline constexpr char SURFACE_SUNKEN[] = "#F1F5F9"; // disabled inputs, grey chips
+inline constexpr char ROW_HOVER[] = "#FBFDFF";
+inline constexpr char ROW_HOVER_BORDER[] = "#C9D8F4";
+inline constexpr char BUTTON_HOVER[] = "#EFF4FF";
+inline constexpr char BUTTON_PRESSED[] = "#E3ECFF";
 inline constexpr char BORDER[] = "#E5EAF2";
+inline constexpr char BORDER_HOVER[] = "#C7D2E3";
+inline constexpr char TRACK[] = "#CBD5E1"; // scroll bar handle, switch off
+inline constexpr char CHART_TRACK[] = "#E5E7EB";
+inline constexpr char PILL[] = "#EEF2F6"; // date and system pills
+inline constexpr char PLACEHOLDER_BORDER[] = "#D6E1F5";
+
+// States.
 inline constexpr char SUCCESS[] = "#16A34A";
 inline constexpr char WARNING[] = "#F59E0B";
 inline constexpr char DANGER[] = "#EF4444";
 inline constexpr char INFO[] = "#2563EB";
+inline constexpr char DANGER_DARK[] = "#DC2626";
+inline constexpr char DANGER_SOFT[] = "#FFF5F5"; // error banners and cards
+inline constexpr char DANGER_SOFT_BORDER[] = "#FECACA";
+inline constexpr char DANGER_TINT[] = "#FEF2F2";
+inline constexpr char DANGER_LIGHT[] = "#FCA5A5";
+inline constexpr char DANGER_TRACK[] = "#FEE2E2";
+inline constexpr char DANGER_PILL[] = "#FFF1F2";
+inline constexpr char SUCCESS_PILL[] = "#ECFDF3";
+inline constexpr char CONNECTED[] = "#3A9E66";
+inline constexpr char DISCONNECTED[] = "#FA003F";
+
+// Internal notes.
+inline constexpr char NOTE_BACKGROUND[] = "#FFF8E7";
+inline constexpr char NOTE_BORDER[] = "#F7C65A";
+inline constexpr char NOTE_SURFACE[] = "#FFFDF7";
+inline constexpr char NOTE_GLYPH[] = "#D97706";
+
+// Soft grounds and their inks: badges, tags, avatars, channels.
+inline constexpr char GREEN_SOFT[] = "#DCFCE7";
+inline constexpr char GREEN_INK[] = "#15803D";
+inline constexpr char AMBER_SOFT[] = "#FEF3C7";
+inline constexpr char AMBER_INK[] = "#B45309";
+inline constexpr char BLUE_SOFT[] = "#DBEAFE";
+inline constexpr char BLUE_INK[] = "#1D4ED8";
+inline constexpr char PINK_SOFT[] = "#FCE7F3";
+inline constexpr char PINK_INK[] = "#BE185D";
+inline constexpr char VIOLET_SOFT[] = "#EDE9FE";
+inline constexpr char VIOLET_INK[] = "#6D28D9";
+inline constexpr char INDIGO_SOFT[] = "#E0E7FF";
+inline constexpr char INDIGO_INK[] = "#3730A3";
+inline constexpr char GREY_SOFT[] = "#E2E8F0";
+inline constexpr char GREY_INK[] = "#475569";
+inline constexpr char WHATSAPP_SOFT[] = "#E8F8EE";
+inline constexpr char TELEGRAM_SOFT[] = "#E6F4FB";
+inline constexpr char TELEGRAM_INK[] = "#087EB6";
+inline constexpr char EMAIL_SOFT[] = "#EEF2FF";
+inline constexpr char EMAIL_INK[] = "#4338CA";

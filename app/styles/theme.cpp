@@ -1,24 +1,18 @@
 #include "app/styles/theme.h"
 
 #include "app/styles/icon_fonts.h"
-
-#include <QStringList>
+#include "app/styles/part_rules.h"
+#include "app/styles/style_rules.h"
 
 namespace {
 
-QString c(const char* colour) {
-    return QString::fromLatin1(colour);
-}
+using style_rules::c;
+using style_rules::rule;
 
-QString rule(const QString& selector, const QStringList& declarations) {
-    return selector + QStringLiteral(" { ") + declarations.join(QStringLiteral("; ")) +
-           QStringLiteral("; }\n");
-}
-
-QString build_stylesheet() {
+QString base_rules() {
     QString s;
-    const QString font_list = QStringLiteral("\"") + QString::fromLatin1(FONT_TOKEN) +
-                              QStringLiteral("\", \"Tahoma\", \"Segoe UI\"");
+    const QString font_list =
+        QStringLiteral("\"") + c(FONT_TOKEN) + QStringLiteral("\", \"Tahoma\", \"Segoe UI\"");
 
     // Base and surfaces.
     s += rule(QStringLiteral("*"), {QStringLiteral("font-family: ") + font_list,
@@ -27,8 +21,8 @@ QString build_stylesheet() {
               {"background: " + c(BACKGROUND)});
     s += rule(QStringLiteral("QWidget#whiteSurface, QFrame#whiteSurface"),
               {"background: " + c(SURFACE)});
-    s += rule(QStringLiteral("QToolTip"), {"background: #111827", "color: white", "border: 0",
-                                           "padding: 6px 8px", "border-radius: 6px"});
+    s += rule(QStringLiteral("QToolTip"), {"background: " + c(TOOLTIP), "color: " + c(ON_PRIMARY),
+                                           "border: 0", "padding: 6px 8px", "border-radius: 6px"});
 
     // Label roles.
     struct Role {
@@ -44,7 +38,7 @@ QString build_stylesheet() {
         {"caption", "12px", nullptr, MUTED},   {"brand", nullptr, "600", PRIMARY},
         {"danger", nullptr, "600", DANGER},    {"success", nullptr, "600", SUCCESS},
         {"warning", nullptr, "600", WARNING},  {"kpiValue", "30px", "700", TEXT},
-        {"heroName", "24px", "650", TEXT},
+        {"heroName", "24px", "650", TEXT},     {"typing", "13px", nullptr, MUTED},
     };
     for (const Role& r : roles) {
         QStringList d;
@@ -57,17 +51,23 @@ QString build_stylesheet() {
         d << QStringLiteral("color: ") + c(r.colour);
         s += rule(QStringLiteral("QLabel[role=\"%1\"]").arg(c(r.name)), d);
     }
+    // The line that tells the visitor is typing, under the timeline.
+    s +=
+        rule(QStringLiteral("QLabel[role=\"typing\"]"), {"padding: 2px 8px", "font-style: italic"});
 
     // Frames.
     s += rule(
         QStringLiteral("QFrame[card=\"true\"]"),
         {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 11px"});
     s += rule(QStringLiteral("QFrame[softCard=\"true\"]"),
-              {"background: #FAFBFE", "border: 1px solid " + c(BORDER), "border-radius: 10px"});
+              {"background: " + c(SURFACE_SOFT), "border: 1px solid " + c(BORDER),
+               "border-radius: 10px"});
     s += rule(QStringLiteral("QFrame[noteCard=\"true\"]"),
-              {"background: #FFF8E7", "border: 1px solid #F7C65A", "border-radius: 10px"});
+              {"background: " + c(NOTE_BACKGROUND), "border: 1px solid " + c(NOTE_BORDER),
+               "border-radius: 10px"});
     s += rule(QStringLiteral("QFrame[errorCard=\"true\"]"),
-              {"background: #FFF5F5", "border: 1px solid #FECACA", "border-radius: 9px"});
+              {"background: " + c(DANGER_SOFT), "border: 1px solid " + c(DANGER_SOFT_BORDER),
+               "border-radius: 9px"});
     s += rule(QStringLiteral("QFrame#divider"),
               {"background: " + c(BORDER), "border: 0", "min-height: 1px", "max-height: 1px"});
 
@@ -75,43 +75,48 @@ QString build_stylesheet() {
     s += rule(QStringLiteral("QLineEdit, QTextEdit, QPlainTextEdit, QComboBox"),
               {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 8px",
                "padding: 9px 11px", "selection-background-color: " + c(PRIMARY),
-               "selection-color: white"});
+               "selection-color: " + c(ON_PRIMARY)});
     s += rule(
         QStringLiteral("QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QComboBox:hover"),
-        {"border-color: #C7D2E3"});
+        {"border-color: " + c(BORDER_HOVER)});
     s += rule(
         QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus"),
         {"border: 2px solid " + c(PRIMARY), "padding: 8px 10px"});
     s += rule(QStringLiteral("QLineEdit:disabled, QTextEdit:disabled, QComboBox:disabled"),
-              {"background: #F1F5F9", "color: #94A3B8"});
+              {"background: " + c(SURFACE_SUNKEN), "color: " + c(FAINT)});
 
     // Buttons.
     s += rule(QStringLiteral("QPushButton, QToolButton"),
               {"border-radius: 8px", "padding: 8px 13px", "border: 1px solid transparent",
                "background: transparent"});
-    s += rule(QStringLiteral("QPushButton:hover, QToolButton:hover"), {"background: #EFF4FF"});
-    s += rule(QStringLiteral("QPushButton:pressed, QToolButton:pressed"), {"background: #E3ECFF"});
+    s += rule(QStringLiteral("QPushButton:hover, QToolButton:hover"),
+              {"background: " + c(BUTTON_HOVER)});
+    s += rule(QStringLiteral("QPushButton:pressed, QToolButton:pressed"),
+              {"background: " + c(BUTTON_PRESSED)});
     s += rule(QStringLiteral("QPushButton:focus, QToolButton:focus"),
               {"border: 1px solid " + c(PRIMARY)});
     const auto variant = [](const char* name, const char* state = "") {
         return QStringLiteral("QPushButton[variant=\"%1\"]%2").arg(c(name), c(state));
     };
-    s += rule(variant("primary"), {"background: " + c(PRIMARY), "color: white",
+    s += rule(variant("primary"), {"background: " + c(PRIMARY), "color: " + c(ON_PRIMARY),
                                    "border: 1px solid " + c(PRIMARY), "font-weight: 600"});
-    s += rule(variant("primary", ":hover"), {"background: #0756E7"});
-    s += rule(variant("primary", ":pressed"), {"background: #064BCB"});
+    s += rule(variant("primary", ":hover"), {"background: " + c(PRIMARY_HOVER)});
+    s += rule(variant("primary", ":pressed"), {"background: " + c(PRIMARY_PRESSED)});
     s += rule(variant("secondary"), {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER),
                                      "color: " + c(TEXT), "font-weight: 600"});
-    s += rule(variant("secondary", ":hover"), {"border-color: #C7D2E3", "background: #F8FAFC"});
-    s += rule(variant("dangerOutline"), {"background: " + c(SURFACE), "border: 1px solid #FCA5A5",
-                                         "color: " + c(DANGER), "font-weight: 600"});
-    s += rule(variant("dangerOutline", ":hover"), {"background: #FEF2F2"});
+    s += rule(variant("secondary", ":hover"),
+              {"border-color: " + c(BORDER_HOVER), "background: " + c(SURFACE_HOVER)});
+    s += rule(variant("dangerOutline"),
+              {"background: " + c(SURFACE), "border: 1px solid " + c(DANGER_LIGHT),
+               "color: " + c(DANGER), "font-weight: 600"});
+    s += rule(variant("dangerOutline", ":hover"), {"background: " + c(DANGER_TINT)});
     s += rule(variant("danger"), {"background: " + c(DANGER), "border: 1px solid " + c(DANGER),
-                                  "color: white", "font-weight: 600"});
+                                  "color: " + c(ON_PRIMARY), "font-weight: 600"});
     s += rule(variant("text"), {"color: " + c(PRIMARY), "font-weight: 600", "padding: 5px 7px"});
-    s += rule(variant("chip"), {"background: #F8FAFC", "border: 1px solid " + c(BORDER),
+    s += rule(variant("chip"), {"background: " + c(SURFACE_HOVER), "border: 1px solid " + c(BORDER),
                                 "border-radius: 16px", "padding: 6px 11px", "color: " + c(TEXT)});
-    s += rule(variant("chip", ":hover"), {"background: #EEF4FF", "border-color: #BFD1FF"});
+    s += rule(variant("chip", ":hover"),
+              {"background: " + c(PRIMARY_TINT), "border-color: " + c(PRIMARY_LIGHT)});
 
     // Icon buttons.
     s += rule(QStringLiteral("QToolButton[iconButton=\"true\"]"),
@@ -122,29 +127,24 @@ QString build_stylesheet() {
               {"color: " + c(DANGER)});
 
     // Badges.
+    for (const BadgeLook& b : badge_looks()) {
+        s += rule(
+            QStringLiteral("QLabel[badge=\"%1\"]").arg(c(b.name)),
+            {"background: " + c(b.background), "color: " + c(b.ink),
+             QStringLiteral("padding: %1px %2px").arg(b.padding.height()).arg(b.padding.width()),
+             "border-radius: 9px", "font-size: 11px", "font-weight: 700"});
+    }
+
+    // Tags.
     struct Paint {
         const char* name;
         const char* background;
         const char* colour;
-        const char* padding;
     };
-    const Paint badges[] = {
-        {"red", DANGER, "white", "1px 6px"},        {"blue", INFO, "white", "1px 6px"},
-        {"gray", "#E2E8F0", "#475569", "1px 6px"},  {"green", "#DCFCE7", "#15803D", "2px 7px"},
-        {"amber", "#FEF3C7", "#B45309", "2px 7px"}, {"softBlue", "#EAF1FF", PRIMARY, "2px 7px"},
-    };
-    for (const Paint& b : badges) {
-        s += rule(QStringLiteral("QLabel[badge=\"%1\"]").arg(c(b.name)),
-                  {"background: " + c(b.background), "color: " + c(b.colour),
-                   "padding: " + c(b.padding), "border-radius: 9px", "font-size: 11px",
-                   "font-weight: 700"});
-    }
-
-    // Tags.
     const Paint tags[] = {
-        {"VIP", "#FEF3C7", "#B45309", nullptr},     {"Technical", "#DBEAFE", "#1D4ED8", nullptr},
-        {"Finance", "#DCFCE7", "#15803D", nullptr}, {"Refund", "#FCE7F3", "#BE185D", nullptr},
-        {"New", "#EDE9FE", "#6D28D9", nullptr},     {"default", "#F1F5F9", "#475569", nullptr},
+        {"VIP", AMBER_SOFT, AMBER_INK},     {"Technical", BLUE_SOFT, BLUE_INK},
+        {"Finance", GREEN_SOFT, GREEN_INK}, {"Refund", PINK_SOFT, PINK_INK},
+        {"New", VIOLET_SOFT, VIOLET_INK},   {"default", SURFACE_SUNKEN, GREY_INK},
     };
     for (const Paint& t : tags) {
         s += rule(QStringLiteral("QLabel[tag=\"%1\"]").arg(c(t.name)),
@@ -158,42 +158,62 @@ QString build_stylesheet() {
     s += rule(QStringLiteral("QScrollBar:vertical"),
               {"background: transparent", "width: 11px", "margin: 2px"});
     s += rule(QStringLiteral("QScrollBar::handle:vertical"),
-              {"background: #CBD5E1", "min-height: 30px", "border-radius: 4px"});
-    s += rule(QStringLiteral("QScrollBar::handle:vertical:hover"), {"background: #94A3B8"});
+              {"background: " + c(TRACK), "min-height: 30px", "border-radius: 4px"});
+    s += rule(QStringLiteral("QScrollBar::handle:vertical:hover"), {"background: " + c(FAINT)});
     s += rule(QStringLiteral("QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"),
               {"height: 0"});
     s += rule(QStringLiteral("QScrollBar:horizontal"),
               {"background: transparent", "height: 11px", "margin: 2px"});
     s += rule(QStringLiteral("QScrollBar::handle:horizontal"),
-              {"background: #CBD5E1", "min-width: 30px", "border-radius: 4px"});
+              {"background: " + c(TRACK), "min-width: 30px", "border-radius: 4px"});
     s += rule(QStringLiteral("QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal"),
               {"width: 0"});
 
     // Menus, lists, tables and the rest.
-    s += rule(QStringLiteral("QMenu"), {"background: white", "border: 1px solid " + c(BORDER),
-                                        "border-radius: 8px", "padding: 6px"});
+    s += rule(QStringLiteral("QMenu"),
+              {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 8px",
+               "padding: 6px"});
     s += rule(QStringLiteral("QMenu::item"), {"padding: 8px 28px 8px 12px", "border-radius: 6px"});
     s += rule(QStringLiteral("QMenu::item:selected"),
-              {"background: #EEF4FF", "color: " + c(PRIMARY)});
+              {"background: " + c(PRIMARY_TINT), "color: " + c(PRIMARY)});
     s += rule(QStringLiteral("QComboBox::drop-down"), {"border: 0", "width: 26px"});
     s += rule(QStringLiteral("QComboBox QAbstractItemView"),
-              {"background: white", "border: 1px solid " + c(BORDER),
-               "selection-background-color: #EEF4FF", "selection-color: " + c(TEXT), "outline: 0"});
+              {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER),
+               "selection-background-color: " + c(PRIMARY_TINT), "selection-color: " + c(TEXT),
+               "outline: 0"});
     s += rule(QStringLiteral("QCheckBox::indicator"), {"width: 18px", "height: 18px"});
-    s += rule(QStringLiteral("QProgressBar"),
-              {"background: #FEE2E2", "border: 0", "border-radius: 4px", "max-height: 8px"});
+    s += rule(QStringLiteral("QProgressBar"), {"background: " + c(DANGER_TRACK), "border: 0",
+                                               "border-radius: 4px", "max-height: 8px"});
     s += rule(QStringLiteral("QProgressBar::chunk"),
               {"background: " + c(DANGER), "border-radius: 4px"});
     s += rule(QStringLiteral("QTableWidget"),
-              {"background: white", "border: 1px solid " + c(BORDER), "border-radius: 10px",
-               "gridline-color: " + c(BORDER), "selection-background-color: #EEF4FF",
+              {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 10px",
+               "gridline-color: " + c(BORDER), "selection-background-color: " + c(PRIMARY_TINT),
                "selection-color: " + c(TEXT)});
     s += rule(QStringLiteral("QHeaderView::section"),
-              {"background: #F8FAFC", "color: " + c(MUTED), "border: 0",
+              {"background: " + c(SURFACE_HOVER), "color: " + c(MUTED), "border: 0",
                "border-bottom: 1px solid " + c(BORDER), "padding: 10px 12px", "font-weight: 600"});
     return s;
 }
 
 } // namespace
 
-const QString APP_QSS = build_stylesheet();
+const QList<BadgeLook>& badge_looks() {
+    static const QList<BadgeLook> looks = {
+        {"red", DANGER, ON_PRIMARY, {6, 1}},      {"blue", INFO, ON_PRIMARY, {6, 1}},
+        {"gray", GREY_SOFT, GREY_INK, {6, 1}},    {"green", GREEN_SOFT, GREEN_INK, {7, 2}},
+        {"amber", AMBER_SOFT, AMBER_INK, {7, 2}}, {"softBlue", PRIMARY_SOFT, PRIMARY, {7, 2}},
+    };
+    return looks;
+}
+
+const BadgeLook& badge_look(const char* name) {
+    for (const BadgeLook& look : badge_looks()) {
+        if (qstrcmp(look.name, name) == 0) {
+            return look;
+        }
+    }
+    return badge_looks().first();
+}
+
+const QString APP_QSS = base_rules() + part_rules();

@@ -7,31 +7,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTest>
 #include <QVBoxLayout>
 
 namespace {
-
-QStringList selectors(const QString& sheet) {
-    QStringList result;
-    static const QRegularExpression rule(QStringLiteral("([^{}]+)\\{[^}]*\\}"));
-    for (auto it = rule.globalMatch(sheet); it.hasNext();) {
-        result << it.next().captured(1).trimmed();
-    }
-    return result;
-}
-
-QString declarations_of(const QString& sheet, const QString& selector) {
-    const qsizetype at = sheet.indexOf(selector + QStringLiteral(" {"));
-    if (at < 0) {
-        return QString();
-    }
-    const qsizetype open = sheet.indexOf(u'{', at);
-    return sheet.mid(open + 1, sheet.indexOf(u'}', open) - open - 1).trimmed();
-}
 
 QColor pixel_at(QWidget& w, QPoint p) {
     return w.grab().toImage().pixelColor(p);
@@ -65,105 +46,76 @@ private Q_SLOTS:
         QCOMPARE(actual, expected);
     }
 
-    void font_token_once_in_first_rule() {
-        QCOMPARE(APP_QSS.count(QString::fromLatin1(FONT_TOKEN)), 1);
-        const QStringList all = selectors(APP_QSS);
-        QCOMPARE(all.first(), QStringLiteral("*"));
-        QCOMPARE(declarations_of(APP_QSS, QStringLiteral("*")),
-                 QStringLiteral("font-family: \"__VARZANO_FONT__\", \"Tahoma\", \"Segoe UI\"; "
-                                "font-size: 14px; color: #0F172A;"));
-        QVERIFY(!application_stylesheet(QStringLiteral("Tahoma"))
-                     .contains(QString::fromLatin1(FONT_TOKEN)));
+    // Each label role in its size, weight and colour; 14 px is the base size.
+    void label_roles_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("pixels");
+        QTest::addColumn<int>("weight");
+        QTest::addColumn<QString>("colour");
+        const struct {
+            const char* role;
+            int pixels;
+            int weight;
+            const char* colour;
+        } roles[] = {
+            {"pageTitle", 28, 600, TEXT},    {"loginTitle", 30, 650, TEXT},
+            {"sectionTitle", 17, 600, TEXT}, {"cardTitle", 15, 600, TEXT},
+            {"body", 14, 400, TEXT},         {"muted", 13, 400, MUTED},
+            {"caption", 12, 400, MUTED},     {"brand", 14, 600, PRIMARY},
+            {"danger", 14, 600, DANGER},     {"success", 14, 600, SUCCESS},
+            {"warning", 14, 600, WARNING},   {"kpiValue", 30, 700, TEXT},
+            {"heroName", 24, 650, TEXT},     {"typing", 13, 400, MUTED},
+        };
+        for (const auto& r : roles) {
+            QTest::newRow(r.role) << QString::fromLatin1(r.role) << r.pixels << r.weight
+                                  << QString::fromLatin1(r.colour);
+        }
+    }
+    void label_roles() {
+        QFETCH(QString, role);
+        QFETCH(int, pixels);
+        QFETCH(int, weight);
+        QFETCH(QString, colour);
+        QLabel l(QStringLiteral("text"));
+        l.setProperty("role", role);
+        l.ensurePolished();
+        QCOMPARE(l.font().pixelSize(), pixels);
+        QCOMPARE(l.font().weight(), weight);
+        QCOMPARE(l.palette().color(QPalette::WindowText), QColor(colour));
+        // Only the typing line leans.
+        QCOMPARE(l.font().italic(), role == QLatin1String("typing"));
     }
 
-    void rules_stand_in_order() {
-        QStringList expected{"*", "QMainWindow, QWidget#appRoot, QWidget#pageRoot",
-                             "QWidget#whiteSurface, QFrame#whiteSurface", "QToolTip"};
-        for (const char* role :
-             {"pageTitle", "loginTitle", "sectionTitle", "cardTitle", "body", "muted", "caption",
-              "brand", "danger", "success", "warning", "kpiValue", "heroName"}) {
-            expected << QStringLiteral("QLabel[role=\"%1\"]").arg(QString::fromLatin1(role));
+    // Badges, tags, banners and pills: the ground inside their padding and
+    // the ink of their text.
+    void chips_data() {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("ground");
+        QTest::addColumn<QString>("ink");
+        for (const BadgeLook& b : badge_looks()) {
+            QTest::addRow("badge %s", b.name)
+                << QByteArray("badge") << QString::fromLatin1(b.name)
+                << QString::fromLatin1(b.background) << QString::fromLatin1(b.ink);
         }
-        expected << "QFrame[card=\"true\"]"
-                 << "QFrame[softCard=\"true\"]"
-                 << "QFrame[noteCard=\"true\"]"
-                 << "QFrame[errorCard=\"true\"]"
-                 << "QFrame#divider"
-                 << "QLineEdit, QTextEdit, QPlainTextEdit, QComboBox"
-                 << "QLineEdit:hover, QTextEdit:hover, QPlainTextEdit:hover, QComboBox:hover"
-                 << "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus"
-                 << "QLineEdit:disabled, QTextEdit:disabled, QComboBox:disabled"
-                 << "QPushButton, QToolButton"
-                 << "QPushButton:hover, QToolButton:hover"
-                 << "QPushButton:pressed, QToolButton:pressed"
-                 << "QPushButton:focus, QToolButton:focus";
-        for (const char* v : {"primary", "primary\"]:hover", "primary\"]:pressed", "secondary",
-                              "secondary\"]:hover", "dangerOutline", "dangerOutline\"]:hover",
-                              "danger", "text", "chip", "chip\"]:hover"}) {
-            QString s = QStringLiteral("QPushButton[variant=\"%1").arg(QString::fromLatin1(v));
-            if (!s.endsWith(QStringLiteral("hover")) && !s.endsWith(QStringLiteral("pressed"))) {
-                s += QStringLiteral("\"]");
-            }
-            expected << s;
-        }
-        expected << "QToolButton[iconButton=\"true\"]"
-                 << "QToolButton[iconButton=\"true\"][danger=\"true\"]";
-        for (const char* b : {"red", "blue", "gray", "green", "amber", "softBlue"}) {
-            expected << QStringLiteral("QLabel[badge=\"%1\"]").arg(QString::fromLatin1(b));
-        }
-        for (const char* t : {"VIP", "Technical", "Finance", "Refund", "New", "default"}) {
-            expected << QStringLiteral("QLabel[tag=\"%1\"]").arg(QString::fromLatin1(t));
-        }
-        expected << "QScrollArea"
-                 << "QScrollArea > QWidget > QWidget"
-                 << "QScrollBar:vertical"
-                 << "QScrollBar::handle:vertical"
-                 << "QScrollBar::handle:vertical:hover"
-                 << "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                 << "QScrollBar:horizontal"
-                 << "QScrollBar::handle:horizontal"
-                 << "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal"
-                 << "QMenu"
-                 << "QMenu::item"
-                 << "QMenu::item:selected"
-                 << "QComboBox::drop-down"
-                 << "QComboBox QAbstractItemView"
-                 << "QCheckBox::indicator"
-                 << "QProgressBar"
-                 << "QProgressBar::chunk"
-                 << "QTableWidget"
-                 << "QHeaderView::section";
-        QCOMPARE(selectors(APP_QSS), expected);
+        QTest::newRow("tag VIP") << QByteArray("tag") << "VIP" << AMBER_SOFT << AMBER_INK;
+        QTest::newRow("tag New") << QByteArray("tag") << "New" << VIOLET_SOFT << VIOLET_INK;
+        QTest::newRow("tag default")
+            << QByteArray("tag") << "default" << SURFACE_SUNKEN << GREY_INK;
+        QTest::newRow("error banner") << QByteArray("banner") << "error" << DANGER_SOFT << DANGER;
+        QTest::newRow("trend up") << QByteArray("trend") << "up" << SUCCESS_PILL << SUCCESS;
+        QTest::newRow("trend down") << QByteArray("trend") << "down" << DANGER_PILL << DANGER;
     }
-
-    void sample_declarations_data() {
-        QTest::addColumn<QString>("selector");
-        QTest::addColumn<QString>("declarations");
-        QTest::newRow("role muted") << "QLabel[role=\"muted\"]"
-                                    << "font-size: 13px; color: #64748B;";
-        QTest::newRow("role brand") << "QLabel[role=\"brand\"]"
-                                    << "font-weight: 600; color: #0B5EF7;";
-        QTest::newRow("badge green") << "QLabel[badge=\"green\"]"
-                                     << "background: #DCFCE7; color: #15803D; padding: 2px 7px; "
-                                        "border-radius: 9px; font-size: 11px; "
-                                        "font-weight: 700;";
-        QTest::newRow("tag VIP")
-            << "QLabel[tag=\"VIP\"]"
-            << "background: #FEF3C7; color: #B45309; border-radius: 11px; padding: 3px 9px;";
-        QTest::newRow("icon button")
-            << "QToolButton[iconButton=\"true\"]"
-            << "min-width: 36px; max-width: 36px; min-height: 36px; max-height: 36px; padding: 0; "
-               "border-radius: 8px; font-family: \"Segoe Fluent Icons\", \"Segoe MDL2 Assets\", "
-               "\"Segoe UI Symbol\", \"Material Icons\"; font-size: 16px;";
-        QTest::newRow("header section")
-            << "QHeaderView::section"
-            << "background: #F8FAFC; color: #64748B; border: 0; border-bottom: 1px solid #E5EAF2; "
-               "padding: 10px 12px; font-weight: 600;";
-    }
-    void sample_declarations() {
-        QFETCH(QString, selector);
-        QFETCH(QString, declarations);
-        QCOMPARE(declarations_of(APP_QSS, selector), declarations);
+    void chips() {
+        QFETCH(QByteArray, property);
+        QFETCH(QString, value);
+        QFETCH(QString, ground);
+        QFETCH(QString, ink);
+        QLabel l(QStringLiteral("88"));
+        l.setProperty(property.constData(), value);
+        l.show();
+        QCOMPARE(pixel_at(l, {3, l.height() / 2}), QColor(ground));
+        QCOMPARE(l.palette().color(QPalette::WindowText), QColor(ink));
     }
 
     void fallback_family_renders_at_14px() {

@@ -3,7 +3,7 @@
 #include "app/pages/chat/chat_texts.h"
 #include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
-#include "app/styles/palette.h"
+#include "app/styles/restyle.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/action_button.h"
@@ -14,23 +14,11 @@
 #include "app/widgets/common/label.h"
 
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QVBoxLayout>
 
 using namespace chat_texts;
 
 namespace {
-
-// A property the style sheet selects on, changed after the widget was shown.
-void restyle(QWidget* widget, const char* name, const QString& value) {
-    if (widget->property(name).toString() == value) {
-        return;
-    }
-    widget->setProperty(name, value);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
-}
 
 void set_button(ActionButton* button, const QString& text, const QString& variant) {
     if (button->text() != text) {
@@ -76,9 +64,6 @@ QString priority_text(const QString& priority) {
 ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("conversationHeader"));
-    setStyleSheet(QStringLiteral("QFrame#conversationHeader { background: white; border: 1px solid "
-                                 "%1; border-top: 3px solid %2; border-radius: 10px; }")
-                      .arg(QLatin1String(BORDER), QLatin1String(PRIMARY)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);

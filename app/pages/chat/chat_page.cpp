@@ -72,9 +72,8 @@ void ChatPage::build() {
     show_date();
     card_column->addWidget(timeline_, 1);
 
-    typing_ = label(QString(), QStringLiteral("muted"), card);
+    typing_ = label(QString(), QStringLiteral("typing"), card);
     typing_->setObjectName(QStringLiteral("typingLine"));
-    typing_->setStyleSheet(QStringLiteral("padding: 2px 8px; color: #64748B; font-style: italic;"));
     typing_->hide();
     card_column->addWidget(typing_);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/styles/theme.h"
+
 #include <QTextEdit>
 
 // The composer's text field: plain text only (pasted rich text arrives as
@@ -11,7 +13,7 @@ public:
     static constexpr int MIN_HEIGHT = 52;
     static constexpr int MAX_HEIGHT = 130;
     // Inner padding the composer's style gives the field.
-    static constexpr int PADDING = 4;
+    static constexpr int PADDING = COMPOSER_INPUT_PADDING;
 
     explicit ComposerTextEdit(QWidget* parent = nullptr);
 

@@ -114,9 +114,8 @@ QMenu* ConversationActions::new_menu(const QString& name) {
     auto* menu = new QMenu(page_);
     menu->setObjectName(name);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The application's text colour would otherwise hide which entries
-    // cannot be chosen; the inputs' disabled colour marks them.
-    menu->setStyleSheet(QStringLiteral("QMenu::item:disabled { color: #94A3B8; }"));
+    // Entries that cannot be chosen are drawn faint.
+    menu->setProperty("dimDisabled", true);
     menu->ensurePolished(); // entries are measured in the menu's own font
     return menu;
 }

@@ -2,8 +2,7 @@
 
 #include "app/pages/chat/chat_texts.h"
 #include "app/pages/chat/composer_text_edit.h"
-#include "app/styles/icon_fonts.h"
-#include "app/styles/palette.h"
+#include "app/styles/restyle.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/icon_button.h"
@@ -42,6 +41,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     QLabel* note_label = label(GLYPHS[QStringLiteral("lock")] + QStringLiteral("  ") + NOTE_BAR,
                                QStringLiteral("warning"), note_bar_);
     note_label->setObjectName(QStringLiteral("noteLabel"));
+    note_label->setProperty("glyphs", true);
     cancel_ = new QPushButton(CANCEL, note_bar_);
     cancel_->setObjectName(QStringLiteral("noteCancel"));
     cancel_->setProperty("variant", QStringLiteral("text"));
@@ -105,36 +105,13 @@ MessageComposer::MessageComposer(QWidget* parent)
     connect(edit_, &QTextEdit::textChanged, this,
             [this] { apply_text_direction(edit_, edit_->toPlainText()); });
     connect(record_timer_, &QTimer::timeout, this, &MessageComposer::tick);
-    apply_style();
-}
-
-void MessageComposer::apply_style() {
-    const bool note = message_type_ == NOTE;
-    setStyleSheet(
-        QStringLiteral(
-            "QFrame#messageComposer { background: %1; border: 1px solid %2; border-radius: 11px; }"
-            "QTextEdit#messageInput, QTextEdit#messageInput:focus { border: none; background: "
-            "transparent; padding: %6px; }"
-            "QFrame#noteBar { background: #FFF8E7; border: 1px solid #F7C65A; border-radius: 7px; }"
-            "QLabel#noteLabel { font-family: %3; }"
-            "QFrame#recordingBar { background: #FEF2F2; border: 1px solid #FCA5A5; border-radius: "
-            "8px; }"
-            "QToolButton#sendButton { background: %4; color: white; border: none; border-radius: "
-            "12px; font-family: %5; font-size: 17px; padding: 0; }"
-            "QToolButton#sendButton:hover { background: #0756E7; }"
-            "QToolButton#sendButton:pressed { background: #064BCB; }"
-            "QToolButton#sendButton:disabled { background: #9BBCFB; }")
-            .arg(note ? QStringLiteral("#FFFDF7") : QStringLiteral("white"),
-                 note ? QStringLiteral("#F7C65A") : QString::fromLatin1(BORDER),
-                 text_and_glyph_font_family_css(), QString::fromLatin1(PRIMARY),
-                 icon_font_family_css(u'\''), QString::number(ComposerTextEdit::PADDING)));
 }
 
 void MessageComposer::set_message_type(const QString& value) {
     message_type_ = value == NOTE ? NOTE : REPLY;
     const bool note = message_type_ == NOTE;
     note_bar_->setVisible(note);
-    apply_style();
+    restyle(this, "note", note);
     edit_->set_placeholder(note ? NOTE_PLACEHOLDER : REPLY_PLACEHOLDER);
     edit_->setFocus();
 }

@@ -45,7 +45,6 @@ private:
     void submit();
     void send_clicked();
     void tick();
-    void apply_style();
 
     QString message_type_ = QStringLiteral("reply");
     bool recording_ = false;

@@ -164,8 +164,8 @@ void ContactRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const bool hovered = option.state & QStyle::State_MouseOver;
     QPainterPath card;
     card.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->setPen(QPen(QColor(hovered ? "#C9D8F4" : BORDER), 1));
-    painter->setBrush(QColor(hovered ? "#FBFDFF" : "#FFFFFF"));
+    painter->setPen(QPen(QColor(hovered ? ROW_HOVER_BORDER : BORDER), 1));
+    painter->setBrush(QColor(hovered ? ROW_HOVER : SURFACE));
     painter->drawPath(card);
 
     painter->drawPixmap(l.avatar.topLeft(), avatar_image(shown_name(contact), ratio));

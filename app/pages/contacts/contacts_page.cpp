@@ -6,6 +6,7 @@
 #include "app/pages/contacts/contact_row.h"
 #include "app/readers/json_values.h"
 #include "app/readers/workspace_contacts.h"
+#include "app/styles/channels.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/action_button.h"
 #include "app/widgets/common/dialogs.h"
@@ -35,18 +36,13 @@ const QString NO_MATCH =
 const QString ADD_NOTICE =
     QStringLiteral("API فعلی امکان ایجاد مخاطب جدید را ندارد. گزینه افزودن مخاطب در رابط کاربری "
                    "حفظ شده است.");
+const QString ALL_CHANNELS = QStringLiteral("همه کانال‌ها");
 } // namespace texts
 
-struct FilterEntry {
-    const char* title;
-    const char* channel;
-};
-const FilterEntry FILTERS[] = {
-    {"همه کانال‌ها", "all"},
-    {"واتساپ", "whatsapp"},
-    {"ایمیل", "email"},
-    {"چت سایت", "web"},
-};
+const QString ALL_CHANNELS_KEY = QStringLiteral("all");
+// The channels the list can be narrowed to, after all channels.
+const QString FILTER_CHANNELS[] = {QStringLiteral("whatsapp"), QStringLiteral("email"),
+                                   QStringLiteral("web")};
 
 struct Loaded {
     QList<QJsonObject> conversations;
@@ -145,7 +141,6 @@ ContactsPage::ContactsPage(MobileApiClient& api, QWidget* parent)
     list_->viewport()->setAttribute(Qt::WA_Hover);
     list_->setAutoFillBackground(false);
     list_->viewport()->setAutoFillBackground(false);
-    list_->setStyleSheet(QStringLiteral("QListView{background:transparent;border:none;}"));
     root->addWidget(list_, 1);
 
     empty_ = new QWidget(this);
@@ -213,13 +208,16 @@ void ContactsPage::open_filter_menu() {
     menu->setObjectName(QStringLiteral("filterMenu"));
     menu->setLayoutDirection(Qt::RightToLeft);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    for (const FilterEntry& entry : FILTERS) {
-        QAction* action = menu->addAction(QString::fromUtf8(entry.title));
-        const QString channel = QLatin1String(entry.channel);
+    auto add = [this, menu](const QString& title, const QString& channel) {
+        QAction* action = menu->addAction(title);
         action->setCheckable(true);
         action->setChecked(channel == filter_->channel());
         connect(action, &QAction::triggered, this,
                 [this, channel] { set_channel_filter(channel); });
+    };
+    add(texts::ALL_CHANNELS, ALL_CHANNELS_KEY);
+    for (const QString& channel : FILTER_CHANNELS) {
+        add(channel_entry(channel).title, channel);
     }
     menu->popup(filter_button_->mapToGlobal(filter_button_->rect().bottomRight()));
 }

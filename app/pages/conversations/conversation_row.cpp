@@ -1,9 +1,10 @@
 #include "app/pages/conversations/conversation_row.h"
 
+#include "app/styles/channels.h"
 #include "app/styles/palette.h"
+#include "app/styles/theme.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
-#include "app/widgets/common/channel_badge.h"
 #include "app/widgets/common/painted_line.h"
 
 #include <QFontMetrics>
@@ -30,12 +31,9 @@ constexpr int AVATAR_CHANNEL_GAP = 4;
 constexpr int BADGE_RADIUS = 9;
 constexpr int CHANNEL_RADIUS = 8;
 // Padding of the badges: red count badge, soft-blue and amber badges, compact channel badge.
-constexpr QSize RED_PADDING{6, 1};
-constexpr QSize SOFT_PADDING{7, 2};
+const QSize RED_PADDING = badge_look("red").padding;
+const QSize SOFT_PADDING = badge_look("softBlue").padding;
 constexpr QSize CHANNEL_PADDING{5, 4};
-
-const QColor HOVER_BACKGROUND("#FBFDFF");
-const QColor HOVER_BORDER("#C9D8F4");
 
 // A label's one-line box: what QLabel measures for unwrapped plain text.
 QSize text_box(const QFontMetrics& metrics, const QString& text) {
@@ -109,7 +107,7 @@ ConversationRow::Geometry ConversationRow::layout(const ConversationRowContent& 
                          inner.top() + (inner.height() - IDENTITY_COLUMN_HEIGHT) / 2,
                          IDENTITY_COLUMN_WIDTH, IDENTITY_COLUMN_HEIGHT);
     const QSize channel =
-        badge_size(fonts.channel, ChannelBadge::channel_for(row.channel).code, CHANNEL_PADDING);
+        badge_size(fonts.channel, channel_entry(row.channel).code, CHANNEL_PADDING);
     const int stack = AVATAR_SIZE + AVATAR_CHANNEL_GAP + channel.height();
     const int stack_top = identity.top() + 1 + (identity.height() - 2 - stack) / 2;
     g.avatar = QRect(identity.left() + (identity.width() - AVATAR_SIZE) / 2, stack_top, AVATAR_SIZE,
@@ -182,18 +180,18 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
     const Geometry g = layout(row, card.width(), fonts);
 
     const QRectF frame = QRectF(0, 0, card.width(), card.height()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor border = state.hovered ? HOVER_BORDER : QColor(BORDER);
+    QColor border(state.hovered ? ROW_HOVER_BORDER : BORDER);
     if (state.focused) {
         border = QColor(PRIMARY);
     }
     painter.setPen(QPen(border, BORDER_WIDTH));
-    painter.setBrush(state.hovered ? HOVER_BACKGROUND : QColor(SURFACE));
+    painter.setBrush(QColor(state.hovered ? ROW_HOVER : SURFACE));
     painter.drawRoundedRect(frame, RADIUS - 0.5, RADIUS - 0.5);
 
     Avatar::paint(painter, g.avatar, row.avatar_name, AVATAR_SIZE, row.online, picture, fonts.base);
-    const ChannelBadge::Channel channel = ChannelBadge::channel_for(row.channel);
+    const ChannelEntry channel = channel_entry(row.channel);
     draw_badge(painter, g.channel, CHANNEL_RADIUS, QColor(channel.background), channel.code,
-               fonts.channel, QColor(channel.color), CHANNEL_PADDING);
+               fonts.channel, QColor(channel.ink), CHANNEL_PADDING);
 
     const QColor text(TEXT);
     const QColor muted(MUTED);
@@ -206,13 +204,9 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
     draw_painted_line(painter, g.preview, row.preview, fonts.body, text, contains_rtl(row.preview),
                       Qt::AlignRight);
 
-    if (row.bot_soft_blue) {
-        draw_badge(painter, g.bot, BADGE_RADIUS, QColor("#EAF1FF"), row.bot_text, fonts.badge,
-                   QColor(PRIMARY), SOFT_PADDING);
-    } else {
-        draw_badge(painter, g.bot, BADGE_RADIUS, QColor("#FEF3C7"), row.bot_text, fonts.badge,
-                   QColor("#B45309"), SOFT_PADDING);
-    }
+    const BadgeLook& bot = badge_look(row.bot_soft_blue ? "softBlue" : "amber");
+    draw_badge(painter, g.bot, BADGE_RADIUS, QColor(bot.background), row.bot_text, fonts.badge,
+               QColor(bot.ink), SOFT_PADDING);
     draw_painted_line(painter, g.assignee, row.assignee, fonts.caption, muted, true,
                       Qt::AlignRight);
     draw_painted_line(painter, g.inbox, row.inbox, fonts.caption, muted, true, Qt::AlignRight);
@@ -224,8 +218,9 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
 
     draw_painted_line(painter, g.time, row.time, fonts.caption, muted, false, Qt::AlignLeft);
     if (!g.unread.isEmpty()) {
-        draw_badge(painter, g.unread, BADGE_RADIUS, QColor(DANGER), QString::number(row.unread),
-                   fonts.badge, QColor(Qt::white), RED_PADDING);
+        const BadgeLook& red = badge_look("red");
+        draw_badge(painter, g.unread, BADGE_RADIUS, QColor(red.background),
+                   QString::number(row.unread), fonts.badge, QColor(red.ink), RED_PADDING);
     }
     draw_painted_line(painter, g.reference, row.reference, fonts.caption, muted, false,
                       Qt::AlignLeft);
@@ -280,7 +275,7 @@ ConversationRow::Part ConversationRow::part_at(const Geometry& g, QPoint point) 
 QString ConversationRow::tooltip(const ConversationRowContent& row, Part part) {
     switch (part) {
     case Part::Channel:
-        return ChannelBadge::channel_for(row.channel).name;
+        return channel_entry(row.channel).name;
     case Part::Name:
         return row.title;
     case Part::Phone:

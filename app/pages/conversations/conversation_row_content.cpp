@@ -47,7 +47,7 @@ ConversationPriority conversation_priority(const QString& key) {
     if (lower == QLatin1String("low")) {
         return {texts::PRIORITY_LOW, QString::fromLatin1(SUCCESS), true};
     }
-    return {QString(), QStringLiteral("#94A3B8"), false};
+    return {QString(), QString::fromLatin1(FAINT), false};
 }
 
 QString bot_badge_text(const QJsonObject& record) {

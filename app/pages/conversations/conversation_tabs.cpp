@@ -1,30 +1,11 @@
 #include "app/pages/conversations/conversation_tabs.h"
 
 #include "app/pages/conversations/conversation_texts.h"
-#include "app/styles/palette.h"
+#include "app/styles/restyle.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
-
-namespace {
-
-QString tab_style(bool selected) {
-    const QString colour = QString::fromLatin1(selected ? PRIMARY : MUTED);
-    const QString base =
-        QStringLiteral("QPushButton { background: transparent; color: %1; font-weight: %2; "
-                       "border: none; border-bottom: 3px solid %3; border-radius: 0; "
-                       "padding: 10px 12px 9px 12px; }")
-            .arg(colour, selected ? QStringLiteral("600") : QStringLiteral("500"),
-                 selected ? colour : QStringLiteral("transparent"));
-    const QString hover = selected
-                              ? QStringLiteral("QPushButton:hover { background: #F8FAFC; }")
-                              : QStringLiteral("QPushButton:hover { background: #F8FAFC; color: "
-                                               "#0F172A; }");
-    return base + QLatin1Char(' ') + hover;
-}
-
-} // namespace
 
 const QList<ConversationTabs::Tab>& ConversationTabs::tabs() {
     namespace t = conversation_texts;
@@ -64,9 +45,9 @@ ConversationTabs::ConversationTabs(QWidget* parent)
         button->setCheckable(true);
         button->setLayoutDirection(Qt::RightToLeft);
         button->setCursor(Qt::PointingHandCursor);
-        button->setStyleSheet(tab_style(false));
+        button->setProperty("tab", true);
         connect(button, &QPushButton::toggled, button,
-                [button](bool checked) { button->setStyleSheet(tab_style(checked)); });
+                [button](bool checked) { restyle(button, "selected", checked); });
         group_->addButton(button, id);
         layout->addWidget(button);
     }

@@ -36,9 +36,6 @@ constexpr int HEADER_HEIGHT = 72;
 constexpr int OPERATOR_AVATAR_SIZE = 40;
 constexpr int PAGE_SIZE = 50;
 
-const QString BANNER_STYLE = QStringLiteral(
-    "background: #FFF5F5; border: 1px solid #FECACA; border-radius: 8px; padding: 9px; "
-    "color: #EF4444;");
 
 QString first_record_text(const QJsonArray& rows) {
     if (rows.isEmpty()) {
@@ -101,7 +98,7 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
 
     banner_ = label(QString(), QStringLiteral("danger"), this, true);
     banner_->setObjectName(QStringLiteral("errorBanner"));
-    banner_->setStyleSheet(BANNER_STYLE);
+    banner_->setProperty("banner", QStringLiteral("error"));
     banner_->hide();
     layout->addWidget(banner_);
 

@@ -4,8 +4,9 @@
 #include "app/pages/common/scrolling_column.h"
 #include "app/pages/customer_profile/history_item.h"
 #include "app/readers/json_values.h"
-#include "app/styles/icon_fonts.h"
+#include "app/styles/channels.h"
 #include "app/styles/palette.h"
+#include "app/styles/restyle.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/action_button.h"
@@ -35,7 +36,6 @@ const QString NOT_VERIFIED = QStringLiteral("تأییدنشده");
 const QString ONLINE = QStringLiteral("آنلاین");
 const QString OFFLINE = QStringLiteral("آفلاین");
 const QString MESSAGE = QStringLiteral("پیام");
-const QString WHATSAPP = QStringLiteral("واتساپ");
 const QString TOTAL_CONVERSATIONS = QStringLiteral("مجموع گفتگوها");
 const QString OPEN_TICKETS = QStringLiteral("تیکت‌های باز");
 const QString INTERACTIONS = QStringLiteral("تعاملات");
@@ -50,8 +50,6 @@ const QString CUSTOMER = QStringLiteral("مشتری");
 const QString NONE = QStringLiteral("—");
 } // namespace texts
 
-constexpr char ONLINE_COLOUR[] = "#16A34A";
-constexpr char OFFLINE_COLOUR[] = "#94A3B8";
 
 QLabel* right_aligned(QLabel* text, Qt::LayoutDirection direction) {
     text->setLayoutDirection(direction);
@@ -148,7 +146,7 @@ QWidget* CustomerProfilePage::build_identity_card() {
     auto* message =
         new ActionButton(texts::MESSAGE, QStringLiteral("conversation"), QStringLiteral("primary"));
     message->setObjectName(QStringLiteral("messageButton"));
-    auto* whatsapp = new ActionButton(texts::WHATSAPP);
+    auto* whatsapp = new ActionButton(channel_entry(QStringLiteral("whatsapp")).title);
     whatsapp->setObjectName(QStringLiteral("whatsappButton"));
     connect(message, &QPushButton::clicked, this, &CustomerProfilePage::message_requested);
     connect(whatsapp, &QPushButton::clicked, this, &CustomerProfilePage::message_requested);
@@ -229,8 +227,7 @@ QWidget* CustomerProfilePage::build_notes_card(const SampleCustomer& sample) {
         right_aligned(label(sample.note_date, QStringLiteral("caption")), Qt::LeftToRight));
     footer->addStretch();
     QLabel* lock = label(GLYPHS[QStringLiteral("lock")], QStringLiteral("warning"));
-    lock->setStyleSheet(
-        QStringLiteral("font-family:%1;color:#D97706;").arg(icon_font_family_css(u'\'')));
+    lock->setProperty("glyph", QStringLiteral("noteLock"));
     footer->addWidget(lock);
     note_column->addLayout(footer);
     card->content_layout()->addWidget(note);
@@ -268,9 +265,8 @@ void CustomerProfilePage::set_visitor(const QJsonObject& visitor) {
     verified_badge_->setVisible(visitor_.contains(QStringLiteral("verified")));
 
     online_label_->setText(online ? texts::ONLINE : texts::OFFLINE);
-    online_label_->setStyleSheet(
-        QStringLiteral("color:%1;").arg(QLatin1String(online ? ONLINE_COLOUR : OFFLINE_COLOUR)));
-    online_dot_->set_color(QLatin1String(online ? SUCCESS : OFFLINE_COLOUR));
+    restyle(online_label_, "online", online);
+    online_dot_->set_color(QLatin1String(online ? SUCCESS : FAINT));
 
     avatar_->set_name(name);
     avatar_->set_online(online);

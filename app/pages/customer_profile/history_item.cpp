@@ -1,7 +1,6 @@
 #include "app/pages/customer_profile/history_item.h"
 
 #include "app/readers/json_values.h"
-#include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/badge.h"
@@ -42,11 +41,7 @@ HistoryItem::HistoryItem(const QJsonObject& record, bool last, QWidget* parent)
     : QFrame(parent) {
     setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("historyItem"));
-    QString style = QStringLiteral("QFrame#historyItem{background:white;border:none;");
-    if (!last) {
-        style += QStringLiteral("border-bottom:1px solid %1;").arg(QLatin1String(BORDER));
-    }
-    setStyleSheet(style + QLatin1Char('}'));
+    setProperty("last", last);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 12, 4, 12);
@@ -93,7 +88,6 @@ HistoryItem::HistoryItem(const QJsonObject& record, bool last, QWidget* parent)
     } else if (is_json_true(record.value(QStringLiteral("completed")))) {
         QLabel* check = label(QStringLiteral("✓"), QStringLiteral("success"));
         check->setObjectName(QStringLiteral("historyCompleted"));
-        check->setStyleSheet(QStringLiteral("font-size:18px;color:#16A34A;font-weight:700;"));
         row->addWidget(check);
     }
 }

@@ -252,9 +252,7 @@ void DashboardPage::build() {
 
     error_banner_ = label(QString(), QStringLiteral("danger"), nullptr, true);
     error_banner_->setObjectName(QStringLiteral("error_banner"));
-    error_banner_->setStyleSheet(
-        QStringLiteral("background: #FFF5F5; border: 1px solid #FECACA; border-radius: 8px; "
-                       "padding: 9px; color: #EF4444;"));
+    error_banner_->setProperty("banner", QStringLiteral("error"));
     error_banner_->setLayoutDirection(Qt::RightToLeft);
     error_banner_->setAlignment(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
     error_banner_->hide();
@@ -401,7 +399,7 @@ QWidget* DashboardPage::build_analytics_row() {
     resolved_legend_->setObjectName(QStringLiteral("resolved_legend"));
     legend->addWidget(resolved_legend_);
     legend->addSpacing(6);
-    legend->addWidget(new Dot(QStringLiteral("#E5E7EB"), 9));
+    legend->addWidget(new Dot(QString::fromLatin1(CHART_TRACK), 9));
     open_legend_ = rtl_label(QString(), QStringLiteral("caption"));
     open_legend_->setObjectName(QStringLiteral("open_legend"));
     legend->addWidget(open_legend_);

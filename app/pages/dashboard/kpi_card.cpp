@@ -1,7 +1,6 @@
 #include "app/pages/dashboard/kpi_card.h"
 
 #include "app/pages/dashboard/dashboard_labels.h"
-#include "app/styles/palette.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +19,7 @@ KpiCard::KpiCard(const QString& title, const DisplayValue& value, const QString&
         ltr_label(trend, positive ? QStringLiteral("success") : QStringLiteral("danger"));
     trend_label->setObjectName(QStringLiteral("trend_label"));
     trend_label->setAlignment(Qt::AlignCenter);
-    trend_label->setStyleSheet(
-        QStringLiteral("color: %1; font-weight: 650; background: %2; border-radius: 10px; "
-                       "padding: 3px 7px;")
-            .arg(QLatin1String(positive ? SUCCESS : DANGER),
-                 QLatin1String(positive ? "#ECFDF3" : "#FFF1F2")));
+    trend_label->setProperty("trend", positive ? QStringLiteral("up") : QStringLiteral("down"));
     row->addWidget(value_label_);
     row->addStretch();
     row->addWidget(trend_label);

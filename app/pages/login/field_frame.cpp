@@ -1,7 +1,6 @@
 #include "app/pages/login/field_frame.h"
 
-#include "app/styles/icon_fonts.h"
-#include "app/styles/palette.h"
+#include "app/styles/restyle.h"
 #include "app/widgets/common/glyphs.h"
 
 #include <QEvent>
@@ -20,7 +19,6 @@ const QString HIDE_PASSWORD = QStringLiteral("مخفی کردن رمز عبور"
 FieldFrame::FieldFrame(const QString& icon_name, bool password, QWidget* parent)
     : QFrame(parent)
     , password_(password) {
-    set_border(1, BORDER);
     setFixedHeight(48);
     auto* row = new QHBoxLayout(this);
     row->setSpacing(8);
@@ -34,18 +32,14 @@ FieldFrame::FieldFrame(const QString& icon_name, bool password, QWidget* parent)
         row->setContentsMargins(12, 0, 8, 0);
     }
 
-    const QString icon_fonts = icon_font_family_css(u'\'');
     icon_ = new QLabel(GLYPHS.value(icon_name), this);
     icon_->setObjectName(QStringLiteral("fieldIcon"));
-    icon_->setStyleSheet(QStringLiteral("border:0; background:transparent; color:#64748B; "
-                                        "font-family:%1; font-size:16px;")
-                             .arg(icon_fonts));
+    icon_->setProperty("field", QStringLiteral("icon"));
     row->addWidget(icon_);
 
     edit_ = new QLineEdit(this);
     edit_->setFrame(false);
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { border:0; background:transparent; padding:0; }"
-                                        "QLineEdit:focus { border:0; padding:0; }"));
+    edit_->setProperty("field", QStringLiteral("input"));
     if (password_) {
         edit_->setEchoMode(QLineEdit::Password);
     }
@@ -60,11 +54,7 @@ FieldFrame::FieldFrame(const QString& icon_name, bool password, QWidget* parent)
         eye_button_->setToolTip(SHOW_PASSWORD);
         eye_button_->setAccessibleName(SHOW_PASSWORD);
         eye_button_->setCursor(Qt::PointingHandCursor);
-        eye_button_->setStyleSheet(
-            QStringLiteral("QToolButton { border:0; background:transparent; padding:6px; "
-                           "font-family:%1; color:#64748B; }"
-                           "QToolButton:hover { background:#F1F5F9; border-radius:6px; }")
-                .arg(icon_fonts));
+        eye_button_->setProperty("field", QStringLiteral("eye"));
         connect(eye_button_, &QToolButton::toggled, this, &FieldFrame::set_revealed);
         row->addWidget(eye_button_);
     }
@@ -79,19 +69,12 @@ void FieldFrame::set_revealed(bool revealed) {
     eye_button_->setToolTip(revealed ? HIDE_PASSWORD : SHOW_PASSWORD);
 }
 
-void FieldFrame::set_border(int width, const char* color) {
-    setStyleSheet(QStringLiteral("QFrame { background:white; border:%1px solid %2; "
-                                 "border-radius:8px; }")
-                      .arg(width)
-                      .arg(QString::fromLatin1(color)));
-}
-
 bool FieldFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_) {
         if (event->type() == QEvent::FocusIn) {
-            set_border(2, PRIMARY);
+            restyle(this, "focused", true);
         } else if (event->type() == QEvent::FocusOut) {
-            set_border(1, BORDER);
+            restyle(this, "focused", false);
         }
     }
     return QFrame::eventFilter(watched, event);

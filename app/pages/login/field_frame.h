@@ -24,7 +24,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void set_border(int width, const char* color);
     void set_revealed(bool revealed);
 
     const bool password_;

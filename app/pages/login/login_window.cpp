@@ -6,8 +6,6 @@
 #include "app/pages/common/centered_card.h"
 #include "app/pages/login/field_frame.h"
 #include "app/readers/json_values.h"
-#include "app/styles/icon_fonts.h"
-#include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/dialogs.h"
@@ -67,9 +65,7 @@ QLabel* connection_line(const AppConfig& config, QWidget* parent) {
         label(text, secure ? QStringLiteral("success") : QStringLiteral("danger"), parent, !secure);
     line->setObjectName(QStringLiteral("connectionSecurity"));
     line->setAlignment(Qt::AlignCenter);
-    line->setStyleSheet(
-        QStringLiteral("color:%1; font-size:12px; font-weight:600; font-family: %2;")
-            .arg(QLatin1String(secure ? SUCCESS : DANGER), text_and_glyph_font_family_css()));
+    line->setProperty("glyphs", true);
     return line;
 }
 
@@ -161,9 +157,7 @@ void LoginWindow::build(const QString& message) {
 
     error_ = label(message, QStringLiteral("danger"), panel, true);
     error_->setObjectName(QStringLiteral("signInError"));
-    error_->setStyleSheet(QStringLiteral("background:#FFF5F5; color:%1; border:1px solid #FECACA; "
-                                         "border-radius:8px; padding:9px;")
-                              .arg(QString::fromLatin1(DANGER)));
+    error_->setProperty("banner", QStringLiteral("error"));
     error_->setVisible(!message.isEmpty());
     column->addWidget(error_);
 
@@ -172,8 +166,7 @@ void LoginWindow::build(const QString& message) {
     sign_in_->setProperty("variant", QStringLiteral("primary"));
     sign_in_->setMinimumHeight(48);
     sign_in_->setCursor(Qt::PointingHandCursor);
-    sign_in_->setStyleSheet(
-        QStringLiteral("QPushButton { font-family: %1; }").arg(text_and_glyph_font_family_css()));
+    sign_in_->setProperty("glyphs", true);
     column->addWidget(sign_in_);
     set_busy(false);
 

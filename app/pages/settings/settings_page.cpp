@@ -4,7 +4,7 @@
 #include "app/pages/common/scrolling_column.h"
 #include "app/state/app_state.h"
 #include "app/state/operator_status.h"
-#include "app/styles/icon_fonts.h"
+#include "app/styles/channels.h"
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
@@ -47,10 +47,6 @@ const QString DO_NOT_DISTURB = QStringLiteral("عدم مزاحمت");
 const QString OFF = QStringLiteral("خاموش");
 const QString ON = QStringLiteral("روشن");
 const QString CHANNELS = QStringLiteral("کانال‌های متصل");
-const QString SITE_CHAT = QStringLiteral("چت سایت");
-const QString WHATSAPP_BUSINESS = QStringLiteral("واتساپ بیزینس");
-const QString TELEGRAM = QStringLiteral("تلگرام");
-const QString EMAIL = QStringLiteral("ایمیل");
 const QString LANGUAGE = QStringLiteral("زبان");
 const QString PERSIAN = QStringLiteral("فارسی");
 const QString APPEARANCE = QStringLiteral("ظاهر");
@@ -191,8 +187,7 @@ QWidget* SettingsPage::build_profile_card() {
     card->content_layout()->addLayout(details, 1);
 
     QLabel* chevron = label(GLYPHS[QStringLiteral("chevron_right")], QStringLiteral("muted"));
-    chevron->setStyleSheet(QStringLiteral("font-family:%1;font-size:16px;color:%2;")
-                               .arg(icon_font_family_css(u'\''), QLatin1String(MUTED)));
+    chevron->setProperty("glyph", QStringLiteral("chevron"));
     card->content_layout()->addWidget(chevron);
     return card;
 }
@@ -251,13 +246,14 @@ QWidget* SettingsPage::build_notifications_card() {
 QWidget* SettingsPage::build_channels_card() {
     Card* card = list_card(texts::CHANNELS);
     card->setObjectName(QStringLiteral("channelsCard"));
-    auto row = [this](const QString& title, const QString& value, const char* channel) {
+    auto row = [this](const char* channel, const QString& value) {
         const QString key = QString::fromLatin1(channel);
-        auto* result = new SettingsRow(title, {.value = value,
-                                               .toggle = true,
-                                               .leading = new ChannelBadge(key, true),
-                                               .rtl = true,
-                                               .value_ltr = true});
+        auto* result =
+            new SettingsRow(channel_entry(key).account, {.value = value,
+                                                         .toggle = true,
+                                                         .leading = new ChannelBadge(key, true),
+                                                         .rtl = true,
+                                                         .value_ltr = true});
         result->setObjectName(QStringLiteral("channelRow_") + key);
         connect(result, &SettingsRow::toggled, &notifications_,
                 [this, key](bool on) { notifications_.set_channel_enabled(key, on); });
@@ -265,10 +261,10 @@ QWidget* SettingsPage::build_channels_card() {
         return result;
     };
     add_rows(card, {
-                       row(texts::SITE_CHAT, samples::SITE_DOMAIN, "web"),
-                       row(texts::WHATSAPP_BUSINESS, samples::WHATSAPP_NUMBER, "whatsapp"),
-                       row(texts::TELEGRAM, samples::BOT_HANDLE, "telegram"),
-                       row(texts::EMAIL, samples::CHANNEL_EMAIL, "email"),
+                       row("web", samples::SITE_DOMAIN),
+                       row("whatsapp", samples::WHATSAPP_NUMBER),
+                       row("telegram", samples::BOT_HANDLE),
+                       row("email", samples::CHANNEL_EMAIL),
                    });
     return card;
 }
@@ -341,7 +337,7 @@ QString SettingsPage::current_status() const {
 void SettingsPage::refresh_status(const QString& status) {
     const bool online = status == ONLINE_KEY;
     status_button_->setText(online ? texts::ONLINE : texts::OFFLINE);
-    status_button_->setIcon(dot_icon(QColor(online ? "#16A34A" : "#94A3B8")));
+    status_button_->setIcon(dot_icon(QColor(online ? SUCCESS : FAINT)));
     avatar_->set_online(online);
 }
 

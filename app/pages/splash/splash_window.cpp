@@ -99,7 +99,6 @@ void SplashWindow::build() {
     logo_->setObjectName(QStringLiteral("splashLogo"));
     logo_->setFixedSize(LOGO_SIZE, LOGO_SIZE);
     logo_->setAlignment(Qt::AlignCenter);
-    logo_->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
     const QString logo_file = asset_path(QStringLiteral("kestrova.png"));
     const QPixmap picture(logo_file);
     if (picture.isNull()) {
@@ -146,9 +145,7 @@ void SplashWindow::build() {
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setFixedHeight(5);
-    progress_->setStyleSheet(
-        QStringLiteral("QProgressBar{background:#EAF1FF;border:0;border-radius:2px;}"
-                       "QProgressBar::chunk{background:#0B5EF7;border-radius:2px;}"));
+    progress_->setObjectName(QStringLiteral("splashProgress"));
     progress_box->addWidget(progress_);
     feedback_layout->addWidget(progress_slot);
 

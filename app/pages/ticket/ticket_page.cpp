@@ -5,7 +5,7 @@
 #include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
 #include "app/readers/member_records.h"
-#include "app/styles/icon_fonts.h"
+#include "app/styles/channels.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/utils/time_labels.h"
@@ -78,22 +78,10 @@ const QString CUSTOMER_PHONE = QStringLiteral("+98 912 345 6789");
 const QString CUSTOMER_EMAIL = QStringLiteral("maryam.rezaei@example.com");
 const QString CUSTOMER_SINCE = QStringLiteral("تهران، ایران • مشتری از مارس ۲۰۲۴");
 const QString CHANNEL = QStringLiteral("whatsapp");
-const QString CHANNEL_NAME = QStringLiteral("واتساپ");
 const QString CHANNEL_REFERENCE = QStringLiteral("wa_88421_5192");
 const QString CHANNEL_TIME = QStringLiteral("May 15, 2025 at 09:10");
 constexpr int SLA_PERCENT = 68;
 } // namespace samples
-
-QString channel_title(const QString& channel) {
-    static const QHash<QString, QString> names{
-        {QStringLiteral("whatsapp"), QStringLiteral("واتساپ")},
-        {QStringLiteral("telegram"), QStringLiteral("تلگرام")},
-        {QStringLiteral("tgacc"), QStringLiteral("حساب تلگرام")},
-        {QStringLiteral("web"), QStringLiteral("چت سایت")},
-        {QStringLiteral("email"), QStringLiteral("ایمیل")},
-    };
-    return names.value(channel, channel);
-}
 
 // A server time as every page writes a moment, or "—" when the record has none.
 QString moment(const QJsonValue& value) {
@@ -112,10 +100,10 @@ void keep_left_to_right(QLabel* target) {
     target->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
 }
 
-QLabel* glyph_label(const QString& key, const QString& role, const QString& style) {
+// A glyph of the icon fonts in a label of `role`, drawn as the theme's `look` glyph.
+QLabel* glyph_label(const QString& key, const QString& role, const QString& look) {
     QLabel* glyph = label(GLYPHS[key], role);
-    glyph->setStyleSheet(
-        QStringLiteral("font-family:%1;%2").arg(icon_font_family_css(u'\''), style));
+    glyph->setProperty("glyph", look);
     return glyph;
 }
 
@@ -221,8 +209,8 @@ QWidget* TicketPage::build_people_row() {
     auto* inbox = new Card(16, 8);
     inbox->content_layout()->addWidget(label(texts::INBOX, QStringLiteral("muted")));
     auto* inbox_row = new QHBoxLayout();
-    inbox_row->addWidget(glyph_label(QStringLiteral("mail"), QStringLiteral("brand"),
-                                     QStringLiteral("font-size:18px;color:#0B5EF7;")));
+    inbox_row->addWidget(
+        glyph_label(QStringLiteral("mail"), QStringLiteral("brand"), QStringLiteral("inbox")));
     inbox_label_ = label(samples::SUPPORT_EMAIL, QStringLiteral("cardTitle"));
     inbox_label_->setObjectName(QStringLiteral("inboxLabel"));
     inbox_row->addWidget(inbox_label_);
@@ -249,7 +237,7 @@ QWidget* TicketPage::build_sla_card() {
     deadline->addWidget(label(texts::DEADLINE, QStringLiteral("muted")));
     deadline->addWidget(label(samples::DEADLINE, QStringLiteral("cardTitle")));
     QLabel* countdown = label(samples::COUNTDOWN, QStringLiteral("danger"));
-    countdown->setStyleSheet(QStringLiteral("color:#EF4444;font-weight:650;font-size:17px;"));
+    countdown->setObjectName(QStringLiteral("slaCountdown"));
     deadline->addWidget(countdown);
     deadline->addStretch();
     main->addLayout(deadline, 1);
@@ -320,7 +308,7 @@ QWidget* TicketPage::build_channel_card() {
     channel_badge_ = new ChannelBadge(samples::CHANNEL);
     channel_row_->addWidget(channel_badge_);
     auto* column = new QVBoxLayout();
-    channel_name_ = label(samples::CHANNEL_NAME, QStringLiteral("cardTitle"));
+    channel_name_ = label(channel_entry(samples::CHANNEL).title, QStringLiteral("cardTitle"));
     channel_name_->setObjectName(QStringLiteral("channelName"));
     channel_reference_ =
         label(texts::CONVERSATION_ID + samples::CHANNEL_REFERENCE, QStringLiteral("muted"));
@@ -409,7 +397,7 @@ void TicketPage::show_record() {
     const QString channel = text_or(c.value(QStringLiteral("channel")), QStringLiteral("web"));
     replace_channel_badge(customer_channel_, customer_row_, customer_row_->count() - 1, channel);
     replace_channel_badge(channel_badge_, channel_row_, 0, channel);
-    set_label_text(channel_name_, channel_title(channel));
+    set_label_text(channel_name_, channel_entry(channel).title);
     set_label_text(channel_reference_,
                    conversation_id ? QString::number(conversation_id) : texts::NONE,
                    texts::CONVERSATION_ID);
@@ -420,8 +408,8 @@ void TicketPage::show_record() {
 // needs a new badge.
 void TicketPage::replace_channel_badge(ChannelBadge*& badge, QHBoxLayout* row, int index,
                                        const QString& channel) {
-    if (badge->accessibleName() == ChannelBadge::channel_for(channel).name &&
-        badge->text() == ChannelBadge::channel_for(channel).code) {
+    const ChannelEntry entry = channel_entry(channel);
+    if (badge->accessibleName() == entry.name && badge->text() == entry.code) {
         return;
     }
     auto* replacement = new ChannelBadge(channel);

@@ -18,9 +18,9 @@ void CircularProgress::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect ring(12, 12, width() - 24, height() - 24);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor("#FEE2E2"), 9, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QColor(DANGER_TRACK), 9, Qt::SolidLine, Qt::RoundCap));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(QColor("#EF4444"), 9, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QColor(DANGER), 9, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring, 1440, -int(5760 * percent_ / 100));
 
     painter.setPen(QColor(TEXT));

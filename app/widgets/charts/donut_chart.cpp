@@ -23,7 +23,7 @@ void DonutChart::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = ring_rect();
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QColor("#E5E7EB"), 18, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QColor(CHART_TRACK), 18, Qt::SolidLine, Qt::RoundCap));
     painter.drawEllipse(ring);
     painter.setPen(QPen(QColor(SUCCESS), 18, Qt::SolidLine, Qt::RoundCap));
     painter.drawArc(ring, 1440, -int(5760 * percent_ / 100));

@@ -136,7 +136,7 @@ void LineChart::paintEvent(QPaintEvent*) {
         painter.drawPath(line);
     }
 
-    painter.setPen(QPen(QColor("#FFFFFF"), 2));
+    painter.setPen(QPen(QColor(SURFACE), 2));
     painter.setBrush(QColor(PRIMARY));
     for (const QPointF& p : points) {
         painter.drawEllipse(p, 4, 4);

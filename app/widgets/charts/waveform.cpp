@@ -1,5 +1,7 @@
 #include "app/widgets/charts/waveform.h"
 
+#include "app/styles/palette.h"
+
 #include <QPainter>
 
 Waveform::Waveform(QWidget* parent)
@@ -11,7 +13,7 @@ Waveform::Waveform(QWidget* parent)
 void Waveform::paint_bars(QPainter& painter, const QRectF& area) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor("#BFD1FF"), 2, Qt::SolidLine, Qt::RoundCap));
+    painter.setPen(QPen(QColor(PRIMARY_LIGHT), 2, Qt::SolidLine, Qt::RoundCap));
     const double step = area.width() / 18.0;
     for (int i = 0; i < 18; ++i) {
         const double x = area.left() + step * (i + 0.5);

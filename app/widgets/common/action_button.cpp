@@ -1,6 +1,5 @@
 #include "app/widgets/common/action_button.h"
 
-#include "app/styles/icon_fonts.h"
 #include "app/widgets/common/glyphs.h"
 
 ActionButton::ActionButton(const QString& text, const std::optional<QString>& icon_key,
@@ -9,8 +8,7 @@ ActionButton::ActionButton(const QString& text, const std::optional<QString>& ic
     if (icon_key) {
         setText(GLYPHS.value(*icon_key) + QStringLiteral("  ") + text);
         // Letters from the application font, the glyph from the icon fonts.
-        setStyleSheet(QStringLiteral("QPushButton { font-family: %1; }")
-                          .arg(text_and_glyph_font_family_css()));
+        setProperty("glyphs", true);
     } else {
         setText(text);
     }

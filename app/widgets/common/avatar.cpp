@@ -20,8 +20,8 @@ struct ColourPair {
 };
 
 constexpr ColourPair PAIRS[5] = {
-    {"#E0E7FF", "#3730A3"}, {"#DBEAFE", "#1D4ED8"}, {"#DCFCE7", "#15803D"},
-    {"#FCE7F3", "#BE185D"}, {"#FEF3C7", "#B45309"},
+    {INDIGO_SOFT, INDIGO_INK}, {BLUE_SOFT, BLUE_INK},   {GREEN_SOFT, GREEN_INK},
+    {PINK_SOFT, PINK_INK},     {AMBER_SOFT, AMBER_INK},
 };
 
 QString first_character_upper(const QString& word) {
@@ -131,7 +131,7 @@ void Avatar::paint(QPainter& painter, const QRect& rect, const QString& name, in
     const int dot_room = online ? 3 : 0;
     const QRectF circle(rect.x() + 1, rect.y() + 1, w - 2 - dot_room, h - 2 - dot_room);
     const ColourPair& pair = PAIRS[color_index(name)];
-    const QPen ring(QColor("#FFFFFF"), 1);
+    const QPen ring(QColor(SURFACE), 1);
 
     painter.setPen(ring);
     painter.setBrush(QColor(pair.background));
@@ -164,7 +164,7 @@ void Avatar::paint(QPainter& painter, const QRect& rect, const QString& name, in
 
     if (online) {
         const int d = std::max(9, int(size * 0.24));
-        painter.setPen(QPen(QColor("#FFFFFF"), 2));
+        painter.setPen(QPen(QColor(SURFACE), 2));
         painter.setBrush(QColor(SUCCESS));
         painter.drawEllipse(QRect(rect.x() + w - d - 1, rect.y() + h - d - 1, d, d));
     }

@@ -1,6 +1,5 @@
 #include "app/widgets/common/settings_row.h"
 
-#include "app/styles/icon_fonts.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/switch.h"
@@ -73,8 +72,7 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
         QLabel* chevron =
             label(GLYPHS.value(QStringLiteral("chevron_right")), QStringLiteral("muted"));
         chevron->setLayoutDirection(Qt::LeftToRight);
-        chevron->setStyleSheet(
-            QStringLiteral("font-family: %1; font-size: 15px;").arg(icon_font_family_css(u'\'')));
+        chevron->setProperty("glyph", QStringLiteral("rowChevron"));
         row->addWidget(chevron, 0, Qt::AlignVCenter);
         setCursor(Qt::PointingHandCursor);
     }

@@ -17,9 +17,9 @@ void Switch::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(isChecked() ? PRIMARY : "#CBD5E1"));
+    painter.setBrush(QColor(isChecked() ? PRIMARY : TRACK));
     painter.drawRoundedRect(QRect(1, 2, width() - 2, height() - 4), 9, 9);
-    painter.setBrush(QColor("#FFFFFF"));
+    painter.setBrush(QColor(SURFACE));
     const int knob_x = isChecked() ? width() - 16 - 3 : 3;
     painter.drawEllipse(QRect(knob_x, 3, 16, 16));
     if (hasFocus()) {

@@ -35,8 +35,8 @@ constexpr int TILE = 42;
 constexpr int COLUMN_SPACING = 2;
 constexpr int INSET = LINE + MARGIN_X;
 
-const QColor WHITE(Qt::white);
-const QColor SOFT_WHITE("#DCE7FF");
+const QColor WHITE(ON_PRIMARY);
+const QColor SOFT_WHITE(ON_PRIMARY_SOFT);
 
 // Files the client attached itself; nothing else on the disk is opened.
 QSet<QString>& local_files() {
@@ -110,11 +110,11 @@ void AttachmentWidget::paint(QPainter& painter, const QPoint& top_left) const {
     painter.translate(top_left);
     const QRectF frame = QRectF(0, 0, width_, height_).adjusted(0.5, 0.5, -0.5, -0.5);
     if (on_operator_) {
-        painter.setPen(QPen(QColor(255, 255, 255, 71), LINE));
-        painter.setBrush(QColor(255, 255, 255, 36));
+        painter.setPen(QPen(QColor(ON_PRIMARY_LINE), LINE));
+        painter.setBrush(QColor(ON_PRIMARY_FILL));
     } else {
         painter.setPen(QPen(QColor(BORDER), LINE));
-        painter.setBrush(QColor("#F8FAFC"));
+        painter.setBrush(QColor(SURFACE_HOVER));
     }
     painter.drawRoundedRect(frame, 8, 8);
 
@@ -154,9 +154,9 @@ void AttachmentWidget::paint(QPainter& painter, const QPoint& top_left) const {
         const bool pdf = kind_ == QLatin1String("pdf");
         const QRectF tile(INSET, top + (inner_height - TILE) / 2.0, TILE, TILE);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(pdf ? "#FEE2E2" : "#EAF1FF"));
+        painter.setBrush(QColor(pdf ? DANGER_TRACK : PRIMARY_SOFT));
         painter.drawRoundedRect(tile, 7, 7);
-        painter.setPen(QColor(pdf ? "#DC2626" : "#0B5EF7"));
+        painter.setPen(QColor(pdf ? DANGER_DARK : PRIMARY));
         tile_.draw(painter,
                    tile.topLeft() +
                        QPointF((TILE - tile_.width()) / 2, (TILE - tile_.height()) / 2),

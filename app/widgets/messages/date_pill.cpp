@@ -1,5 +1,6 @@
 #include "app/widgets/messages/date_pill.h"
 
+#include "app/styles/palette.h"
 #include "app/utils/time_labels.h"
 #include "app/widgets/messages/message_fonts.h"
 
@@ -25,9 +26,9 @@ void DatePill::paint(QPainter& painter, int top, int row_width) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor("#EEF2F6"));
+    painter.setBrush(QColor(PILL));
     painter.drawRoundedRect(pill, RADIUS, RADIUS);
-    painter.setPen(QColor("#64748B"));
+    painter.setPen(QColor(MUTED));
     text_.draw(painter, pill.topLeft() + QPointF(PAD_X, PAD_Y), text_.width());
     painter.restore();
 }

@@ -35,8 +35,7 @@ constexpr int BUBBLE_BOTTOM = 8;
 constexpr int BUBBLE_SPACING = 6;
 constexpr int META_SPACING = 5;
 
-const QColor SOFT_WHITE("#DCE7FF");
-const QColor NOTE_GLYPH("#D97706");
+const QColor SOFT_WHITE(ON_PRIMARY_SOFT);
 
 qreal centred(int row_height, qreal item_height) {
     return (row_height - item_height) / 2;
@@ -191,7 +190,7 @@ void MessageItem::paint(QPainter& painter, const QPoint& box_top_left) const {
 
 void MessageItem::paint_system(QPainter& painter) const {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor("#EEF2F6"));
+    painter.setBrush(QColor(PILL));
     painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(box_)), 12, 12);
     const int inner = box_.height() - 2 * PILL_PAD_Y;
     painter.setPen(QColor(MUTED));
@@ -204,13 +203,13 @@ void MessageItem::paint_system(QPainter& painter) const {
 }
 
 void MessageItem::paint_note(QPainter& painter) const {
-    painter.setPen(QPen(QColor("#F7C65A"), LINE));
-    painter.setBrush(QColor("#FFF8E7"));
+    painter.setPen(QPen(QColor(NOTE_BORDER), LINE));
+    painter.setBrush(QColor(NOTE_BACKGROUND));
     painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(box_)).adjusted(0.5, 0.5, -0.5, -0.5), 10,
                             10);
     const qreal left = LINE + NOTE_LEFT;
     qreal y = LINE + NOTE_TOP;
-    painter.setPen(NOTE_GLYPH);
+    painter.setPen(QColor(NOTE_GLYPH));
     glyph_.draw(painter, QPointF(left, y + centred(header_height_, glyph_.height())),
                 glyph_.width());
     end_glyph_.draw(painter,
@@ -259,7 +258,7 @@ void MessageItem::paint_bubble(QPainter& painter) const {
         y += header_height_ + BUBBLE_SPACING;
     }
     if (!body_.empty()) {
-        painter.setPen(from_operator ? QColor(Qt::white) : QColor(TEXT));
+        painter.setPen(QColor(from_operator ? ON_PRIMARY : TEXT));
         body_.draw(painter, QPointF(left, y), content_width_);
         y += body_.height() + BUBBLE_SPACING;
     }

@@ -458,7 +458,7 @@ void MessageView::paintEvent(QPaintEvent* event) {
         if (i == current_ && hasFocus()) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(QColor(11, 94, 247, 150), FOCUS_RING));
+            painter.setPen(QPen(QColor(PRIMARY_FOCUS), FOCUS_RING));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(QRectF(QRect(box, laid_out.box_size()))
                                         .adjusted(-FOCUS_RING, -FOCUS_RING, FOCUS_RING, FOCUS_RING),

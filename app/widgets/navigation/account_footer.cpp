@@ -1,7 +1,5 @@
 #include "app/widgets/navigation/account_footer.h"
 
-#include "app/styles/icon_fonts.h"
-#include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/glyphs.h"
@@ -67,8 +65,7 @@ AccountFooter::AccountFooter(QWidget* parent)
     chevron_ = new QLabel(GLYPHS.value(QStringLiteral("chevron_down")), this);
     chevron_->setObjectName(QStringLiteral("footerChevron"));
     chevron_->setTextFormat(Qt::PlainText);
-    chevron_->setStyleSheet(QStringLiteral("font-family:%1; color:%2;")
-                                .arg(icon_font_family_css(u'\''), QLatin1String(MUTED)));
+    chevron_->setProperty("glyph", QStringLiteral("menuChevron"));
     row->addWidget(chevron_);
 
     menu_ = new QMenu(this);
@@ -125,8 +122,7 @@ QWidget* AccountFooter::build_quiet_line() {
     line->setSpacing(4);
     auto* glyph = new QLabel(GLYPHS.value(QStringLiteral("bell_off")), quiet_line_);
     glyph->setTextFormat(Qt::PlainText);
-    glyph->setStyleSheet(QStringLiteral("font-family:%1; font-size:12px; color:%2;")
-                             .arg(icon_font_family_css(u'\''), QLatin1String(WARNING)));
+    glyph->setProperty("glyph", QStringLiteral("quiet"));
     QLabel* text = label(DO_NOT_DISTURB, QStringLiteral("caption"), quiet_line_);
     align_right_to_left(text);
     line->addWidget(glyph);

@@ -1,5 +1,6 @@
 #include "app/widgets/navigation/connection_status_card.h"
 
+#include "app/styles/restyle.h"
 #include "app/widgets/common/label.h"
 
 #include <QHBoxLayout>
@@ -17,8 +18,6 @@ ConnectionStatusCard::ConnectionStatusCard(bool connected, QWidget* parent)
     status_label_->setObjectName(QStringLiteral("connectionStatus"));
     status_label_->setLayoutDirection(Qt::RightToLeft);
     status_label_->setAlignment(Qt::AlignCenter);
-    status_label_->setStyleSheet(
-        QStringLiteral("color:#FFFFFF;font-weight:700;background:transparent;"));
     row->addWidget(status_label_, 1);
 
     set_connected(connected);
@@ -28,7 +27,5 @@ void ConnectionStatusCard::set_connected(bool connected) {
     connected_ = connected;
     status_label_->setText(connected ? QStringLiteral("اتصال برقرار است")
                                      : QStringLiteral("اتصال شما قطع است"));
-    setStyleSheet(QStringLiteral("QFrame#connectionStatusCard { background:%1; border:0; "
-                                 "border-radius:10px; }")
-                      .arg(QLatin1String(connected ? CONNECTED_COLOR : DISCONNECTED_COLOR)));
+    restyle(this, "connected", connected);
 }

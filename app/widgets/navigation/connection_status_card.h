@@ -9,9 +9,6 @@ class QLabel;
 class ConnectionStatusCard : public QFrame {
     Q_OBJECT
 public:
-    static constexpr char CONNECTED_COLOR[] = "#3A9E66";
-    static constexpr char DISCONNECTED_COLOR[] = "#FA003F";
-
     explicit ConnectionStatusCard(bool connected = true, QWidget* parent = nullptr);
 
     void set_connected(bool connected);

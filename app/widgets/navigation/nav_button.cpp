@@ -1,7 +1,6 @@
 #include "app/widgets/navigation/nav_button.h"
 
-#include "app/styles/icon_fonts.h"
-#include "app/styles/palette.h"
+#include "app/styles/restyle.h"
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
@@ -12,22 +11,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <algorithm>
-
-namespace {
-
-// Selected by class: a plain QFrame rule would also reach the badge (a
-// QLabel) and cover its red background.
-const QString SELECTED_QSS = QStringLiteral("NavButton { background:#EAF1FF; border-radius:8px; }");
-const QString NORMAL_QSS =
-    QStringLiteral("NavButton { background:transparent; border-radius:8px; }");
-const QString HOVER_QSS = QStringLiteral("NavButton { background:#F8FAFC; border-radius:8px; }");
-
-QString icon_style(const char* color) {
-    return QStringLiteral("font-family:%1; font-size:18px; color:%2;")
-        .arg(icon_font_family_css(u'\''), QLatin1String(color));
-}
-
-} // namespace
 
 NavButton::NavButton(const QString& destination, const QString& title, const QString& glyph_key,
                      QWidget* parent)
@@ -49,8 +32,6 @@ NavButton::NavButton(const QString& destination, const QString& title, const QSt
     indicator_ = new QFrame(this);
     indicator_->setObjectName(QStringLiteral("navIndicator"));
     indicator_->setFixedWidth(3);
-    indicator_->setStyleSheet(
-        QStringLiteral("background:%1; border-radius:1px;").arg(QLatin1String(PRIMARY)));
     indicator_->hide();
     row->addWidget(indicator_);
     row->addStretch(1);
@@ -77,11 +58,9 @@ NavButton::NavButton(const QString& destination, const QString& title, const QSt
 }
 
 void NavButton::apply_style() {
-    setStyleSheet(selected_ ? SELECTED_QSS : NORMAL_QSS);
-    icon_label_->setStyleSheet(icon_style(selected_ ? PRIMARY : MUTED));
-    text_label_->setStyleSheet(
-        selected_ ? QStringLiteral("color:%1; font-weight:600;").arg(QLatin1String(PRIMARY))
-                  : QStringLiteral("color:%1;").arg(QLatin1String(TEXT)));
+    restyle(this, "look", selected_ ? QStringLiteral("selected") : QStringLiteral("normal"));
+    restyle(icon_label_, "selected", selected_);
+    restyle(text_label_, "selected", selected_);
 }
 
 void NavButton::set_selected(bool selected) {
@@ -124,7 +103,7 @@ void NavButton::keyPressEvent(QKeyEvent* event) {
 
 void NavButton::enterEvent(QEnterEvent* event) {
     if (!selected_) {
-        setStyleSheet(HOVER_QSS);
+        restyle(this, "look", QStringLiteral("hover"));
     }
     QFrame::enterEvent(event);
 }

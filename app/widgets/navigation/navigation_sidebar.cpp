@@ -1,6 +1,5 @@
 #include "app/widgets/navigation/navigation_sidebar.h"
 
-#include "app/styles/palette.h"
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/navigation/account_footer.h"
@@ -30,9 +29,6 @@ NavigationSidebar::NavigationSidebar(QWidget* parent, bool demo_mode)
     : QFrame(parent) {
     setObjectName(QStringLiteral("whiteSurface"));
     setFixedWidth(240);
-    setStyleSheet(QStringLiteral("QFrame#whiteSurface { border-left:1px solid %1; "
-                                 "background:white; }")
-                      .arg(QLatin1String(BORDER)));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 18, 14, 14);
@@ -45,7 +41,7 @@ NavigationSidebar::NavigationSidebar(QWidget* parent, bool demo_mode)
     auto* brand_text = new QVBoxLayout();
     brand_text->setSpacing(1);
     QLabel* title = brand_label(TITLE, QStringLiteral("cardTitle"), this);
-    title->setStyleSheet(QStringLiteral("font-size:16px; font-weight:700;"));
+    title->setObjectName(QStringLiteral("sidebarTitle"));
     brand_text->addWidget(title);
     brand_text->addWidget(brand_label(SUBTITLE, QStringLiteral("caption"), this));
     if (demo_mode) {

@@ -101,6 +101,9 @@ struct Login {
 class LoginWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The window's looks are the application style sheet's.
+    void initTestCase() { qApp->setStyleSheet(application_stylesheet(QStringLiteral("Tahoma"))); }
+
     void starts_with_the_fixed_texts() {
         Login l;
         QCOMPARE(l.window.windowTitle(), QStringLiteral("ورزانو"));

@@ -58,11 +58,11 @@ private Q_SLOTS:
         button.ensurePolished();
         QCOMPARE(button.palette().color(QPalette::ButtonText), QColor("white"));
         // The button draws with the icon fonts after the application's
-        // family when it carries a glyph.
+        // family (the one its style sheet was made with) when it carries a glyph.
         const QStringList families = button.font().families();
         if (icon_font) {
-            QCOMPARE(families, (QStringList{QApplication::font().family(), "Segoe Fluent Icons",
-                                            "Segoe MDL2 Assets", "Material Icons"}));
+            QCOMPARE(families, (QStringList{"Tahoma", "Segoe Fluent Icons", "Segoe MDL2 Assets",
+                                            "Material Icons"}));
         } else {
             QVERIFY(!families.contains(QStringLiteral("Material Icons")));
         }

@@ -1,9 +1,11 @@
+#include "app/application/startup.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/settings_row.h"
 #include "app/widgets/common/switch.h"
 #include "support/ink.h"
 #include "support/shown_text.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalSpy>
@@ -31,6 +33,9 @@ QLabel* label_with_role(SettingsRow& row, const char* role) {
 class SettingsRowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The chevron's look is the application style sheet's.
+    void initTestCase() { qApp->setStyleSheet(application_stylesheet(QStringLiteral("Tahoma"))); }
+
     void switch_only_when_toggle_given_data() {
         QTest::addColumn<std::optional<bool>>("toggle");
         QTest::newRow("absent") << std::optional<bool>();

@@ -58,6 +58,9 @@ void send_leave(QWidget* widget) {
 class TestNavigationSidebar : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The sidebar's looks are the application style sheet's.
+    void initTestCase() { qApp->setStyleSheet(application_stylesheet(QStringLiteral("Tahoma"))); }
+
     void layout_and_entries() {
         NavigationSidebar sidebar;
         QCOMPARE(sidebar.objectName(), QStringLiteral("whiteSurface"));
@@ -212,8 +215,7 @@ private Q_SLOTS:
         QVERIFY(sidebar.button("dashboard")->findChild<Badge*>("navBadge")->isHidden());
     }
 
-    // Under the application style sheet the count keeps its red, on the
-    // tinted selected entry as on a plain one.
+    // The count keeps its red, on the tinted selected entry as on a plain one.
     void badge_keeps_its_colours_data() {
         QTest::addColumn<bool>("selected");
         QTest::newRow("selected") << true;
@@ -222,7 +224,6 @@ private Q_SLOTS:
 
     void badge_keeps_its_colours() {
         QFETCH(bool, selected);
-        qApp->setStyleSheet(application_stylesheet(QStringLiteral("Tahoma")));
         NavigationSidebar sidebar;
         sidebar.set_selected(selected ? "conversations" : "settings");
         sidebar.set_unread(8);
@@ -231,7 +232,6 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         const QImage badge =
             sidebar.button("conversations")->findChild<Badge*>("navBadge")->grab().toImage();
-        qApp->setStyleSheet(QString());
         QVERIFY2(colour_share(badge, QColor(QLatin1String(DANGER)), QRect(), 13) > 0.4,
                  qPrintable(badge.pixelColor(badge.width() / 2, 2).name()));
     }

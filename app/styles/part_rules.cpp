@@ -1,0 +1,193 @@
+#include "app/styles/part_rules.h"
+
+#include "app/styles/channels.h"
+#include "app/styles/icon_fonts.h"
+#include "app/styles/palette.h"
+#include "app/styles/style_rules.h"
+#include "app/styles/theme.h"
+
+#include <utility>
+
+namespace {
+
+using style_rules::c;
+using style_rules::rule;
+
+QString icons() {
+    return icon_font_family_css(u'\'');
+}
+
+// Letters from the application font, glyphs from the icon fonts.
+QString text_and_glyph_fonts() {
+    return QStringLiteral("\"") + c(FONT_TOKEN) + QStringLiteral("\",") + glyph_font_family_css();
+}
+
+// Banners and pills.
+QString chip_rules() {
+    QString s;
+    s += rule(QStringLiteral("QLabel[banner=\"error\"]"),
+              {"background: " + c(DANGER_SOFT), "border: 1px solid " + c(DANGER_SOFT_BORDER),
+               "border-radius: 8px", "padding: 9px", "color: " + c(DANGER)});
+    s += rule(QStringLiteral("QLabel[trend=\"up\"]"),
+              {"color: " + c(SUCCESS), "font-weight: 650", "background: " + c(SUCCESS_PILL),
+               "border-radius: 10px", "padding: 3px 7px"});
+    s += rule(QStringLiteral("QLabel[trend=\"down\"]"),
+              {"color: " + c(DANGER), "font-weight: 650", "background: " + c(DANGER_PILL),
+               "border-radius: 10px", "padding: 3px 7px"});
+    s += rule(QStringLiteral("ChannelBadge"),
+              {"border-radius: 10px", "font-weight: 700", "font-size: 11px", "padding: 4px 7px"});
+    s += rule(QStringLiteral("ChannelBadge[compact=\"true\"]"),
+              {"border-radius: 8px", "font-size: 10px", "padding: 4px 5px"});
+    QList<ChannelEntry> channels = known_channels();
+    channels << channel_entry(QString());
+    for (const ChannelEntry& channel : std::as_const(channels)) {
+        s += rule(QStringLiteral("ChannelBadge[channel=\"%1\"]").arg(channel.key),
+                  {"background: " + c(channel.background), "color: " + c(channel.ink)});
+    }
+    return s;
+}
+
+// Glyphs of the icon fonts in labels.
+QString glyph_rules() {
+    QString s;
+    s += rule(QStringLiteral("QLabel[glyph=\"chevron\"]"),
+              {"font-family: " + icons(), "font-size: 16px", "color: " + c(MUTED)});
+    s += rule(QStringLiteral("QLabel[glyph=\"rowChevron\"]"),
+              {"font-family: " + icons(), "font-size: 15px"});
+    s += rule(QStringLiteral("QLabel[glyph=\"menuChevron\"]"),
+              {"font-family: " + icons(), "color: " + c(MUTED)});
+    s += rule(QStringLiteral("QLabel[glyph=\"inbox\"]"),
+              {"font-family: " + icons(), "font-size: 18px", "color: " + c(PRIMARY)});
+    s += rule(QStringLiteral("QLabel[glyph=\"quiet\"]"),
+              {"font-family: " + icons(), "font-size: 12px", "color: " + c(WARNING)});
+    s += rule(QStringLiteral("QLabel[glyph=\"noteLock\"]"),
+              {"font-family: " + icons(), "color: " + c(NOTE_GLYPH)});
+    s += rule(QStringLiteral("QPushButton[glyphs=\"true\"], QLabel[glyphs=\"true\"]"),
+              {"font-family: " + text_and_glyph_fonts()});
+    return s;
+}
+
+// Navigation sidebar.
+QString navigation_rules() {
+    QString s;
+    s += rule(QStringLiteral("NavigationSidebar#whiteSurface"),
+              {"border-left: 1px solid " + c(BORDER), "background: " + c(SURFACE)});
+    s += rule(QStringLiteral("QLabel#sidebarTitle"), {"font-size: 16px", "font-weight: 700"});
+    s += rule(QStringLiteral("NavButton"), {"background: transparent", "border-radius: 8px"});
+    s += rule(QStringLiteral("NavButton[look=\"hover\"]"), {"background: " + c(SURFACE_HOVER)});
+    s += rule(QStringLiteral("NavButton[look=\"selected\"]"), {"background: " + c(PRIMARY_SOFT)});
+    s += rule(QStringLiteral("QFrame#navIndicator"),
+              {"background: " + c(PRIMARY), "border-radius: 1px"});
+    s += rule(QStringLiteral("QLabel#navIcon"),
+              {"font-family: " + icons(), "font-size: 18px", "color: " + c(MUTED)});
+    s += rule(QStringLiteral("QLabel#navIcon[selected=\"true\"]"), {"color: " + c(PRIMARY)});
+    s += rule(QStringLiteral("QLabel#navText[selected=\"true\"]"),
+              {"color: " + c(PRIMARY), "font-weight: 600"});
+    s += rule(QStringLiteral("QFrame#connectionStatusCard"),
+              {"background: " + c(CONNECTED), "border: 0", "border-radius: 10px"});
+    s += rule(QStringLiteral("QFrame#connectionStatusCard[connected=\"false\"]"),
+              {"background: " + c(DISCONNECTED)});
+    s += rule(QStringLiteral("QLabel#connectionStatus"),
+              {"color: " + c(ON_PRIMARY), "font-weight: 700", "background: transparent"});
+    s += rule(QStringLiteral("LoadingBar"), {"background: " + c(PRIMARY), "border-radius: 1px"});
+    return s;
+}
+
+// Splash and sign-in.
+QString sign_in_rules() {
+    QString s;
+    s += rule(QStringLiteral("QProgressBar#splashProgress"),
+              {"background: " + c(PRIMARY_SOFT), "border: 0", "border-radius: 2px"});
+    s += rule(QStringLiteral("QProgressBar#splashProgress::chunk"),
+              {"background: " + c(PRIMARY), "border-radius: 2px"});
+    s +=
+        rule(QStringLiteral("FieldFrame"),
+             {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 8px"});
+    // The focus ring of a sign-in field.
+    s += rule(QStringLiteral("FieldFrame[focused=\"true\"]"), {"border: 2px solid " + c(PRIMARY)});
+    s += rule(QStringLiteral("QLabel[field=\"icon\"]"),
+              {"border: 0", "background: transparent", "color: " + c(MUTED),
+               "font-family: " + icons(), "font-size: 16px"});
+    s += rule(QStringLiteral("QLineEdit[field=\"input\"]"),
+              {"border: 0", "background: transparent", "padding: 0"});
+    s += rule(QStringLiteral("QLineEdit[field=\"input\"]:focus"), {"border: 0", "padding: 0"});
+    s += rule(QStringLiteral("QToolButton[field=\"eye\"]"),
+              {"border: 0", "background: transparent", "padding: 6px", "font-family: " + icons(),
+               "color: " + c(MUTED)});
+    s += rule(QStringLiteral("QToolButton[field=\"eye\"]:hover"),
+              {"background: " + c(SURFACE_SUNKEN), "border-radius: 6px"});
+    s += rule(QStringLiteral("QLabel#connectionSecurity"), {"font-size: 12px", "font-weight: 600"});
+    return s;
+}
+
+// Inbox tabs.
+QString tab_rules() {
+    QString s;
+    s += rule(QStringLiteral("QPushButton[tab=\"true\"]"),
+              {"background: transparent", "color: " + c(MUTED), "font-weight: 500", "border: none",
+               "border-bottom: 3px solid transparent", "border-radius: 0",
+               "padding: 10px 12px 9px 12px"});
+    s += rule(QStringLiteral("QPushButton[tab=\"true\"]:hover"),
+              {"background: " + c(SURFACE_HOVER), "color: " + c(TEXT)});
+    s += rule(
+        QStringLiteral("QPushButton[tab=\"true\"][selected=\"true\"]"),
+        {"color: " + c(PRIMARY), "font-weight: 600", "border-bottom: 3px solid " + c(PRIMARY)});
+    s += rule(QStringLiteral("QPushButton[tab=\"true\"][selected=\"true\"]:hover"),
+              {"background: " + c(SURFACE_HOVER), "color: " + c(PRIMARY)});
+    return s;
+}
+
+// The open conversation: header, composer and menus.
+QString conversation_rules() {
+    QString s;
+    s += rule(QStringLiteral("QFrame#conversationHeader"),
+              {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER),
+               "border-top: 3px solid " + c(PRIMARY), "border-radius: 10px"});
+    s += rule(
+        QStringLiteral("QFrame#messageComposer"),
+        {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 11px"});
+    s += rule(QStringLiteral("QFrame#messageComposer[note=\"true\"]"),
+              {"background: " + c(NOTE_SURFACE), "border: 1px solid " + c(NOTE_BORDER)});
+    s += rule(QStringLiteral("QTextEdit#messageInput, QTextEdit#messageInput:focus"),
+              {"border: none", "background: transparent",
+               QStringLiteral("padding: %1px").arg(COMPOSER_INPUT_PADDING)});
+    s += rule(QStringLiteral("QFrame#noteBar"),
+              {"background: " + c(NOTE_BACKGROUND), "border: 1px solid " + c(NOTE_BORDER),
+               "border-radius: 7px"});
+    s += rule(QStringLiteral("QFrame#recordingBar"),
+              {"background: " + c(DANGER_TINT), "border: 1px solid " + c(DANGER_LIGHT),
+               "border-radius: 8px"});
+    s += rule(QStringLiteral("QToolButton#sendButton"),
+              {"background: " + c(PRIMARY), "color: " + c(ON_PRIMARY), "border: none",
+               "border-radius: 12px", "font-family: " + icons(), "font-size: 17px", "padding: 0"});
+    s += rule(QStringLiteral("QToolButton#sendButton:hover"), {"background: " + c(PRIMARY_HOVER)});
+    s += rule(QStringLiteral("QToolButton#sendButton:pressed"),
+              {"background: " + c(PRIMARY_PRESSED)});
+    s += rule(QStringLiteral("QToolButton#sendButton:disabled"),
+              {"background: " + c(PRIMARY_DISABLED)});
+    // The application's text colour would hide which entries cannot be chosen.
+    s += rule(QStringLiteral("QMenu[dimDisabled=\"true\"]::item:disabled"), {"color: " + c(FAINT)});
+    return s;
+}
+
+// Ticket, profile and contacts.
+QString page_rules() {
+    QString s;
+    s += rule(QStringLiteral("QLabel#slaCountdown"),
+              {"color: " + c(DANGER), "font-weight: 650", "font-size: 17px"});
+    s += rule(QStringLiteral("QLabel#onlineLabel[online=\"false\"]"), {"color: " + c(FAINT)});
+    s += rule(QStringLiteral("QFrame#historyItem"), {"background: " + c(SURFACE), "border: none"});
+    s += rule(QStringLiteral("QFrame#historyItem[last=\"false\"]"),
+              {"border-bottom: 1px solid " + c(BORDER)});
+    s += rule(QStringLiteral("QLabel#historyCompleted"),
+              {"font-size: 18px", "color: " + c(SUCCESS), "font-weight: 700"});
+    s += rule(QStringLiteral("QListView#contactList"), {"background: transparent", "border: none"});
+    return s;
+}
+
+} // namespace
+
+QString part_rules() {
+    return chip_rules() + glyph_rules() + navigation_rules() + sign_in_rules() + tab_rules() +
+           conversation_rules() + page_rules();
+}
