@@ -1,5 +1,6 @@
 #include "app/notifications/notification_settings.h"
 
+#include "app/models/channels.h"
 #include "app/state/app_state.h"
 
 #include <QSettings>
@@ -11,8 +12,7 @@ const QString SOUND = QStringLiteral("sound");
 const QString DO_NOT_DISTURB = QStringLiteral("do_not_disturb");
 
 QString channel_switch(const QString& channel) {
-    const QString key = channel.trimmed().toLower();
-    return key == QLatin1String("tgacc") ? QStringLiteral("telegram") : key;
+    return channel_entry(channel.trimmed().toLower()).account;
 }
 
 QString channel_name(const QString& channel) {
@@ -21,9 +21,7 @@ QString channel_name(const QString& channel) {
 
 } // namespace
 
-const QStringList NotificationSettings::CHANNELS{QStringLiteral("web"), QStringLiteral("whatsapp"),
-                                                 QStringLiteral("telegram"),
-                                                 QStringLiteral("email")};
+const QStringList NotificationSettings::CHANNELS = channel_accounts();
 
 NotificationSettings::NotificationSettings(AppState& state, QObject* parent)
     : QObject(parent)

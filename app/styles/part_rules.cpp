@@ -1,12 +1,10 @@
 #include "app/styles/part_rules.h"
 
-#include "app/styles/channels.h"
+#include "app/styles/channel_colours.h"
 #include "app/styles/icon_fonts.h"
 #include "app/styles/palette.h"
 #include "app/styles/style_rules.h"
 #include "app/styles/theme.h"
-
-#include <utility>
 
 namespace {
 
@@ -38,11 +36,10 @@ QString chip_rules() {
               {"border-radius: 10px", "font-weight: 700", "font-size: 11px", "padding: 4px 7px"});
     s += rule(QStringLiteral("ChannelBadge[compact=\"true\"]"),
               {"border-radius: 8px", "font-size: 10px", "padding: 4px 5px"});
-    QList<ChannelEntry> channels = known_channels();
-    channels << channel_entry(QString());
-    for (const ChannelEntry& channel : std::as_const(channels)) {
-        s += rule(QStringLiteral("ChannelBadge[channel=\"%1\"]").arg(channel.key),
-                  {"background: " + c(channel.background), "color: " + c(channel.ink)});
+    for (const QString& key : channel_colour_keys()) {
+        const ChannelColours colours = channel_colours(key);
+        s += rule(QStringLiteral("ChannelBadge[channel=\"%1\"]").arg(key),
+                  {"background: " + c(colours.background), "color: " + c(colours.ink)});
     }
     return s;
 }

@@ -2,11 +2,11 @@
 
 #include "app/api/mobile_api_client.h"
 #include "app/data/demo/sample_values.h"
+#include "app/models/channels.h"
 #include "app/pages/contacts/contact_list_model.h"
 #include "app/pages/contacts/contact_row.h"
 #include "app/readers/json_values.h"
 #include "app/readers/workspace_contacts.h"
-#include "app/styles/channels.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/action_button.h"
 #include "app/widgets/common/dialogs.h"

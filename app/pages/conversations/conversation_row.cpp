@@ -1,6 +1,7 @@
 #include "app/pages/conversations/conversation_row.h"
 
-#include "app/styles/channels.h"
+#include "app/models/channels.h"
+#include "app/styles/channel_colours.h"
 #include "app/styles/palette.h"
 #include "app/styles/theme.h"
 #include "app/utils/text_direction.h"
@@ -189,9 +190,10 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
     painter.drawRoundedRect(frame, RADIUS - 0.5, RADIUS - 0.5);
 
     Avatar::paint(painter, g.avatar, row.avatar_name, AVATAR_SIZE, row.online, picture, fonts.base);
-    const ChannelEntry channel = channel_entry(row.channel);
-    draw_badge(painter, g.channel, CHANNEL_RADIUS, QColor(channel.background), channel.code,
-               fonts.channel, QColor(channel.ink), CHANNEL_PADDING);
+    const ChannelColours colours = channel_colours(row.channel);
+    draw_badge(painter, g.channel, CHANNEL_RADIUS, QColor(colours.background),
+               channel_entry(row.channel).code, fonts.channel, QColor(colours.ink),
+               CHANNEL_PADDING);
 
     const QColor text(TEXT);
     const QColor muted(MUTED);

@@ -1,10 +1,10 @@
 #include "app/pages/customer_profile/customer_profile_page.h"
 
 #include "app/data/demo/sample_values.h"
+#include "app/models/channels.h"
 #include "app/pages/common/scrolling_column.h"
 #include "app/pages/customer_profile/history_item.h"
 #include "app/readers/json_values.h"
-#include "app/styles/channels.h"
 #include "app/styles/palette.h"
 #include "app/styles/restyle.h"
 #include "app/utils/plain_text.h"

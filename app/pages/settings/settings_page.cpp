@@ -1,10 +1,10 @@
 #include "app/pages/settings/settings_page.h"
 
+#include "app/models/channels.h"
 #include "app/notifications/notification_settings.h"
 #include "app/pages/common/scrolling_column.h"
 #include "app/state/app_state.h"
 #include "app/state/operator_status.h"
-#include "app/styles/channels.h"
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
@@ -248,12 +248,12 @@ QWidget* SettingsPage::build_channels_card() {
     card->setObjectName(QStringLiteral("channelsCard"));
     auto row = [this](const char* channel, const QString& value) {
         const QString key = QString::fromLatin1(channel);
-        auto* result =
-            new SettingsRow(channel_entry(key).account, {.value = value,
-                                                         .toggle = true,
-                                                         .leading = new ChannelBadge(key, true),
-                                                         .rtl = true,
-                                                         .value_ltr = true});
+        auto* result = new SettingsRow(channel_entry(key).account_title,
+                                       {.value = value,
+                                        .toggle = true,
+                                        .leading = new ChannelBadge(key, true),
+                                        .rtl = true,
+                                        .value_ltr = true});
         result->setObjectName(QStringLiteral("channelRow_") + key);
         connect(result, &SettingsRow::toggled, &notifications_,
                 [this, key](bool on) { notifications_.set_channel_enabled(key, on); });

@@ -1,11 +1,11 @@
 #include "app/pages/ticket/ticket_page.h"
 
 #include "app/conversation/open_conversation.h"
+#include "app/models/channels.h"
 #include "app/pages/common/scrolling_column.h"
 #include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
 #include "app/readers/member_records.h"
-#include "app/styles/channels.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/utils/time_labels.h"

@@ -1,6 +1,7 @@
 #include "app/widgets/common/channel_badge.h"
 
-#include "app/styles/channels.h"
+#include "app/models/channels.h"
+#include "app/styles/channel_colours.h"
 #include "app/widgets/common/plain_tooltip.h"
 
 ChannelBadge::ChannelBadge(const QString& channel, bool compact, QWidget* parent)
@@ -12,7 +13,7 @@ ChannelBadge::ChannelBadge(const QString& channel, bool compact, QWidget* parent
     // An unknown channel names itself with the server's key.
     set_plain_tooltip(this, entry.name);
     setAccessibleName(entry.name);
-    setProperty("channel", entry.key);
+    setProperty("channel", channel_colour_key(channel));
     setProperty("compact", compact);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
