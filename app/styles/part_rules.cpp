@@ -93,9 +93,9 @@ QString navigation_rules() {
 // Splash and sign-in.
 QString sign_in_rules() {
     QString s;
-    s += rule(QStringLiteral("QProgressBar#splashProgress"),
+    s += rule(QStringLiteral("QProgressBar#checkProgress"),
               {"background: " + c(PRIMARY_SOFT), "border: 0", "border-radius: 2px"});
-    s += rule(QStringLiteral("QProgressBar#splashProgress::chunk"),
+    s += rule(QStringLiteral("QProgressBar#checkProgress::chunk"),
               {"background: " + c(PRIMARY), "border-radius: 2px"});
     s +=
         rule(QStringLiteral("FieldFrame"),

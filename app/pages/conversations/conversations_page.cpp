@@ -36,7 +36,6 @@ constexpr int HEADER_HEIGHT = 72;
 constexpr int OPERATOR_AVATAR_SIZE = 40;
 constexpr int PAGE_SIZE = 50;
 
-
 QString first_record_text(const QJsonArray& rows) {
     if (rows.isEmpty()) {
         return QStringLiteral("EMPTY");

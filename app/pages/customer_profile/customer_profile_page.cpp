@@ -50,7 +50,6 @@ const QString CUSTOMER = QStringLiteral("مشتری");
 const QString NONE = QStringLiteral("—");
 } // namespace texts
 
-
 QLabel* right_aligned(QLabel* text, Qt::LayoutDirection direction) {
     text->setLayoutDirection(direction);
     text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);

@@ -145,7 +145,6 @@ void SplashWindow::build() {
     progress_->setRange(0, 0);
     progress_->setTextVisible(false);
     progress_->setFixedHeight(5);
-    progress_->setObjectName(QStringLiteral("splashProgress"));
     progress_box->addWidget(progress_);
     feedback_layout->addWidget(progress_slot);
 
