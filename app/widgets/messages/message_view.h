@@ -9,6 +9,7 @@
 // move it, so older pages can be loaded while the operator reads.
 
 #include "app/config.h"
+#include "app/models/message_model.h"
 #include "app/widgets/messages/message_fonts.h"
 
 #include <QAbstractScrollArea>
@@ -21,7 +22,6 @@
 #include <vector>
 
 class MessageItem;
-class MessageModel;
 class QMenu;
 class TimelineScrollBar;
 
