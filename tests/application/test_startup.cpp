@@ -10,10 +10,14 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 class StartupTest : public QObject {
@@ -209,12 +213,34 @@ private Q_SLOTS:
         QCOMPARE(printed, expected);
     }
 
-    void stylesheet_names_the_loaded_family_everywhere() {
-        const QString sheet = application_stylesheet("Tahoma");
-        QVERIFY(!sheet.contains(QString::fromLatin1(FONT_TOKEN)));
-        QVERIFY(sheet.contains("Tahoma"));
-        QCOMPARE(APP_QSS.count(QString::fromLatin1(FONT_TOKEN)),
-                 sheet.count("Tahoma") - QString(APP_QSS).count("Tahoma"));
+    // The sheet is built for the family that was loaded: every kind of text
+    // widget draws in it, none in the toolkit's default.
+    void every_text_widget_draws_in_the_loaded_family() {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        const QString family = load_application_font(*app);
+        app->setStyleSheet(application_stylesheet(family));
+        QWidget page;
+        page.setObjectName("pageRoot");
+        auto* column = new QVBoxLayout(&page);
+        const QList<QWidget*> widgets{new QLabel("پیام‌ها"),
+                                      new QPushButton("ورود"),
+                                      new QLineEdit("ali@example.com"),
+                                      new QTextEdit("متن"),
+                                      new QToolButton,
+                                      new QMenu};
+        for (QWidget* widget : widgets) {
+            if (!qobject_cast<QMenu*>(widget)) {
+                column->addWidget(widget);
+            } else {
+                widget->setParent(&page, Qt::Popup);
+            }
+        }
+        page.show();
+        for (QWidget* widget : widgets) {
+            widget->ensurePolished();
+            QCOMPARE(QFontInfo(widget->font()).family(), family);
+        }
+        app->setStyleSheet(QString());
     }
 
 private:
