@@ -17,6 +17,7 @@
 #include "app/pages/ticket/ticket_page.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
+#include "app/state/calendar_setting.h"
 #include "app/state/operator_status.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/navigation/account_footer.h"
@@ -91,6 +92,8 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     connect(&state_, &AppState::session_changed, this, &MainWindow::refresh_sidebar_account);
 
     notification_settings_ = new NotificationSettings(state_, this);
+    // The operator's calendar holds for every page from the start.
+    new CalendarSetting(state_, this);
     auto show_quiet = [this] {
         sidebar_->set_do_not_disturb(notification_settings_->do_not_disturb());
     };

@@ -10,7 +10,20 @@
 
 ConversationListModel::ConversationListModel(Presenter presenter, QObject* parent)
     : QAbstractListModel(parent)
-    , presenter_(std::move(presenter)) {}
+    , presenter_(std::move(presenter)) {
+    connect(&LabelCalendarSignal::instance(), &LabelCalendarSignal::changed, this,
+            &ConversationListModel::reread_times);
+}
+
+void ConversationListModel::reread_times() {
+    if (rows_.isEmpty()) {
+        return;
+    }
+    for (Row& row : rows_) {
+        row.content = presenter_.read(row.record, server_now_);
+    }
+    Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
+}
 
 int ConversationListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());

@@ -85,6 +85,8 @@ private:
     };
 
     std::optional<QDate> server_date() const;
+    // The label calendar changed: every row's time is written anew.
+    void reread_times();
 
     const Presenter presenter_;
     QList<Row> rows_;

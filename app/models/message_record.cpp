@@ -60,6 +60,9 @@ QString message_body(const QJsonObject& message) {
 
 QString message_time_text(const QJsonObject& message) {
     const QString label = field(message, "time_label");
+    if (label == JUST_NOW) {
+        return just_now_text();
+    }
     if (!label.isEmpty()) {
         return safe_plain_text(label);
     }

@@ -32,7 +32,8 @@ bool is_stored_send(const QJsonObject& message, const QString& body, const QStri
 // The body in its display form ("" when there is none).
 QString message_body(const QJsonObject& message);
 
-// `time_label` when it is set, else the "HH:MM" of `created_at`.
+// `time_label` when it is set (the client's own JUST_NOW in the label
+// calendar's word), else the "HH:MM" of `created_at`.
 QString message_time_text(const QJsonObject& message);
 
 // The calendar day of `created_at`; invalid when it does not parse.

@@ -220,9 +220,9 @@ QString day_label(const QJsonValue& value) {
         const int month = match.captured(2).toInt();
         const int day = match.captured(3).trimmed().toInt();
         const bool second_ok = !match.hasCaptured(4) || match.captured(4).toInt() <= 59;
-        if (second_ok && QDate(match.captured(1).toInt(), month, day).isValid()) {
-            const QLatin1Char zero('0');
-            return QStringLiteral("%1/%2").arg(month, 2, 10, zero).arg(day, 2, 10, zero);
+        const QDate shown(match.captured(1).toInt(), month, day);
+        if (second_ok && shown.isValid()) {
+            return numeric_month_day(shown);
         }
     }
     return text;

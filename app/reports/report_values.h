@@ -47,7 +47,8 @@ std::optional<QString> duration_display(const QJsonObject& record);
 // seconds, then an "H:M" or "H:M:S" text.
 std::optional<double> duration_hours(const QJsonObject& record);
 
-// "MM/DD" of a date or date-time text; other text as it is; empty: "—".
+// "MM/DD" of a date or date-time text (numeric_month_day, so in the label
+// calendar); other text as it is; empty: "—".
 QString day_label(const QJsonValue& value);
 
 inline const QStringList SECONDS_KEYS{QStringLiteral("avg_response_seconds"),

@@ -1,6 +1,8 @@
 #include "app/utils/time_labels.h"
 
+#include <QCalendar>
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +10,32 @@ namespace {
 
 constexpr const char* MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+bool jalali() {
+    return label_calendar() == LabelCalendar::Jalali;
+}
+
+// Built once: labels are written for every message of a timeline.
+const QCalendar& jalali_calendar() {
+    static const QCalendar calendar(QCalendar::System::Jalali);
+    return calendar;
+}
+
+const QStringList& jalali_months() {
+    static const QStringList names = [] {
+        const QLocale persian(QLocale::Persian, QLocale::Iran);
+        QStringList out;
+        for (int month = 1; month <= 12; ++month) {
+            out << jalali_calendar().monthName(persian, month);
+        }
+        return out;
+    }();
+    return names;
+}
+
+QString jalali_month_day(const QCalendar::YearMonthDay& parts) {
+    return persian_digits(QString::number(parts.day)) + u' ' + jalali_months().at(parts.month - 1);
+}
 
 // Reads exactly `count` ASCII digits at `pos`.
 std::optional<int> digits(const QString& text, qsizetype pos, int count) {
@@ -27,14 +55,40 @@ QString two_digits(int value) {
 }
 
 QString hour_minute(const QDateTime& t) {
-    return two_digits(t.time().hour()) + u':' + two_digits(t.time().minute());
+    const QString text = two_digits(t.time().hour()) + u':' + two_digits(t.time().minute());
+    return jalali() ? persian_digits(text) : text;
 }
 
 QString month_day(const QDate& d) {
+    if (jalali()) {
+        return jalali_month_day(jalali_calendar().partsFromDate(d));
+    }
     return QString::fromLatin1(MONTHS[d.month() - 1]) + u' ' + two_digits(d.day());
 }
 
 } // namespace
+
+QString persian_digits(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c >= u'0' && c <= u'9') {
+            c = QChar(char16_t(0x06F0 + (c.unicode() - u'0')));
+        }
+    }
+    return out;
+}
+
+QString just_now_text() {
+    return jalali() ? QStringLiteral("اکنون") : JUST_NOW;
+}
+
+QString today_text() {
+    return jalali() ? QStringLiteral("امروز") : QStringLiteral("Today");
+}
+
+QString yesterday_text() {
+    return jalali() ? QStringLiteral("دیروز") : QStringLiteral("Yesterday");
+}
 
 QString duration_text(double seconds) {
     // 2^63: the first double that no longer fits in a qint64.
@@ -46,12 +100,27 @@ QString duration_text(double seconds) {
 }
 
 QString date_text(const QDate& day) {
-    return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(day, QStringLiteral("MMM d, yyyy"));
+    if (jalali()) {
+        const QCalendar::YearMonthDay parts = jalali_calendar().partsFromDate(day);
+        return jalali_month_day(parts) + u' ' + persian_digits(QString::number(parts.year));
+    }
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(day, QStringLiteral("MMM d, yyyy"));
 }
 
 QString date_time_text(const QDateTime& moment) {
+    if (jalali()) {
+        return date_text(moment.date()) + QStringLiteral("، ساعت ") + hour_minute(moment);
+    }
     return date_text(moment.date()) + QStringLiteral(" at ") + hour_minute(moment);
+}
+
+QString numeric_month_day(const QDate& day) {
+    if (jalali()) {
+        const QCalendar::YearMonthDay parts = jalali_calendar().partsFromDate(day);
+        return persian_digits(two_digits(parts.month) + u'/' + two_digits(parts.day));
+    }
+    return two_digits(day.month()) + u'/' + two_digits(day.day());
 }
 
 std::optional<QDateTime> parse_server_datetime(const std::optional<QString>& value) {
@@ -99,13 +168,16 @@ QString conversation_time_label(const std::optional<QString>& message_time,
         return hour_minute(*message);
     }
     if (day_delta == 1) {
-        return QStringLiteral("Yesterday");
+        return yesterday_text();
     }
     // Within the last year the day and month say which day it was; across
     // New Year a few days back read like the days before them.
     const QDate d = message->date();
     if (d > now->date().addYears(-1)) {
         return month_day(d);
+    }
+    if (jalali()) {
+        return date_text(d);
     }
     return month_day(d) + QStringLiteral(", ") + QString::number(d.year());
 }

@@ -1,6 +1,8 @@
 #include "app/utils/time_labels.h"
 
+#include <QCalendar>
 #include <QLocale>
+#include <QSignalSpy>
 #include <QTest>
 
 using OptText = std::optional<QString>;
@@ -9,6 +11,12 @@ Q_DECLARE_METATYPE(OptText)
 namespace {
 OptText t(const char* s) {
     return OptText(QString::fromUtf8(s));
+}
+
+// Qt's own writing of a Solar Hijri day in Persian, which the labels match.
+QString qt_jalali(const QDate& day) {
+    static const QLocale persian(QLocale::Persian, QLocale::Iran);
+    return persian.toString(day, u"d MMMM yyyy", QCalendar(QCalendar::System::Jalali));
 }
 } // namespace
 
@@ -19,6 +27,8 @@ private Q_SLOTS:
         // Month names must not follow the system's language.
         QLocale::setDefault(QLocale(QLocale::Persian, QLocale::Iran));
     }
+
+    void cleanup() { set_label_calendar(LabelCalendar::Gregorian); }
 
     void parsing_data() {
         QTest::addColumn<OptText>("value");
@@ -129,6 +139,111 @@ private Q_SLOTS:
                  QStringLiteral("May 15, 2025 at 09:05"));
         QCOMPARE(date_time_text(*parse_server_datetime(t("2024-12-31 23:59:59"))),
                  QStringLiteral("Dec 31, 2024 at 23:59"));
+    }
+
+    // Esfand ends on its 29th, or its 30th in a leap year, and the next day
+    // is Farvardin 1st of the new year, on March 20th or 21st.
+    void jalali_days_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("axis");
+        QTest::newRow("last of Esfand 1402") << QDate(2024, 3, 19) << "۲۹ اسفند ۱۴۰۲"
+                                             << "۱۲/۲۹";
+        QTest::newRow("Nowruz 1403, March 20") << QDate(2024, 3, 20) << "۱ فروردین ۱۴۰۳"
+                                               << "۰۱/۰۱";
+        QTest::newRow("Esfand 30th of leap 1403") << QDate(2025, 3, 20) << "۳۰ اسفند ۱۴۰۳"
+                                                  << "۱۲/۳۰";
+        QTest::newRow("Nowruz 1404, March 21") << QDate(2025, 3, 21) << "۱ فروردین ۱۴۰۴"
+                                               << "۰۱/۰۱";
+        QTest::newRow("last of Esfand 1404") << QDate(2026, 3, 20) << "۲۹ اسفند ۱۴۰۴"
+                                             << "۱۲/۲۹";
+        QTest::newRow("Nowruz 1405") << QDate(2026, 3, 21) << "۱ فروردین ۱۴۰۵"
+                                     << "۰۱/۰۱";
+        QTest::newRow("Gregorian New Year's Eve") << QDate(2025, 12, 31) << "۱۰ دی ۱۴۰۴"
+                                                  << "۱۰/۱۰";
+        QTest::newRow("Gregorian New Year") << QDate(2026, 1, 1) << "۱۱ دی ۱۴۰۴"
+                                            << "۱۰/۱۱";
+        QTest::newRow("Gregorian leap day") << QDate(2024, 2, 29) << "۱۰ اسفند ۱۴۰۲"
+                                            << "۱۲/۱۰";
+        QTest::newRow("month's turn") << QDate(2026, 12, 22) << "۱ دی ۱۴۰۵"
+                                      << "۱۰/۰۱";
+        QTest::newRow("sample day") << QDate(2025, 5, 15) << "۲۵ اردیبهشت ۱۴۰۴"
+                                    << "۰۲/۲۵";
+        QTest::newRow("today's example") << QDate(2027, 1, 2) << "۱۲ دی ۱۴۰۵"
+                                         << "۱۰/۱۲";
+    }
+    void jalali_days() {
+        QFETCH(QDate, day);
+        QFETCH(QString, expected);
+        QFETCH(QString, axis);
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(date_text(day), expected);
+        QCOMPARE(date_text(day), qt_jalali(day));
+        QCOMPARE(numeric_month_day(day), axis);
+        QCOMPARE(date_time_text(QDateTime(day, QTime(9, 5), Qt::UTC)),
+                 expected + QStringLiteral("، ساعت ۰۹:۰۵"));
+    }
+
+    // Every year's end, leap or not, as Qt's calendar has it.
+    void jalali_year_ends() {
+        set_label_calendar(LabelCalendar::Jalali);
+        const QCalendar jalali(QCalendar::System::Jalali);
+        int leap_years = 0;
+        for (int year = 1390; year <= 1420; ++year) {
+            const int last = jalali.daysInMonth(12, year);
+            QCOMPARE(last, jalali.isLeapYear(year) ? 30 : 29);
+            leap_years += jalali.isLeapYear(year) ? 1 : 0;
+            const QDate end = jalali.dateFromParts(year, 12, last);
+            QCOMPARE(date_text(end), qt_jalali(end));
+            QVERIFY(date_text(end).startsWith(persian_digits(QString::number(last)) + u' '));
+            QCOMPARE(date_text(end.addDays(1)), qt_jalali(end.addDays(1)));
+            QCOMPARE(date_text(end.addDays(1)),
+                     QStringLiteral("۱ فروردین ") + persian_digits(QString::number(year + 1)));
+        }
+        QVERIFY(leap_years >= 6);
+    }
+
+    void jalali_conversation_labels_data() {
+        QTest::addColumn<OptText>("message");
+        QTest::addColumn<OptText>("now");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("same day") << t("2025-03-21 08:05:00") << t("2025-03-21 23:00:00")
+                                  << "۰۸:۰۵";
+        QTest::newRow("yesterday across Nowruz")
+            << t("2025-03-20 23:59:00") << t("2025-03-21 00:01:00") << "دیروز";
+        QTest::newRow("last year's Esfand 30th")
+            << t("2025-03-20 10:00:00") << t("2025-04-10 09:00:00") << "۳۰ اسفند";
+        QTest::newRow("a year back, the year written")
+            << t("2024-01-01 10:00:00") << t("2025-01-01 01:00:00") << "۱۱ دی ۱۴۰۲";
+        QTest::newRow("server time absent") << t("2024-06-08 07:45:00") << OptText() << "۰۷:۴۵";
+        QTest::newRow("unparsable kept")
+            << t("2024-06-08T07:45:00") << t("2024-06-10 09:00:00") << "2024-06-08T07:45:00";
+    }
+    void jalali_conversation_labels() {
+        QFETCH(OptText, message);
+        QFETCH(OptText, now);
+        QFETCH(QString, expected);
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(conversation_time_label(message, now), expected);
+    }
+
+    // One switch turns every word and digit, and back; durations stay.
+    void the_calendar_is_one_switch() {
+        QSignalSpy changed(&LabelCalendarSignal::instance(), &LabelCalendarSignal::changed);
+        set_label_calendar(LabelCalendar::Jalali);
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(::compact_time(t("2024-03-05 09:07:59")), QStringLiteral("۰۹:۰۷"));
+        QCOMPARE(just_now_text(), QStringLiteral("اکنون"));
+        QCOMPARE(today_text(), QStringLiteral("امروز"));
+        QCOMPARE(yesterday_text(), QStringLiteral("دیروز"));
+        QCOMPARE(duration_text(8280), QStringLiteral("02h 18m"));
+        set_label_calendar(LabelCalendar::Gregorian);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(just_now_text(), JUST_NOW);
+        QCOMPARE(today_text(), QStringLiteral("Today"));
+        QCOMPARE(date_text(QDate(2025, 5, 15)), QStringLiteral("May 15, 2025"));
+        QCOMPARE(numeric_month_day(QDate(2025, 5, 15)), QStringLiteral("05/15"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 // The chat page's own texts, in one place.
 
+#include <QDate>
 #include <QString>
 
 namespace chat_texts {
@@ -30,7 +31,7 @@ inline const QString PRIORITY_HIGH = QStringLiteral("زیاد");
 
 // Timeline
 // The sample conversation's day, before and after it opens.
-inline const QString DEMO_DATE = QStringLiteral("May 15, 2025");
+inline const QDate DEMO_DATE(2025, 5, 15);
 inline const QString TIMELINE = QStringLiteral("پیام‌های گفتگو");
 
 // Composer

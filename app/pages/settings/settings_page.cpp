@@ -4,6 +4,7 @@
 #include "app/notifications/notification_settings.h"
 #include "app/pages/common/scrolling_column.h"
 #include "app/state/app_state.h"
+#include "app/state/calendar_setting.h"
 #include "app/state/operator_status.h"
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
@@ -49,6 +50,9 @@ const QString ON = QStringLiteral("روشن");
 const QString CHANNELS = QStringLiteral("کانال‌های متصل");
 const QString LANGUAGE = QStringLiteral("زبان");
 const QString PERSIAN = QStringLiteral("فارسی");
+const QString CALENDAR = QStringLiteral("تقویم");
+const QString GREGORIAN = QStringLiteral("میلادی");
+const QString JALALI = QStringLiteral("شمسی");
 const QString APPEARANCE = QStringLiteral("ظاهر");
 const QString SYSTEM_DEFAULT = QStringLiteral("پیش‌فرض سیستم");
 const QString ABOUT = QStringLiteral("درباره ورزانو");
@@ -71,6 +75,8 @@ const QString CHANNEL_EMAIL = QStringLiteral("help@varzano.example");
 
 const QString ONLINE_KEY = QStringLiteral("online");
 const QString OFFLINE_KEY = QStringLiteral("offline");
+const QString GREGORIAN_KEY = QStringLiteral("gregorian");
+const QString JALALI_KEY = QStringLiteral("jalali");
 
 void force_direction(QLabel* text, Qt::LayoutDirection direction) {
     text->setLayoutDirection(direction);
@@ -120,7 +126,8 @@ SettingsPage::SettingsPage(AppState& state, OperatorStatus& status,
     , state_(state)
     , status_(status)
     , notifications_(notifications)
-    , demo_mode_(config.demo_mode) {
+    , demo_mode_(config.demo_mode)
+    , calendar_(new CalendarSetting(state, this)) {
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 10, 24, 20);
     root->setSpacing(0);
@@ -157,8 +164,10 @@ SettingsPage::SettingsPage(AppState& state, OperatorStatus& status,
     status_button_->setEnabled(!status_.busy());
     connect(&notifications_, &NotificationSettings::changed, this,
             &SettingsPage::show_notification_settings);
+    connect(calendar_, &CalendarSetting::changed, this, &SettingsPage::show_calendar);
     refill_profile();
     show_notification_settings();
+    show_calendar();
 }
 
 QWidget* SettingsPage::build_profile_card() {
@@ -272,10 +281,15 @@ QWidget* SettingsPage::build_channels_card() {
 QWidget* SettingsPage::build_additional_card() {
     Card* card = list_card(QString());
     card->setObjectName(QStringLiteral("additionalCard"));
+    calendar_row_ =
+        new SettingsRow(texts::CALENDAR, {.value = texts::GREGORIAN, .chevron = true, .rtl = true});
+    calendar_row_->setObjectName(QStringLiteral("calendarRow"));
+    connect(calendar_row_, &SettingsRow::clicked, this, &SettingsPage::open_calendar_menu);
     add_rows(card,
              {
                  new SettingsRow(texts::LANGUAGE,
                                  {.value = texts::PERSIAN, .chevron = true, .rtl = true}),
+                 calendar_row_,
                  new SettingsRow(texts::APPEARANCE,
                                  {.value = texts::SYSTEM_DEFAULT, .chevron = true, .rtl = true}),
                  new SettingsRow(
@@ -342,19 +356,46 @@ void SettingsPage::refresh_status(const QString& status) {
 }
 
 void SettingsPage::open_status_menu() {
+    open_choice_menu(QStringLiteral("statusMenu"), status_button_, current_status(),
+                     {{ONLINE_KEY, texts::ONLINE}, {OFFLINE_KEY, texts::OFFLINE}},
+                     &SettingsPage::choose_status);
+}
+
+void SettingsPage::show_calendar() {
+    calendar_row_->set_value(calendar_->calendar() == LabelCalendar::Jalali ? texts::JALALI
+                                                                            : texts::GREGORIAN);
+}
+
+void SettingsPage::open_calendar_menu() {
+    open_choice_menu(QStringLiteral("calendarMenu"), calendar_row_,
+                     calendar_->calendar() == LabelCalendar::Jalali ? JALALI_KEY : GREGORIAN_KEY,
+                     {{GREGORIAN_KEY, texts::GREGORIAN}, {JALALI_KEY, texts::JALALI}},
+                     &SettingsPage::choose_calendar);
+}
+
+void SettingsPage::open_choice_menu(const QString& name, QWidget* under, const QString& current,
+                                    const QList<std::pair<QString, QString>>& entries,
+                                    void (SettingsPage::*choose)(const QString&)) {
     auto* menu = new QMenu(this);
-    menu->setObjectName(QStringLiteral("statusMenu"));
+    menu->setObjectName(name);
     menu->setLayoutDirection(Qt::RightToLeft);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const QString current = current_status();
-    for (const auto& [key, title] :
-         {std::pair{ONLINE_KEY, texts::ONLINE}, std::pair{OFFLINE_KEY, texts::OFFLINE}}) {
+    for (const auto& [key, title] : entries) {
         QAction* action =
             menu->addAction((key == current ? texts::CURRENT_MARK : texts::OTHER_MARK) + title);
         const QString chosen = key;
-        connect(action, &QAction::triggered, this, [this, chosen] { choose_status(chosen); });
+        connect(action, &QAction::triggered, this,
+                [this, choose, chosen] { (this->*choose)(chosen); });
     }
-    menu->popup(status_button_->mapToGlobal(status_button_->rect().bottomLeft()));
+    menu->popup(under->mapToGlobal(under->rect().bottomLeft()));
+}
+
+void SettingsPage::choose_calendar(const QString& calendar) {
+    if (calendar == JALALI_KEY) {
+        calendar_->set_calendar(LabelCalendar::Jalali);
+    } else if (calendar == GREGORIAN_KEY) {
+        calendar_->set_calendar(LabelCalendar::Gregorian);
+    }
 }
 
 void SettingsPage::choose_status(const QString& status) {

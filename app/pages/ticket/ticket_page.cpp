@@ -162,6 +162,8 @@ TicketPage::TicketPage(OpenConversation& conversation, QWidget* parent)
 
     connect(&conversation, &OpenConversation::opened, this, &TicketPage::render);
     connect(&conversation, &OpenConversation::changed, this, &TicketPage::render);
+    connect(&LabelCalendarSignal::instance(), &LabelCalendarSignal::changed, this,
+            &TicketPage::render);
     render();
 }
 

@@ -50,13 +50,14 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
     row->addLayout(texts, 1);
 
     if (!options.value.isEmpty()) {
-        QLabel* value_label = label(options.value, QStringLiteral("muted"));
+        value_ = label(options.value, QStringLiteral("muted"));
+        value_->setObjectName(QStringLiteral("rowValue"));
         if (options.value_ltr) {
-            force_direction(value_label, false);
+            force_direction(value_, false);
         } else if (options.rtl) {
-            force_direction(value_label, true);
+            force_direction(value_, true);
         }
-        row->addWidget(value_label, 0, Qt::AlignVCenter);
+        row->addWidget(value_, 0, Qt::AlignVCenter);
     }
 
     if (options.toggle) {
@@ -91,6 +92,12 @@ void SettingsRow::set_on(bool on) {
 void SettingsRow::set_description(const QString& text) {
     if (description_ != nullptr) {
         description_->setText(text);
+    }
+}
+
+void SettingsRow::set_value(const QString& text) {
+    if (value_ != nullptr) {
+        value_->setText(text);
     }
 }
 

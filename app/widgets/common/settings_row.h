@@ -34,6 +34,8 @@ public:
     void set_on(bool on);
     // Replaces the description of a row built with one.
     void set_description(const QString& text);
+    // Replaces the value of a row built with one.
+    void set_value(const QString& text);
 
 Q_SIGNALS:
     void clicked();
@@ -46,4 +48,5 @@ protected:
 private:
     Switch* switch_ = nullptr;
     QLabel* description_ = nullptr;
+    QLabel* value_ = nullptr;
 };

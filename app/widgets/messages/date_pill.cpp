@@ -35,10 +35,10 @@ void DatePill::paint(QPainter& painter, int top, int row_width) const {
 
 QString date_pill_text(const QDate& day, const QDate& today) {
     if (day == today) {
-        return QStringLiteral("Today");
+        return today_text();
     }
     if (day == today.addDays(-1)) {
-        return QStringLiteral("Yesterday");
+        return yesterday_text();
     }
     return date_text(day);
 }

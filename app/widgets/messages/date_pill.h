@@ -25,5 +25,5 @@ private:
 };
 
 // The text of a calendar day's pill: "Today", "Yesterday", else the day as
-// every page writes one ("May 15, 2025").
+// every page writes one ("May 15, 2025"); in the label calendar.
 QString date_pill_text(const QDate& day, const QDate& today = QDate::currentDate());

@@ -2,6 +2,8 @@
 
 #include "app/models/message_model.h"
 #include "app/styles/palette.h"
+#include "app/utils/label_calendar.h"
+#include "app/utils/time_labels.h"
 #include "app/widgets/common/plain_tooltip.h"
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_accessible.h"
@@ -50,6 +52,13 @@ MessageView::MessageView(const AppConfig& config, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
     refresh_fonts();
+    // Pills and time labels are laid out in the label calendar's words and digits.
+    connect(&LabelCalendarSignal::instance(), &LabelCalendarSignal::changed, this, [this] {
+        if (fixed_day_.isValid()) {
+            fixed_date_ = date_text(fixed_day_);
+        }
+        refresh_fonts();
+    });
 }
 
 MessageView::~MessageView() = default;
@@ -81,7 +90,13 @@ void MessageView::set_model(MessageModel* model) {
     model_reset();
 }
 
+void MessageView::set_fixed_date(const QDate& day) {
+    set_fixed_date(std::optional<QString>(date_text(day)));
+    fixed_day_ = day;
+}
+
 void MessageView::set_fixed_date(const std::optional<QString>& text) {
+    fixed_day_ = QDate();
     if (fixed_date_ == text) {
         return;
     }
@@ -400,7 +415,7 @@ void MessageView::announce_focus() {
 void MessageView::refresh_fonts() {
     const TimelineScrollBar::Hold hold(*bar_);
     fonts_ = std::make_unique<MessageFonts>(font());
-    pill_height_ = DatePill(QStringLiteral("Today"), *fonts_).height();
+    pill_height_ = DatePill(today_text(), *fonts_).height();
     if (model_ && !rows_.empty()) {
         const Anchor kept = anchor();
         remeasure_all();

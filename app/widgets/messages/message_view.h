@@ -43,6 +43,8 @@ public:
     // (the sample conversation); absent: a pill before the first message of
     // each calendar day, from the messages' `created_at`.
     void set_fixed_date(const std::optional<QString>& text);
+    // The same for a day, written in the label calendar as it changes.
+    void set_fixed_date(const QDate& day);
 
     void scroll_to_bottom();
     bool at_bottom() const;
@@ -125,6 +127,7 @@ private:
     TimelineScrollBar* bar_ = nullptr;
     QPointer<MessageModel> model_;
     std::optional<QString> fixed_date_;
+    QDate fixed_day_;
     std::unique_ptr<MessageFonts> fonts_;
     std::vector<Row> rows_;
     std::vector<int> tops_;

@@ -2,9 +2,13 @@
 // laid out as the card is designed: each part must stand where the widget
 // stands, and both are rendered side by side for the eye.
 
+#include "app/models/conversation_list_model.h"
+#include "app/pages/conversations/conversation_list_view.h"
 #include "app/pages/conversations/conversation_row.h"
 #include "app/pages/conversations/conversation_row_content.h"
+#include "app/pages/conversations/conversation_row_delegate.h"
 #include "app/styles/palette.h"
+#include "app/utils/label_calendar.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/channel_badge.h"
@@ -13,6 +17,7 @@
 #include "app/widgets/common/label.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
+#include "support/shown_text.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -249,6 +254,48 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // A calendar change repaints the listed rows: the time reads "دیروز" as
+    // a row painted with that word does.
+    void rows_repaint_in_the_chosen_calendar() {
+        ConversationListModel model(conversation_row_presenter());
+        ConversationListView view;
+        view.setModel(&model);
+        view.resize(WIDTH + 2 * ConversationRowDelegate::LIST_MARGIN_X, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        model.apply(QJsonArray{QJsonObject{{"id", 7},
+                                           {"visitor_name", QStringLiteral("سارا محمدی")},
+                                           {"last_body", QStringLiteral("سلام")},
+                                           {"last_message_at", "2026-12-31 22:10:00"}}},
+                    QStringLiteral("2027-01-01 08:00:00"));
+        QCOMPARE(model.content(0).time, shown("Yesterday"));
+        const QRect card = ConversationRowDelegate::card_rect(view.visualRect(model.index(0)), 0);
+        const QRect time = ConversationRow::part_rect(
+                               ConversationRow::layout(model.content(0), card.width(),
+                                                       ConversationRow::Fonts::from(view.font())),
+                               Part::Time)
+                               .translated(card.topLeft());
+        const auto drawn = [&] { return view.viewport()->grab(time).toImage(); };
+        const QImage gregorian = drawn();
+
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(model.content(0).time, shown(QStringLiteral("دیروز")));
+        ConversationRowContent expected = model.content(0);
+        QPixmap alone(card.size());
+        alone.fill(Qt::white);
+        QPainter painter(&alone);
+        ConversationRow::paint(painter, QRect(QPoint(), card.size()), expected,
+                               ConversationRow::Fonts::from(view.font()), QPixmap(), {});
+        painter.end();
+        const QImage persian = alone.copy(time.translated(-card.topLeft())).toImage();
+        QTRY_COMPARE(drawn().convertToFormat(QImage::Format_RGB32),
+                     persian.convertToFormat(QImage::Format_RGB32));
+        QVERIFY(persian.convertToFormat(QImage::Format_RGB32) !=
+                gregorian.convertToFormat(QImage::Format_RGB32));
+        set_label_calendar(LabelCalendar::Gregorian);
+        QCOMPARE(model.content(0).time, shown("Yesterday"));
     }
 
     // Both cards one above the other, for the eye.

@@ -6,8 +6,10 @@
 #include "app/notifications/notification_settings.h"
 #include "app/pages/settings/settings_page.h"
 #include "app/state/app_state.h"
+#include "app/state/calendar_setting.h"
 #include "app/state/operator_status.h"
 #include "app/styles/icon_fonts.h"
+#include "app/utils/label_calendar.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/plain_text_label.h"
 #include "app/widgets/common/settings_row.h"
@@ -393,6 +395,62 @@ private Q_SLOTS:
         spin_event_loop(50);
         QCOMPARE(f.server.request_count(), 0);
         QCOMPARE(status.count(), 0);
+    }
+
+    // The calendar row's menu switches every date at once; the choice is
+    // the operator's own and survives a restart.
+    void calendar_is_chosen_and_kept() {
+        Fixture f;
+        f.state.apply_login(session("agent", "online"));
+        f.build();
+        f.page->show();
+        const auto value = [&] {
+            return shown_text(f.row("calendarRow")->findChild<QLabel*>("rowValue")->text());
+        };
+        QCOMPARE(value(), QStringLiteral("میلادی"));
+        QCOMPARE(label_calendar(), LabelCalendar::Gregorian);
+        QSignalSpy changed(&LabelCalendarSignal::instance(), &LabelCalendarSignal::changed);
+        QTest::mouseClick(f.row("calendarRow"), Qt::LeftButton, {},
+                          QPoint(20, f.row("calendarRow")->height() / 2));
+        QMenu* menu = f.page->findChild<QMenu*>("calendarMenu");
+        QVERIFY(menu);
+        QStringList entries;
+        for (QAction* a : menu->actions()) {
+            entries << a->text();
+        }
+        QCOMPARE(entries, (QStringList{"●  میلادی", "    شمسی"}));
+        menu->actions().at(1)->trigger();
+        menu->close();
+        QCOMPARE(label_calendar(), LabelCalendar::Jalali);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(value(), QStringLiteral("شمسی"));
+        QCOMPARE(QSettings().value("preferences/calendar/3/17").toString(), "jalali");
+        QCOMPARE(f.server.request_count(), 0);
+        QTRY_VERIFY(layout_settled(*f.page));
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("settings/calendar_jalali")).isEmpty());
+
+        // As after a restart: the program starts Gregorian, the operator's
+        // setting brings their calendar back.
+        f.page.reset();
+        set_label_calendar(LabelCalendar::Gregorian);
+        f.build();
+        QCOMPARE(label_calendar(), LabelCalendar::Jalali);
+        QCOMPARE(value(), QStringLiteral("شمسی"));
+
+        // Another operator reads their own; the first one's comes back with them.
+        QJsonObject other = session("agent", "online", "Leila");
+        other.insert("user", QJsonObject{{"id", 18}, {"name", "Leila"}, {"status", "online"}});
+        f.state.apply_login(other);
+        QCOMPARE(label_calendar(), LabelCalendar::Gregorian);
+        QCOMPARE(value(), QStringLiteral("میلادی"));
+        f.state.apply_login(session("agent", "online"));
+        QCOMPARE(label_calendar(), LabelCalendar::Jalali);
+
+        f.page->choose_calendar("gregorian");
+        QCOMPARE(QSettings().value("preferences/calendar/3/17").toString(), "gregorian");
+        QCOMPARE(value(), QStringLiteral("میلادی"));
+        f.page->choose_calendar("lunar");
+        QCOMPARE(label_calendar(), LabelCalendar::Gregorian);
     }
 
     // Every operator of the machine has their own switches; the page shows

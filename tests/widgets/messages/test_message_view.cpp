@@ -1,4 +1,8 @@
 #include "app/models/message_model.h"
+#include "app/styles/palette.h"
+#include "app/utils/label_calendar.h"
+#include "app/widgets/messages/date_pill.h"
+#include "app/widgets/messages/message_fonts.h"
 #include "app/widgets/messages/message_view.h"
 #include "support/model_check.h"
 #include "support/page_look.h"
@@ -9,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -113,6 +118,45 @@ private Q_SLOTS:
         // Appended messages of the same day add none.
         s.model.append(message(8, day(0, "23:00:00")));
         QCOMPARE(pills(s.view).last(), QString());
+    }
+
+    // A calendar change lays the pills out again in its words: the first
+    // pill is drawn as a pill of "۲۵ اردیبهشت ۱۴۰۴" is, and the sample
+    // conversation's fixed day follows too.
+    void pills_follow_the_calendar() {
+        Shown s;
+        s.model.append(QList<QJsonObject>{message(1, "2025-05-15 09:10:00"), message(2, day(1)),
+                                          message(3, day(0))});
+        Shown fixed;
+        fixed.view.set_fixed_date(QDate(2025, 5, 15));
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        QCOMPARE(pills(s.view), (QStringList{"May 15, 2025", "Yesterday", "Today"}));
+
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(pills(s.view), (QStringList{"۲۵ اردیبهشت ۱۴۰۴", "دیروز", "امروز"}));
+        QCOMPARE(fixed.view.date_pill_before(0), std::nullopt);
+        fixed.model.append(message(1));
+        QCOMPARE(fixed.view.date_pill_before(0), std::optional<QString>("۲۵ اردیبهشت ۱۴۰۴"));
+
+        const MessageFonts fonts(s.view.font());
+        const DatePill pill(QStringLiteral("۲۵ اردیبهشت ۱۴۰۴"), fonts);
+        const QSize size(s.view.viewport()->width(), MessageView::MARGIN_Y + pill.height());
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(QColor(SURFACE));
+        QPainter painter(&expected);
+        painter.translate(MessageView::MARGIN_X, 0);
+        pill.paint(painter, MessageView::MARGIN_Y, size.width() - 2 * MessageView::MARGIN_X);
+        painter.end();
+        s.view.verticalScrollBar()->setValue(0);
+        QTRY_COMPARE(s.view.viewport()
+                         ->grab(QRect(QPoint(), size))
+                         .toImage()
+                         .convertToFormat(QImage::Format_RGB32),
+                     expected);
+
+        set_label_calendar(LabelCalendar::Gregorian);
+        QCOMPARE(pills(s.view), (QStringList{"May 15, 2025", "Yesterday", "Today"}));
+        QCOMPARE(fixed.view.date_pill_before(0), std::optional<QString>("May 15, 2025"));
     }
 
     void undated_messages_at_the_top_take_the_first_known_day() {
