@@ -9,13 +9,15 @@
 //   2. a history page of 50 above 500, the view kept where it was;
 //   3. one message appended by a poll, and one appended directly (a send's
 //      or an upload's reply).
-// Usage: bench_chat_timeline [runs] [first|history|poll|append]   (one part only)
+// Usage: bench_chat_timeline [runs] [first|history|poll|append|all] [jalali]
+// (one part only; jalali: dates and times in the Solar Hijri calendar)
 
 #include "app/api/mobile_api_client.h"
 #include "app/conversation/open_conversation.h"
 #include "app/models/message_model.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/state/app_state.h"
+#include "app/utils/label_calendar.h"
 #include "app/widgets/messages/message_view.h"
 #include "chat_bench_data.h"
 #include "support/isolation.h"
@@ -107,7 +109,14 @@ int main(int argc, char** argv) {
     IsolatedEnvironment env;
     use_application_look();
     const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 40;
-    const QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    if (only == QLatin1String("all")) {
+        only.clear();
+    }
+    if (argc > 3 && QLatin1String(argv[3]) == QLatin1String("jalali")) {
+        set_label_calendar(LabelCalendar::Jalali);
+        std::printf("calendar: jalali\n");
+    }
     auto part = [&only](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     // The offscreen platform says so each time a shown window's hints change.
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {

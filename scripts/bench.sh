@@ -8,3 +8,8 @@ for b in "$BUILD_DIR"/bench_*; do
   echo "== $(basename "$b")"
   "$b"
 done
+# The timeline once more with its dates in the Solar Hijri calendar.
+if [ -x "$BUILD_DIR/bench_chat_timeline" ]; then
+  echo "== bench_chat_timeline (jalali)"
+  "$BUILD_DIR/bench_chat_timeline" 40 all jalali
+fi

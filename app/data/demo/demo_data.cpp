@@ -251,16 +251,16 @@ QJsonObject history(const char* channel, const char* ticket, const char* subject
 }
 
 QJsonArray build_profile_history() {
-    QJsonObject first = history("whatsapp", "#C-10248", "Payment issue", "Open", "May 15, 2025", 2,
+    QJsonObject first = history("whatsapp", "#C-10248", "Payment issue", "Open", "2025-05-15", 2,
                                 QStringLiteral("سلام، مشکل پرداخت دارم"));
     first.insert("unread", 2);
     QJsonArray out{first};
     const QJsonObject closed[] = {
-        history("web", "#C-9981", "Refund request", "Closed", "May 10, 2025", 4,
+        history("web", "#C-9981", "Refund request", "Closed", "2025-05-10", 4,
                 QStringLiteral("درخواست بازگشت وجه دارم")),
-        history("telegram", "#C-9422", "App error", "Closed", "Apr 28, 2025", 2,
+        history("telegram", "#C-9422", "App error", "Closed", "2025-04-28", 2,
                 QStringLiteral("ارور هنگام ورود به اپلیکیشن")),
-        history("whatsapp", "#C-9011", "Delivery delay", "Closed", "Apr 15, 2025", 5,
+        history("whatsapp", "#C-9011", "Delivery delay", "Closed", "2025-04-15", 5,
                 QStringLiteral("سفارش هنوز ارسال نشده")),
     };
     for (QJsonObject row : closed) {

@@ -54,7 +54,7 @@ std::optional<SampleCustomer> SampleValues::customer() const {
         PROFILE_HISTORY(),
         QStringLiteral("مشتری VIP با سابقه خرید بالا.\nدرخواست رسیدگی سریع دارد."),
         QStringLiteral("نیما فرهانی"),
-        QStringLiteral("Apr 20, 2025"),
+        QDate(2025, 4, 20),
     };
 }
 

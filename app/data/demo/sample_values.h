@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "app/reports/report_sections.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
@@ -42,7 +43,7 @@ struct SampleCustomer {
     QJsonArray history;
     QString note;
     QString note_author;
-    QString note_date;
+    QDate note_date;
 };
 
 class SampleValues {

@@ -223,7 +223,7 @@ QWidget* CustomerProfilePage::build_notes_card(const SampleCustomer& sample) {
     footer->addWidget(
         right_aligned(label(sample.note_author, QStringLiteral("caption")), Qt::RightToLeft));
     footer->addWidget(
-        right_aligned(label(sample.note_date, QStringLiteral("caption")), Qt::LeftToRight));
+        right_aligned(date_label(sample.note_date, QStringLiteral("caption")), Qt::LeftToRight));
     footer->addStretch();
     QLabel* lock = label(GLYPHS[QStringLiteral("lock")], QStringLiteral("warning"));
     lock->setProperty("glyph", QStringLiteral("noteLock"));

@@ -67,8 +67,13 @@ HistoryItem::HistoryItem(const QJsonObject& record, bool last, QWidget* parent)
     badge->setObjectName(QStringLiteral("historyStatus"));
     top->addWidget(badge);
     top->addStretch();
-    top->addWidget(aligned(label(record.value(QStringLiteral("date")), QStringLiteral("caption")),
-                           Qt::LeftToRight, Qt::AlignLeft));
+    // A day ("yyyy-MM-dd") in the operator's calendar; other text as it is.
+    const QJsonValue date = record.value(QStringLiteral("date"));
+    const QDate day = QDate::fromString(value_text(date), Qt::ISODate);
+    QLabel* shown_date = day.isValid() ? date_label(day, QStringLiteral("caption"))
+                                       : label(date, QStringLiteral("caption"));
+    shown_date->setObjectName(QStringLiteral("historyDate"));
+    top->addWidget(aligned(shown_date, Qt::LeftToRight, Qt::AlignLeft));
     column->addLayout(top);
     column->addWidget(
         right_aligned(label(record.value(QStringLiteral("preview")), QStringLiteral("body"))));

@@ -1,6 +1,8 @@
 #include "app/widgets/common/label.h"
 
+#include "app/utils/label_calendar.h"
 #include "app/utils/text_direction.h"
+#include "app/utils/time_labels.h"
 #include "app/widgets/common/plain_text_label.h"
 
 QLabel* label(const DisplayValue& text, const QString& role, QWidget* parent, bool word_wrap) {
@@ -18,5 +20,12 @@ QLabel* label(const DisplayValue& text, const QString& role, QWidget* parent, bo
 PlainTextLabel* elided_label(const DisplayValue& text, const QString& role, QWidget* parent) {
     auto* result = static_cast<PlainTextLabel*>(label(text, role, parent));
     result->set_elided(true);
+    return result;
+}
+
+QLabel* date_label(const QDate& day, const QString& role, QWidget* parent) {
+    QLabel* result = label(date_text(day), role, parent);
+    QObject::connect(&LabelCalendarSignal::instance(), &LabelCalendarSignal::changed, result,
+                     [result, day] { result->setText(date_text(day)); });
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "app/utils/plain_text.h"
 
+#include <QDate>
 #include <QLabel>
 #include <QString>
 
@@ -19,3 +20,7 @@ class PlainTextLabel;
 // cuts off.
 PlainTextLabel* elided_label(const DisplayValue& text = DisplayValue(),
                              const QString& role = QString(), QWidget* parent = nullptr);
+
+// A label of a calendar day as every page writes one (date_text), written
+// anew when the label calendar changes.
+QLabel* date_label(const QDate& day, const QString& role = QString(), QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 // sample conversation of demo mode, the composer's states, and
 // conversations of the development server with their day pills.
 
+#include "app/utils/label_calendar.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/plain_text_label.h"
 #include "chat_fixture.h"
@@ -176,6 +177,10 @@ private Q_SLOTS:
         }
         bar->setValue(bar->value() + f.timeline()->visual_rect(row).top() - 300);
         save(*f.page, QStringLiteral("dev_long_history_day_pills"));
+        set_label_calendar(LabelCalendar::Jalali);
+        QVERIFY(contains_rtl(*f.timeline()->date_pill_before(row)));
+        save(*f.page, QStringLiteral("dev_long_history_day_pills_jalali"));
+        set_label_calendar(LabelCalendar::Gregorian);
         f.timeline()->scroll_to_bottom();
         save(*f.page, QStringLiteral("dev_long_history_bottom"));
 

@@ -10,6 +10,7 @@
 #include "app/pages/conversations/conversations_page.h"
 #include "app/readers/json_values.h"
 #include "app/state/app_state.h"
+#include "app/utils/label_calendar.h"
 #include "support/isolation.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
@@ -163,6 +164,11 @@ private Q_SLOTS:
         QTRY_COMPARE(w.model()->rowCount(), 7);
         QTRY_COMPARE(w.server.requests().size(), size_t(3)); // the list and two pictures
         w.save("rows");
+        // Times in the Solar Hijri calendar: ۰۹:۱۲, دیروز, ۲۳ اردیبهشت.
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(w.model()->content(0).time, QStringLiteral("\u2068دیروز\u2069"));
+        w.save("rows_jalali");
+        set_label_calendar(LabelCalendar::Gregorian);
         w.page->refresh();
         QTRY_VERIFY(w.page->findChild<QLabel*>("errorBanner")->isVisible());
         w.save("banner");

@@ -5,6 +5,7 @@
 #include "app/pages/customer_profile/history_item.h"
 #include "app/readers/visitor_record.h"
 #include "app/styles/icon_fonts.h"
+#include "app/utils/label_calendar.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/dot.h"
@@ -160,6 +161,20 @@ private Q_SLOTS:
         QCOMPARE(rows.at(1)->findChild<Badge*>("historyStatus")->property("badge").toString(),
                  QStringLiteral("gray"));
         QCOMPARE(HistoryItem::subject_title("Other thing"), QStringLiteral("Other thing"));
+
+        // Their days in the operator's calendar, changed at once.
+        const auto day = [&](int i) {
+            return shown_text(rows.at(i)->findChild<QLabel*>("historyDate")->text());
+        };
+        QCOMPARE(day(0), QStringLiteral("May 15, 2025"));
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(day(0), QStringLiteral("۲۵ اردیبهشت ۱۴۰۴"));
+        QCOMPARE(day(3), QStringLiteral("۲۶ فروردین ۱۴۰۴"));
+        QTRY_VERIFY(layout_settled(*f.page));
+        QVERIFY(
+            !save_screenshot(*f.page, QStringLiteral("customer_profile/demo_jalali")).isEmpty());
+        set_label_calendar(LabelCalendar::Gregorian);
+        QCOMPARE(day(3), QStringLiteral("Apr 15, 2025"));
     }
 
     void both_buttons_return_to_the_chat() {

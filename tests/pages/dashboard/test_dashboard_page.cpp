@@ -4,6 +4,7 @@
 #include "app/pages/dashboard/dashboard_page.h"
 #include "app/pages/dashboard/kpi_card.h"
 #include "app/state/app_state.h"
+#include "app/utils/label_calendar.h"
 #include "app/widgets/charts/donut_chart.h"
 #include "app/widgets/charts/grouped_bar_chart.h"
 #include "app/widgets/charts/line_chart.h"
@@ -395,6 +396,18 @@ private Q_SLOTS:
         f.refresh_again();
         QCOMPARE(f.bars()->labels(), QStringList{"Mon 19"});
         QCOMPARE(f.line()->labels(), (QStringList{"05/16", DASH}));
+    }
+
+    // Days in the Solar Hijri calendar when the operator chose it: the
+    // month first as ever, in Persian digits.
+    void daily_labels_in_the_chosen_calendar() {
+        Fixture f;
+        set_label_calendar(LabelCalendar::Jalali);
+        f.script(report(QJsonObject(), two_days()));
+        f.show_and_load();
+        set_label_calendar(LabelCalendar::Gregorian);
+        QCOMPARE(f.bars()->labels(), (QStringList{"۰۲/۲۴", "۰۲/۲۵"}));
+        QCOMPARE(f.line()->labels(), (QStringList{"۰۲/۲۴", "۰۲/۲۵"}));
     }
 
     // A chart never shows another period than its title: a new period's

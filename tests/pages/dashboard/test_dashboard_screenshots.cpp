@@ -9,6 +9,8 @@
 #include "app/pages/dashboard/kpi_card.h"
 #include "app/state/app_state.h"
 #include "app/styles/palette.h"
+#include "app/utils/label_calendar.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/charts/donut_chart.h"
 #include "app/widgets/charts/grouped_bar_chart.h"
 #include "app/widgets/charts/line_chart.h"
@@ -296,6 +298,20 @@ private Q_SLOTS:
         f.laid_out_for_a_persian_reader(render);
         f.charts_at_their_points(render);
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/live_%1_days").arg(days))
+                     .isEmpty());
+
+        // The same days in the Solar Hijri calendar, as the next refresh writes them.
+        set_label_calendar(LabelCalendar::Jalali);
+        f.page->refresh();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            contains_rtl(f.find<GroupedBarChart>("messages_chart")->labels().value(0)), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(active_task_count(), 0, 10000);
+        spin_event_loop(300);
+        const Render persian(f.page.get());
+        f.nothing_is_cut();
+        f.charts_at_their_points(persian);
+        set_label_calendar(LabelCalendar::Gregorian);
+        QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/live_%1_days_jalali").arg(days))
                      .isEmpty());
     }
 

@@ -6,6 +6,7 @@
 #include "app/pages/ticket/ticket_page.h"
 #include "app/state/app_state.h"
 #include "app/styles/icon_fonts.h"
+#include "app/utils/label_calendar.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/badge.h"
@@ -479,6 +480,12 @@ private Q_SLOTS:
                  QStringLiteral("ایجاد‌شده: Jun 2, 2025 at 14:05"));
         QCOMPARE(shown_text(f.find("inboxLabel")->text()), QStringLiteral("Telegram"));
         QCOMPARE(f.assignee(), QStringLiteral("Leila Moradi"));
+        // The operator's calendar applies at once.
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(shown_text(f.find("channelTime")->text()),
+                 QStringLiteral("۱۲ خرداد ۱۴۰۴، ساعت ۱۴:۰۵"));
+        set_label_calendar(LabelCalendar::Gregorian);
+        QCOMPARE(shown_text(f.find("channelTime")->text()), QStringLiteral("Jun 2, 2025 at 14:05"));
         for (const char* sample_only : {"slaCard", "issueCard", "urgencyBadge", "vipBadge",
                                         "customerSince", "ticketSubject"}) {
             QVERIFY2(!f.find<QWidget>(sample_only)->isVisibleTo(f.page.get()), sample_only);
