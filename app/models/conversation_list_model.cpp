@@ -26,7 +26,23 @@ void ConversationListModel::reread_times() {
 }
 
 int ConversationListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(rows_.size()) + (loading_more_ ? 1 : 0);
+}
+
+void ConversationListModel::set_loading_more(bool on) {
+    if (on == loading_more_) {
+        return;
+    }
+    const int row = int(rows_.size());
+    if (on) {
+        beginInsertRows(QModelIndex(), row, row);
+        loading_more_ = true;
+        endInsertRows();
+    } else {
+        beginRemoveRows(QModelIndex(), row, row);
+        loading_more_ = false;
+        endRemoveRows();
+    }
 }
 
 QVariant ConversationListModel::data(const QModelIndex& index, int role) const {
@@ -177,7 +193,9 @@ QStringList ConversationListModel::apply(const QJsonArray& records, const QStrin
         QModelIndexList to;
         to.reserve(from.size());
         for (const QModelIndex& index : from) {
-            to << this->index(moved_to.at(index.row()), index.column());
+            // The loading row stays last.
+            const int row = index.row();
+            to << this->index(row < moved_to.size() ? moved_to.at(row) : row, index.column());
         }
         changePersistentIndexList(from, to);
         Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -5,6 +5,8 @@
 // a poll that changes nothing signals nothing, a changed record repaints
 // only its row, and rows that stay keep their place in the view (its
 // scroll position, hover and keyboard focus) whatever moved around them.
+// While the next page comes, one more row stands below them: the loading
+// row, which holds no record.
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -60,8 +62,14 @@ public:
 
     explicit ConversationListModel(Presenter presenter, QObject* parent = nullptr);
 
+    // The conversations, and the loading row when it is shown.
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    int conversation_count() const { return int(rows_.size()); }
+    bool is_loading_row(int row) const { return loading_more_ && row == rows_.size(); }
+    // Shows or hides the loading row below the conversations.
+    void set_loading_more(bool on);
 
     QJsonObject record(int row) const;
     // The record of the first row of that conversation (as `record` gives
@@ -91,4 +99,5 @@ private:
     const Presenter presenter_;
     QList<Row> rows_;
     QString server_now_;
+    bool loading_more_ = false;
 };

@@ -29,7 +29,7 @@ QJsonArray conversations(std::initializer_list<int> ids) {
 
 QList<int> ids_of(const ConversationListModel& model) {
     QList<int> ids;
-    for (int i = 0; i < model.rowCount(); ++i) {
+    for (int i = 0; i < model.conversation_count(); ++i) {
         ids << model.record(i).value("id").toInt();
     }
     return ids;
@@ -134,6 +134,33 @@ private Q_SLOTS:
         QVERIFY(focused.isValid());
         QCOMPARE(focused.row(), 1);
         QVERIFY(!gone.isValid());
+    }
+
+    // The loading row stands below the conversations whatever a reply moves.
+    void the_loading_row_stays_last() {
+        ConversationListModel model(conversation_row_presenter(config_));
+        check_model(&model);
+        model.apply(conversations({1, 2, 3}), {});
+        model.set_loading_more(true);
+        QCOMPARE(model.rowCount(), 4);
+        QCOMPARE(model.conversation_count(), 3);
+        QVERIFY(model.is_loading_row(3));
+        QVERIFY(!model.is_loading_row(2));
+        QCOMPARE(model.data(model.index(3)), QVariant());
+        QPersistentModelIndex loading = model.index(3);
+        QPersistentModelIndex first = model.index(0);
+        model.apply(conversations({3, 1, 2, 4, 5}), {});
+        QCOMPARE(ids_of(model), (QList<int>{3, 1, 2, 4, 5}));
+        QVERIFY(model.is_loading_row(5));
+        QCOMPARE(loading.row(), 5);
+        QCOMPARE(first.row(), 1);
+        model.apply(conversations({7}), {});
+        QCOMPARE(model.rowCount(), 2);
+        QVERIFY(model.is_loading_row(1));
+        model.set_loading_more(false);
+        model.set_loading_more(false);
+        QCOMPARE(model.rowCount(), 1);
+        QVERIFY(!model.is_loading_row(1));
     }
 
     void a_reply_without_any_known_row_resets() {

@@ -1,6 +1,7 @@
 #include "app/pages/conversations/conversation_row.h"
 
 #include "app/models/channels.h"
+#include "app/pages/conversations/conversation_texts.h"
 #include "app/styles/channel_colours.h"
 #include "app/styles/palette.h"
 #include "app/styles/theme.h"
@@ -85,6 +86,7 @@ ConversationRow::Fonts ConversationRow::Fonts::from(const QFont& base) {
     Fonts fonts;
     fonts.base = base;
     fonts.title = sized(base, 15, 600);
+    fonts.unread_title = sized(base, 15, 800);
     fonts.body = sized(base, 14);
     fonts.caption = sized(base, 12);
     fonts.badge = sized(base, 11, 700);
@@ -93,6 +95,19 @@ ConversationRow::Fonts ConversationRow::Fonts::from(const QFont& base) {
     fonts.caption_height = text_box(QFontMetrics(fonts.caption), QStringLiteral("x")).height();
     fonts.badge_height = text_box(QFontMetrics(fonts.badge), QStringLiteral("x")).height();
     return fonts;
+}
+
+const QFont& ConversationRow::name_font(const ConversationRowContent& row, const Fonts& fonts) {
+    return row.unread > 0 ? fonts.unread_title : fonts.title;
+}
+
+void ConversationRow::paint_loading(QPainter& painter, const QRect& box, const Fonts& fonts) {
+    painter.save();
+    painter.setFont(fonts.caption);
+    painter.setPen(QColor(MUTED));
+    painter.setLayoutDirection(Qt::RightToLeft);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, conversation_texts::LOADING_MORE);
+    painter.restore();
 }
 
 ConversationRow::Geometry ConversationRow::layout(const ConversationRowContent& row, int width,
@@ -197,8 +212,8 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
 
     const QColor text(TEXT);
     const QColor muted(MUTED);
-    draw_painted_line(painter, g.name, row.title, fonts.title, text, contains_rtl(row.title),
-                      Qt::AlignRight);
+    draw_painted_line(painter, g.name, row.title, name_font(row, fonts), text,
+                      contains_rtl(row.title), Qt::AlignRight);
     if (row.online) {
         draw_dot(painter, g.online, QColor(SUCCESS));
     }

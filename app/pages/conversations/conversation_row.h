@@ -27,6 +27,7 @@ public:
     static constexpr int PRIORITY_WIDTH = 72;
     static constexpr int SIDE_WIDTH = 105;
     static constexpr int AVATAR_SIZE = 46;
+    static constexpr int LOADING_HEIGHT = 44;
 
     enum class Part {
         None,
@@ -49,9 +50,10 @@ public:
     // The fonts of the theme's roles, from the list's own font.
     struct Fonts {
         QFont base;
-        QFont title;   // "cardTitle"
-        QFont body;    // "body"
-        QFont caption; // "caption"
+        QFont title;        // "cardTitle"
+        QFont unread_title; // the title of a row with unread messages
+        QFont body;         // "body"
+        QFont caption;      // "caption"
         QFont badge;
         QFont channel; // compact channel badge
         // One-line label heights.
@@ -89,6 +91,12 @@ public:
     // Paints the card into `card`; `picture` is the visitor's, or null.
     static void paint(QPainter& painter, const QRect& card, const ConversationRowContent& row,
                       const Fonts& fonts, const QPixmap& picture, State state);
+
+    // The name's font: heavier while the row has unread messages.
+    static const QFont& name_font(const ConversationRowContent& row, const Fonts& fonts);
+
+    // The loading row's "loading" line, centred in `box`.
+    static void paint_loading(QPainter& painter, const QRect& box, const Fonts& fonts);
 
     // The part under `point` (card coordinates) and its tooltip text (empty
     // for parts that have none).

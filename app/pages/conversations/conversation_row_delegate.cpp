@@ -41,14 +41,22 @@ QSize ConversationRowDelegate::sizeHint(const QStyleOptionViewItem&,
     const int count = model ? model->rowCount() : 0;
     const int top = index.row() == 0 ? LIST_MARGIN_TOP : ROW_SPACING;
     const int bottom = index.row() == count - 1 ? LIST_MARGIN_BOTTOM : 0;
+    const bool loading = model && model->is_loading_row(index.row());
+    const int height = loading ? ConversationRow::LOADING_HEIGHT : ConversationRow::ROW_HEIGHT;
     // Width 1: the list stretches every item to its own width.
-    return QSize(1, top + ConversationRow::ROW_HEIGHT + bottom);
+    return QSize(1, top + height + bottom);
 }
 
 void ConversationRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const {
     const ConversationListModel* model = list_model(index);
     if (!model || index.row() >= model->rowCount()) {
+        return;
+    }
+    if (model->is_loading_row(index.row())) {
+        QRect box = card_rect(option.rect, index.row());
+        box.setHeight(ConversationRow::LOADING_HEIGHT);
+        ConversationRow::paint_loading(*painter, box, fonts(option.font));
         return;
     }
     const ConversationRowContent& row = model->content(index.row());
@@ -71,7 +79,7 @@ bool ConversationRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* vi
                                         const QStyleOptionViewItem& option,
                                         const QModelIndex& index) {
     const ConversationListModel* model = list_model(index);
-    if (event->type() != QEvent::ToolTip || !model || index.row() >= model->rowCount()) {
+    if (event->type() != QEvent::ToolTip || !model || index.row() >= model->conversation_count()) {
         return QAbstractItemDelegate::helpEvent(event, view, option, index);
     }
     const ConversationRowContent& row = model->content(index.row());

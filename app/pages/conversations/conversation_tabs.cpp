@@ -1,10 +1,12 @@
 #include "app/pages/conversations/conversation_tabs.h"
 
 #include "app/pages/conversations/conversation_texts.h"
+#include "app/readers/json_values.h"
 #include "app/styles/restyle.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QJsonObject>
 #include <QPushButton>
 
 const QList<ConversationTabs::Tab>& ConversationTabs::tabs() {
@@ -55,6 +57,17 @@ ConversationTabs::ConversationTabs(QWidget* parent)
     group_->button(0)->setChecked(true);
     connect(group_, &QButtonGroup::idClicked, this,
             [this](int id) { Q_EMIT changed(tabs().at(id).key); });
+}
+
+void ConversationTabs::set_counts(const QJsonValue& counts) {
+    const QJsonObject table = counts.toObject();
+    for (int id = 0; id < tabs().size(); ++id) {
+        const Tab& tab = tabs().at(id);
+        const QJsonValue count = table.value(tab.key);
+        const bool known = count.isDouble() || (count.isString() && !count.toString().isEmpty());
+        group_->button(id)->setText(
+            known ? QStringLiteral("%1 (%2)").arg(tab.text).arg(count_value(count)) : tab.text);
+    }
 }
 
 QString ConversationTabs::current_key() const {

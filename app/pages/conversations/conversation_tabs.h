@@ -3,6 +3,7 @@
 // The inbox's five filter tabs, right to left. `changed` reports the key of
 // the clicked tab on every click, also of the tab already selected.
 
+#include <QJsonValue>
 #include <QString>
 #include <QWidget>
 
@@ -24,6 +25,10 @@ public:
     explicit ConversationTabs(QWidget* parent = nullptr);
 
     QString current_key() const;
+
+    // The reply's per-tab counts (keyed as the tabs are): a tab whose count
+    // is there shows it after its title; the others show the title alone.
+    void set_counts(const QJsonValue& counts);
 
 Q_SIGNALS:
     void changed(const QString& key);

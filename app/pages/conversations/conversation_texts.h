@@ -15,6 +15,7 @@ inline const QString SEARCH_PLACEHOLDER =
 inline const QString NO_PERMISSION =
     QStringLiteral("حساب اپراتور شما دسترسی مشاهده گفتگوها را ندارد.");
 inline const QString INVALID_REPLY = QStringLiteral("پاسخ دریافتی گفتگوها نامعتبر است.");
+inline const QString LOADING_MORE = QStringLiteral("در حال بارگذاری…");
 inline const QString EMPTY_LIST = QStringLiteral("گفتگویی با این فیلتر پیدا نشد.");
 
 inline const QString TAB_ALL = QStringLiteral("همه");

@@ -24,9 +24,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace texts = conversation_texts;
 
@@ -35,6 +37,10 @@ namespace {
 constexpr int HEADER_HEIGHT = 72;
 constexpr int OPERATOR_AVATAR_SIZE = 40;
 constexpr int PAGE_SIZE = 50;
+// Past this many pages the list stops growing, which bounds each reload.
+constexpr int MAX_PAGES = 20;
+// The next page is asked for once the list's end is this close.
+constexpr int NEAR_END = 2 * ConversationRow::ROW_HEIGHT;
 
 QString first_record_text(const QJsonArray& rows) {
     if (rows.isEmpty()) {
@@ -59,6 +65,64 @@ QString first_record_key(const QJsonArray& rows) {
     const QJsonObject first = rows.first().toObject();
     return value_text(first.value(QStringLiteral("id"))) + QLatin1Char('\n') +
            value_text(first.value(QStringLiteral("updated_at")));
+}
+
+// A list that is there but is not a list: the reply is broken.
+bool is_broken(const QJsonObject& reply) {
+    const QJsonValue conversations = reply.value(QStringLiteral("conversations"));
+    return truthy(conversations) && !conversations.isArray();
+}
+
+bool page_has_more(const QJsonObject& reply, qsizetype rows) {
+    if (rows == 0) {
+        return false;
+    }
+    const QJsonValue said = reply.value(QStringLiteral("has_more"));
+    return said.isUndefined() || said.isNull() ? rows >= PAGE_SIZE : truthy(said);
+}
+
+struct InboxLoad {
+    // The first page's reply holding the rows of every page.
+    QJsonObject reply;
+    int pages = 0;
+    bool more = false;
+};
+
+// Pages 1 to `pages`, as one reply; it stops at the last page the server
+// has. A row that moved up into a later page between two requests shows
+// once. A broken page comes back as it is.
+InboxLoad load_pages(MobileApiClient& api, const QString& assigned, const QString& filter,
+                     const std::optional<QString>& q, int pages) {
+    InboxLoad load;
+    QJsonArray rows;
+    QSet<QString> earlier;
+    for (int page = 1; page <= pages; ++page) {
+        QJsonObject reply = api.conversations(QStringLiteral("all"), assigned, filter, std::nullopt,
+                                              q, page, PAGE_SIZE);
+        if (is_broken(reply)) {
+            return {std::move(reply), 0, false};
+        }
+        const QJsonArray part = reply.value(QStringLiteral("conversations")).toArray();
+        QSet<QString> ids;
+        for (const QJsonValue& value : part) {
+            const QString id = value_text(value.toObject().value(QStringLiteral("id")));
+            if (id.isEmpty() || !earlier.contains(id)) {
+                rows.append(value);
+                ids.insert(id);
+            }
+        }
+        earlier.unite(ids);
+        if (page == 1) {
+            load.reply = std::move(reply);
+        }
+        load.pages = page;
+        load.more = page_has_more(page == 1 ? load.reply : reply, part.size());
+        if (!load.more) {
+            break;
+        }
+    }
+    load.reply.insert(QStringLiteral("conversations"), rows);
+    return load;
 }
 
 } // namespace
@@ -105,7 +169,7 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
     list_ = new ConversationListView(this);
     list_->setModel(model_);
     connect(list_, &ConversationListView::row_clicked, this, [this](const QModelIndex& index) {
-        if (index.isValid() && index.row() < model_->rowCount()) {
+        if (index.isValid() && index.row() < model_->conversation_count()) {
             Q_EMIT open_conversation(model_->record(index.row()));
         }
     });
@@ -115,6 +179,9 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
     connect(model_, &QAbstractItemModel::layoutChanged, this, moved);
     connect(model_, &QAbstractItemModel::rowsInserted, this, moved);
     connect(model_, &QAbstractItemModel::rowsRemoved, this, moved);
+    QScrollBar* scroll = list_->verticalScrollBar();
+    connect(scroll, &QScrollBar::valueChanged, this, &ConversationsPage::load_more_near_end);
+    connect(scroll, &QScrollBar::rangeChanged, this, &ConversationsPage::load_more_near_end);
     if (PictureLoader* loader = PictureLoader::instance()) {
         connect(loader, &PictureLoader::picture_ready, model_,
                 &ConversationListModel::picture_ready);
@@ -226,23 +293,67 @@ void ConversationsPage::refresh() {
     const QString filter = tab.filter;
     const std::optional<QString> q =
         search.isEmpty() ? std::nullopt : std::optional<QString>(search);
+    const QString query = current_filter_ + QLatin1Char('\n') + search;
+    if (query != paged_query_) {
+        paged_query_ = query;
+        pages_wanted_ = 1;
+        has_more_ = false;
+        more_pending_ = false;
+        model_->set_loading_more(false);
+    }
+    const int pages = pages_wanted_;
     load_.start(
-        [api, assigned, filter, q] {
-            return api->conversations(QStringLiteral("all"), assigned, filter, std::nullopt, q, 1,
-                                      PAGE_SIZE);
+        [api, assigned, filter, q, pages] { return load_pages(*api, assigned, filter, q, pages); },
+        [this](const InboxLoad& load) {
+            if (!is_broken(load.reply)) {
+                pages_loaded_ = load.pages;
+                has_more_ = load.more;
+                if (!load.more) {
+                    pages_wanted_ = std::max(1, load.pages);
+                }
+            }
+            apply_conversations(load.reply);
+            model_->set_loading_more(pages_wanted_ > pages_loaded_);
         },
-        [this](const QJsonObject& reply) { apply_conversations(reply); });
+        {.finished = [this] {
+            if (std::exchange(more_pending_, false)) {
+                refresh();
+            }
+        }});
+}
+
+void ConversationsPage::load_more_near_end() {
+    if (!has_more_ || pages_wanted_ > pages_loaded_ || pages_loaded_ >= MAX_PAGES) {
+        return;
+    }
+    QScrollBar* scroll = list_->verticalScrollBar();
+    if (scroll->maximum() - scroll->value() > NEAR_END) {
+        return;
+    }
+    ++pages_wanted_;
+    // A list scrolled to its very end shows the loading row.
+    const bool at_end = scroll->value() == scroll->maximum();
+    model_->set_loading_more(true);
+    if (at_end) {
+        list_->doItemsLayout();
+        scroll->setValue(scroll->maximum());
+    }
+    if (load_.busy()) {
+        more_pending_ = true;
+    } else {
+        refresh();
+    }
 }
 
 void ConversationsPage::apply_conversations(const QJsonObject& reply) {
     // A list that is missing or empty is an empty inbox; anything else that
     // is not a list is a broken reply, which must not wipe the rows.
-    const QJsonValue conversations = reply.value(QStringLiteral("conversations"));
-    if (truthy(conversations) && !conversations.isArray()) {
+    if (is_broken(reply)) {
         show_banner(texts::INVALID_REPLY);
         return;
     }
-    const QJsonArray rows = conversations.toArray();
+    const QJsonArray rows = reply.value(QStringLiteral("conversations")).toArray();
+    tabs_->set_counts(reply.value(QStringLiteral("counts")));
     // The record carries the visitor's details and each poll brings it
     // again: it is printed when the first conversation is another one or
     // has changed, not at every refresh.

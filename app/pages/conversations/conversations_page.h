@@ -1,12 +1,15 @@
 #pragma once
 
 // The operator's inbox: a header (search, the unread bell, the title, the
-// operator's avatar), the hidden search field, five filter tabs, an error
-// banner and the list of conversations. While shown it reloads the whole
-// list every `conversation_poll_ms`, and whenever the main window asks
-// after a live update; one load runs at a time and calls that meet it are
-// dropped. The list is a model that keeps the rows a reload leaves as they
-// were, so a poll that changes nothing costs next to nothing on screen.
+// operator's avatar), the hidden search field, five filter tabs with the
+// server's counts, an error banner and the list of conversations. The list
+// comes in pages: scrolling near its end asks for one more page (a loading
+// row stands at the end meanwhile), up to a cap. While shown it reloads
+// every page it holds every `conversation_poll_ms`, and whenever the main
+// window asks after a live update; one load runs at a time and calls that
+// meet it are dropped. The list is a model that keeps the rows a reload
+// leaves as they were, so a poll that changes nothing costs next to nothing
+// on screen and the scroll position stays.
 
 #include "app/requests/server_request.h"
 
@@ -59,6 +62,7 @@ private:
     void search_edited(const QString& text);
     void show_banner(const QString& text);
     void refresh_operator();
+    void load_more_near_end();
 
     MobileApiClient& api_;
     AppState& state_;
@@ -66,6 +70,13 @@ private:
     ServerRequest load_;
     QString current_filter_ = QStringLiteral("all");
     bool rows_moved_ = false;
+    // The tab and search text the pages below belong to.
+    QString paged_query_;
+    int pages_wanted_ = 1;
+    int pages_loaded_ = 0;
+    bool has_more_ = false;
+    // A page was asked for while a load ran.
+    bool more_pending_ = false;
     // Which first conversation the diagnostics last printed.
     std::optional<QString> printed_first_;
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -210,6 +211,42 @@ private Q_SLOTS:
         QVERIFY(!server_->control({{"reset", true}}).isEmpty());
         reload();
         QVERIFY(banner()->isHidden());
+    }
+
+    // The seeded workspace holds more than a page: its counts stand by the
+    // tabs, and scrolling to the end brings the rest.
+    void every_conversation_is_reachable() {
+        const QJsonObject first =
+            api_->conversations("all", "all", "all", std::nullopt, std::nullopt, 1, 50);
+        const QJsonObject counts = first.value("counts").toObject();
+        const int total = counts.value("all").toInt();
+        QVERIFY2(total > 50, qPrintable(QString::number(total)));
+        QCOMPARE(page_->findChild<QPushButton*>("tab_all")->text(),
+                 QStringLiteral("همه (%1)").arg(total));
+        QVERIFY(page_->findChild<QPushButton*>("tab_unread")
+                    ->text()
+                    .endsWith(QStringLiteral(" (%1)").arg(counts.value("unread").toInt())));
+        QCOMPARE(model()->conversation_count(), 50);
+
+        auto* list = page_->findChild<ConversationListView*>("conversationList");
+        QScrollBar* scroll = list->verticalScrollBar();
+        scroll->setValue(scroll->maximum());
+        QTRY_COMPARE_WITH_TIMEOUT(model()->conversation_count(), total, 10000);
+        QTRY_VERIFY(active_task_count() == 0);
+        QCOMPARE(model()->rowCount(), total);
+        QSet<qint64> ids;
+        for (int i = 0; i < model()->conversation_count(); ++i) {
+            ids << safe_int(model()->record(i).value("id"));
+        }
+        QCOMPARE(int(ids.size()), total);
+        save("dev_all_pages");
+
+        scroll->setValue(scroll->maximum() / 2);
+        const int kept = scroll->value();
+        reload();
+        QCOMPARE(model()->conversation_count(), total);
+        QCOMPARE(scroll->value(), kept);
+        scroll->setValue(0);
     }
 
     // Last: the session ends.

@@ -15,6 +15,7 @@
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/plain_tooltip.h"
+#include "support/ink.h"
 #include "support/isolation.h"
 #include "support/model_check.h"
 #include "support/page_look.h"
@@ -35,7 +36,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(ScriptedReply)
 
@@ -72,6 +76,34 @@ ScriptedReply reply(const QJsonArray& rows, const QString& now = QString(), int 
     r.delay_ms = delay_ms;
     return r;
 }
+
+// An inbox of `total` conversations that the server hands out by page, as
+// the service does; the second page can be made to take its time.
+struct PagedInbox {
+    int total = 66;
+    std::atomic<int> page_two_delay_ms = 0;
+    std::atomic<bool> counts = false;
+
+    std::optional<ScriptedReply> answer(const RecordedRequest& request) const {
+        if (request.action() != "conversations") {
+            return std::nullopt;
+        }
+        const int page = request.query_value("page").toInt();
+        const int per_page = request.query_value("per_page").toInt();
+        const int first = (page - 1) * per_page;
+        const int count = std::clamp(total - first, 0, per_page);
+        QJsonObject body{{"ok", true},
+                         {"conversations", records(count, first + 1)},
+                         {"has_more", first + count < total}};
+        if (counts) {
+            // "none" and "unanswered" left out; a count in Persian digits.
+            body.insert("counts", QJsonObject{{"all", total}, {"me", 4}, {"unread", "۱۲"}});
+        }
+        ScriptedReply r = ScriptedReply::json(QJsonDocument(body).toJson(QJsonDocument::Compact));
+        r.delay_ms = page == 2 ? page_two_delay_ms.load() : 0;
+        return r;
+    }
+};
 
 struct Options {
     bool demo = false;
@@ -120,6 +152,14 @@ struct Fixture {
         QVERIFY(QTest::qWaitForWindowExposed(page.get()));
     }
 
+    // Shows the page on `inbox` (which outlives the server) and waits for
+    // its first load.
+    void show_paged(const PagedInbox& inbox) {
+        server.set_handler([&inbox](const RecordedRequest& r) { return inbox.answer(r); });
+        show();
+        wait_for_loads(1);
+    }
+
     ConversationListView* list() const {
         return page->findChild<ConversationListView*>("conversationList");
     }
@@ -136,7 +176,7 @@ struct Fixture {
     int load_count() const { return int(loads().size()); }
     QList<int> ids() const {
         QList<int> ids;
-        for (int i = 0; i < model()->rowCount(); ++i) {
+        for (int i = 0; i < model()->conversation_count(); ++i) {
             ids << model()->record(i).value("id").toInt();
         }
         return ids;
@@ -666,10 +706,139 @@ private Q_SLOTS:
         QToolTip::hideText();
     }
 
+    void scrolling_near_the_end_brings_the_next_page() {
+        PagedInbox inbox;
+        inbox.page_two_delay_ms = 700;
+        Fixture f;
+        f.show_paged(inbox);
+        QCOMPARE(f.ids().size(), 50);
+        QCOMPARE(f.model()->rowCount(), 50);
+        QScrollBar* scroll = f.list()->verticalScrollBar();
+
+        // At the end the loading row stands below the fiftieth row, drawn.
+        scroll->setValue(scroll->maximum());
+        QTRY_COMPARE(f.model()->rowCount(), 51);
+        QVERIFY(f.model()->is_loading_row(50));
+        QCOMPARE(scroll->value(), scroll->maximum());
+        const QRect loading = f.list()->visualRect(f.model()->index(50));
+        QCOMPARE(loading.height(), 9 + ConversationRow::LOADING_HEIGHT + 4);
+        QTRY_VERIFY(!ink_span(f.rendered(), loading, 200).empty());
+        const InkSpan ink = ink_span(f.rendered(), loading, 200);
+        QVERIFY(std::abs((ink.left + ink.right) / 2 - loading.center().x()) < 8);
+        qInfo("%s", qPrintable(save_screenshot(*f.page, "inbox/loading_more")));
+
+        // Rows 51 to 66 come below the others; the loading row goes.
+        QTRY_COMPARE(f.model()->conversation_count(), 66);
+        QTRY_VERIFY(active_task_count() == 0);
+        QList<int> all;
+        for (int id = 1; id <= 66; ++id) {
+            all << id;
+        }
+        QCOMPARE(f.ids(), all);
+        QCOMPARE(f.model()->rowCount(), 66);
+        QStringList pages;
+        for (const RecordedRequest& load : f.loads()) {
+            pages << load.query_value("page") + "/" + load.query_value("per_page");
+        }
+        QCOMPARE(pages, (QStringList{"1/50", "1/50", "2/50"}));
+
+        // A poll reloads both pages and leaves the scroll position alone;
+        // the end of the last page asks for nothing more.
+        inbox.page_two_delay_ms = 0;
+        scroll->setValue(3000);
+        f.page->refresh();
+        f.wait_for_loads(5);
+        QCOMPARE(f.loads().back().query_value("page"), "2");
+        QCOMPARE(f.ids(), all);
+        QCOMPARE(scroll->value(), 3000);
+        scroll->setValue(scroll->maximum());
+        f.page->refresh();
+        f.wait_for_loads(7);
+        QCOMPARE(f.model()->rowCount(), 66);
+        QCOMPARE(scroll->value(), scroll->maximum());
+
+        // Another tab starts again at its first page.
+        scroll->setValue(0);
+        QTest::mouseClick(f.page->findChild<QPushButton*>("tab_me"), Qt::LeftButton);
+        f.wait_for_loads(8);
+        QCOMPARE(f.loads().back().query_value("page"), "1");
+        QCOMPARE(f.ids().size(), 50);
+    }
+
+    void tab_counts_show_when_the_reply_has_them() {
+        PagedInbox inbox;
+        inbox.total = 3;
+        Fixture f;
+        f.show_paged(inbox);
+        const auto tab = [&f](const char* key) {
+            return f.page->findChild<QPushButton*>(QStringLiteral("tab_") + key);
+        };
+        const auto ink_width = [&](const char* key) {
+            const InkSpan span = ink_span(tab(key)->grab().toImage(), QRect(), 200);
+            return span.right - span.left + 1;
+        };
+        const QStringList keys{"all", "me", "none", "unanswered", "unread"};
+        const QStringList titles{"همه", "اختصاص‌داده‌شده به من", "بدون مسئول",
+                                 "بی‌پاسخ", "خوانده‌نشده"};
+        QList<int> plain;
+        for (int i = 0; i < keys.size(); ++i) {
+            QCOMPARE(tab(qPrintable(keys[i]))->text(), titles[i]);
+            plain << ink_width(qPrintable(keys[i]));
+        }
+
+        inbox.counts = true;
+        f.page->refresh();
+        f.wait_for_loads(2);
+        const QStringList counted{"همه (3)", "اختصاص‌داده‌شده به من (4)",
+                                  "بدون مسئول", "بی‌پاسخ", "خوانده‌نشده (12)"};
+        for (int i = 0; i < keys.size(); ++i) {
+            QCOMPARE(tab(qPrintable(keys[i]))->text(), counted[i]);
+            const int width = ink_width(qPrintable(keys[i]));
+            QVERIFY2(counted[i] == titles[i] ? width == plain[i] : width > plain[i] + 10,
+                     qPrintable(keys[i]));
+        }
+        qInfo("%s", qPrintable(save_screenshot(*f.page, "inbox/tab_counts")));
+
+        inbox.counts = false;
+        f.page->refresh();
+        f.wait_for_loads(3);
+        for (int i = 0; i < keys.size(); ++i) {
+            QCOMPARE(tab(qPrintable(keys[i]))->text(), titles[i]);
+        }
+    }
+
+    // The same name twice: with unread messages its strokes are heavier.
+    void unread_names_are_drawn_heavier_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("persian") << "سارا کریمی";
+        QTest::newRow("latin") << "John Smith";
+    }
+    void unread_names_are_drawn_heavier() {
+        QFETCH(QString, name);
+        Fixture f;
+        f.server.script("conversations", reply(QJsonArray{record(1, name, 2), record(2, name)}));
+        f.show();
+        f.wait_for_loads(1);
+        const QImage image = f.rendered();
+        const auto name_ink = [&](int row) {
+            const QRect box = f.parts(row).name.translated(f.card(row).topLeft());
+            return colour_pixels(image, QColor(TEXT), box, 60);
+        };
+        const int unread = name_ink(0);
+        const int read = name_ink(1);
+        QVERIFY2(read > 0 && unread > read * 1.15,
+                 qPrintable(QStringLiteral("%1 against %2").arg(unread).arg(read)));
+        const ConversationRow::Fonts fonts = ConversationRow::Fonts::from(f.list()->font());
+        QVERIFY(ConversationRow::name_font(f.model()->content(0), fonts).weight() >
+                ConversationRow::name_font(f.model()->content(1), fonts).weight());
+    }
+
     void demo_tabs_and_search() {
         Fixture f({.demo = true});
         f.show();
         QTRY_COMPARE(f.model()->rowCount(), 5);
+        // The sample inbox is one page without counts.
+        QCOMPARE(f.page->findChild<QPushButton*>("tab_all")->text(), "همه");
 
         QTest::mouseClick(f.page->findChild<QPushButton*>("tab_me"), Qt::LeftButton);
         QTRY_COMPARE(f.ids(), QList<int>{24});
