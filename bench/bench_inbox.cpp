@@ -6,9 +6,10 @@
 //   1. every row new (a tab switch);
 //   2. a poll in which nothing changed (only the server's `now` moved);
 //   3. a poll in which 3 of the 50 rows changed;
+//   4. a poll in which nothing changed with 200 rows loaded (four pages);
 // then, when the development server is built, the CPU time of one minute of
 // idle polling on the inbox against it (the real 3 s timer, HTTP and JSON).
-// Usage: bench_inbox [runs] [idle seconds]   (idle seconds 0 skips part 4)
+// Usage: bench_inbox [runs] [idle seconds]   (idle seconds 0 skips the last part)
 
 #include "app/api/mobile_api_client.h"
 #include "app/background_task.h"
@@ -44,6 +45,7 @@
 namespace {
 
 constexpr int ROWS = 50;
+constexpr int LOADED_ROWS = 200;
 
 double thread_cpu_ms() {
     timespec t{};
@@ -129,9 +131,9 @@ QJsonObject conversation(int id, const QStringList& pictures, int version) {
 }
 
 QJsonObject reply(int first_id, const QStringList& pictures, int seconds,
-                  const QList<int>& changed = {}, int version = 0) {
+                  const QList<int>& changed = {}, int version = 0, int count = ROWS) {
     QJsonArray rows;
-    for (int i = 0; i < ROWS; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int id = first_id + i;
         rows.append(conversation(id, pictures, changed.contains(i) ? version : 0));
     }
@@ -298,11 +300,17 @@ int main(int argc, char** argv) {
             return reply(1, pictures, seconds += 3, {4, 17, 33}, 1 + run % 2);
         });
         const int rows = page.rows();
-        std::fprintf(stderr, "inbox: %d rows, %d runs each, pictures cached: %d\n", rows, runs,
-                     ready);
+        page.page->apply_conversations(reply(1, pictures, seconds += 3, {}, 0, LOADED_ROWS));
+        settle();
+        const Figures loaded = measure(
+            page, runs, [&](int) { return reply(1, pictures, seconds += 3, {}, 0, LOADED_ROWS); });
+        const int loaded_rows = page.rows();
+        std::fprintf(stderr, "inbox: %d rows (then %d), %d runs each, pictures cached: %d\n", rows,
+                     loaded_rows, runs, ready);
         tab_switch.print("all rows new (tab switch)", 8);
         unchanged.print("poll, nothing changed", 1);
         three.print("poll, 3 of 50 rows changed", 2);
+        loaded.print("poll of 200 rows, nothing changed", 8);
         page.root.hide();
     }
     if (idle_seconds > 0) {
