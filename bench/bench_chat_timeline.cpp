@@ -16,7 +16,6 @@
 #include "app/conversation/open_conversation.h"
 #include "app/models/message_model.h"
 #include "app/pages/chat/chat_page.h"
-#include "app/state/app_state.h"
 #include "app/utils/label_calendar.h"
 #include "app/widgets/messages/message_view.h"
 #include "chat_bench_data.h"
@@ -165,8 +164,7 @@ int main(int argc, char** argv) {
     config.site_base_url = server.origin() + "/";
     config.message_poll_ms = 3600000;
     MobileApiClient api(config, QStringLiteral("bench-token"));
-    AppState state;
-    OpenConversation conversation(api, state);
+    OpenConversation conversation(api);
     ChatPage page(conversation);
     page.resize(1330, 940);
     page.show();

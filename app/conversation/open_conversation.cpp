@@ -16,9 +16,6 @@
 #include <QJsonDocument>
 #include <algorithm>
 
-// Demo mode branches off only to hand over to open_conversation_demo.cpp,
-// or to ask for nothing.
-
 namespace {
 
 const QString TAG = QStringLiteral("Chat");
@@ -84,10 +81,9 @@ QJsonValue without_personal_fields(const QJsonValue& value) {
 
 } // namespace
 
-OpenConversation::OpenConversation(MobileApiClient& api, AppState& state, QObject* parent)
+OpenConversation::OpenConversation(MobileApiClient& api, QObject* parent)
     : QObject(parent)
     , api_(api)
-    , state_(state)
     , config_(api.config())
     , route_(route(TAG, [this](const QString& text) { Q_EMIT failed(text); }))
     , canned_(object_entries(DEMO_CANNED()))
@@ -121,9 +117,7 @@ void OpenConversation::open(const QJsonObject& record) {
     Q_EMIT opened();
     Q_EMIT loading_changed(true);
 
-    if (demo_mode()) {
-        demo_first_load(opening);
-    } else if (id_ != 0) {
+    if (id_ != 0) {
         MobileApiClient* api = &api_;
         const qint64 id = id_;
         messages_request_.restart([api, id] { return fetch_messages(api, id, 0); },
@@ -147,7 +141,7 @@ void OpenConversation::update(const QJsonObject& changes) {
 }
 
 QJsonObject OpenConversation::profile_visitor() const {
-    return profile_visitor_record(record_, demo_mode());
+    return profile_visitor_record(record_);
 }
 
 // Timeline
@@ -164,8 +158,7 @@ ServerRequest::Options OpenConversation::messages_options(quint64 opening) {
 }
 
 void OpenConversation::poll() {
-    // Demo mode has nothing newer to ask for.
-    if (demo_mode() || messages_request_.busy() || id_ == 0) {
+    if (messages_request_.busy() || id_ == 0) {
         return;
     }
     MobileApiClient* api = &api_;
@@ -235,11 +228,6 @@ void OpenConversation::load_history() {
     if (!has_more_ || messages_request_.busy() || id_ == 0) {
         return;
     }
-    // Demo mode has no older messages to ask for.
-    if (demo_mode()) {
-        has_more_ = false;
-        return;
-    }
     MobileApiClient* api = &api_;
     const qint64 id = id_;
     const qint64 before = first_id_;
@@ -292,10 +280,6 @@ bool OpenConversation::send(const QString& text, const QString& message_type) {
     auto on_sent = [this, opening = opening_, changes = local_changes_](
                        const SendOutcome& outcome) { sent_outcome(outcome, opening, changes); };
     Q_EMIT sending_changed(true);
-    if (demo_mode()) {
-        demo_send(text, message_type, on_sent, std::move(options));
-        return true;
-    }
     MobileApiClient* api = &api_;
     const qint64 id = id_;
     const qint64 known = last_id_;
@@ -380,10 +364,6 @@ bool OpenConversation::upload(const QString& path, const std::optional<QString>&
     const quint64 opening = opening_;
     ServerRequest::Options options{.still_current = [this, opening] { return still_open(opening); },
                                    .finished = std::move(finished)};
-    if (demo_mode()) {
-        demo_upload(request, path, duration, std::move(options));
-        return true;
-    }
     MobileApiClient* api = &api_;
     const qint64 id = id_;
     request.start([api, id, path] { return api->upload(id, path); },
@@ -412,10 +392,6 @@ void OpenConversation::uploaded(const QJsonObject& reply, const std::optional<QS
 template <typename Call>
 bool OpenConversation::run_change(ServerRequest& request, Call call, Reading read,
                                   std::function<void()> finished) {
-    if (demo_mode()) {
-        demo_change(read);
-        return false;
-    }
     if (id_ == 0) {
         return false;
     }
@@ -462,10 +438,6 @@ bool OpenConversation::change_priority(ServerRequest& request, const QString& pr
 
 bool OpenConversation::load_ticket_members(ServerRequest& request,
                                            std::function<void(const QList<QJsonObject>&)> taken) {
-    if (demo_mode()) {
-        taken(demo_ticket_members());
-        return true;
-    }
     MobileApiClient* api = &api_;
     return request.start([api] { return api->members(); },
                          [taken = std::move(taken)](const QJsonObject& reply) {
@@ -486,10 +458,6 @@ void OpenConversation::ask_assistant(ServerRequest& request, Call call,
 
 void OpenConversation::ask_summary(ServerRequest& request,
                                    std::function<void(const QJsonValue&)> answered) {
-    if (demo_mode()) {
-        answered(demo_summary());
-        return;
-    }
     MobileApiClient* api = &api_;
     ask_assistant(
         request, [api](qint64 id) { return api->ai_summarize(id); }, std::move(answered));
@@ -497,10 +465,6 @@ void OpenConversation::ask_summary(ServerRequest& request,
 
 void OpenConversation::ask_suggestion(ServerRequest& request,
                                       std::function<void(const QJsonValue&)> answered) {
-    if (demo_mode()) {
-        answered(demo_suggestion());
-        return;
-    }
     MobileApiClient* api = &api_;
     ask_assistant(
         request, [api](qint64 id) { return api->ai_suggest(id); }, std::move(answered));
@@ -509,10 +473,6 @@ void OpenConversation::ask_suggestion(ServerRequest& request,
 // The team
 
 void OpenConversation::load_supporting_data() {
-    if (demo_mode()) {
-        demo_supporting_data();
-        return;
-    }
     load_members();
     MobileApiClient* api = &api_;
     canned_request_.restart([api] { return api->canned(); },
@@ -526,10 +486,6 @@ void OpenConversation::load_supporting_data() {
 }
 
 void OpenConversation::load_members() {
-    if (demo_mode()) {
-        demo_supporting_data();
-        return;
-    }
     MobileApiClient* api = &api_;
     members_request_.restart([api] { return api->members(); },
                              [this](const QJsonObject& reply) { apply_members(reply); });

@@ -22,14 +22,13 @@
 #include <functional>
 #include <optional>
 
-class AppState;
 class MessageModel;
 class MobileApiClient;
 
 class OpenConversation : public QObject {
     Q_OBJECT
 public:
-    OpenConversation(MobileApiClient& api, AppState& state, QObject* parent = nullptr);
+    explicit OpenConversation(MobileApiClient& api, QObject* parent = nullptr);
     ~OpenConversation() override;
 
     const AppConfig& config() const { return config_; }
@@ -87,9 +86,7 @@ public:
     // while it runs, a panel's texts): `request` holds the waiting and the
     // view's failure route; the conversation says what is asked and what the
     // reply does to it. Each change returns whether a request went out (none
-    // while `request` runs or, outside demo mode, without an open
-    // conversation); demo mode applies a change at once instead, as if the
-    // server had answered with an empty object.
+    // while `request` runs or without an open conversation).
 
     // The fields a change's reply gives the record.
     using Reading = std::function<QJsonObject(const QJsonObject& reply)>;
@@ -127,16 +124,12 @@ public:
     // Starts as the built-in list; a server's non-empty list replaces it.
     const QList<QJsonObject>& canned() const { return canned_; }
 
-    // Demo mode: the views show their fixed samples (the sample ticket, the
-    // sample conversation's date).
-    bool demo_mode() const { return config_.demo_mode; }
-
 Q_SIGNALS:
     // A conversation was opened: the record is new and the messages empty.
     void opened();
     // The record changed.
     void changed();
-    // A members reply (or the demo members) has been taken.
+    // A members reply has been taken.
     void members_changed();
     void typing_changed(const QString& text);
     // The first load of an opening runs, or has ended.
@@ -192,21 +185,7 @@ private:
     void ask_assistant(ServerRequest& request, Call call,
                        std::function<void(const QJsonValue&)> answered);
 
-    // Demo mode's stand-ins for the server (open_conversation_demo.cpp),
-    // until the API client answers demo mode itself.
-    void demo_first_load(quint64 opening);
-    void demo_supporting_data();
-    void demo_send(const QString& text, const QString& message_type,
-                   std::function<void(const SendOutcome&)> on_sent, ServerRequest::Options options);
-    void demo_upload(ServerRequest& request, const QString& path,
-                     const std::optional<QString>& duration, ServerRequest::Options options);
-    void demo_change(const Reading& read);
-    static QList<QJsonObject> demo_ticket_members();
-    static QJsonObject demo_summary();
-    static QJsonObject demo_suggestion();
-
     MobileApiClient& api_;
-    AppState& state_;
     const AppConfig& config_;
     FailureRoute route_;
 

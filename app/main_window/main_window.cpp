@@ -81,7 +81,7 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     connect(status_, &OperatorStatus::auth_failed, this, &MainWindow::session_expired);
 
     // Made after the pages' root, so the pages that show it go first.
-    conversation_ = new OpenConversation(api_, state_, this);
+    conversation_ = new OpenConversation(api_, this);
     connect(conversation_, &OpenConversation::auth_failed, this, &MainWindow::session_expired);
 
     connect(sidebar_, &NavigationSidebar::navigate, this, &MainWindow::show_page);

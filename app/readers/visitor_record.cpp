@@ -1,28 +1,15 @@
 #include "app/readers/visitor_record.h"
 
-#include "app/data/demo/demo_data.h"
 #include "app/readers/json_values.h"
 
 namespace {
 const QString CUSTOMER = QStringLiteral("مشتری");
 } // namespace
 
-QJsonObject profile_visitor_record(const QJsonObject& conversation, bool demo_mode) {
+QJsonObject profile_visitor_record(const QJsonObject& conversation) {
     const QJsonValue online = conversation.value(QStringLiteral("visitor_online"));
     const QJsonValue stored_online = online.isUndefined() ? QJsonValue(false) : online;
     const QString name = text_or(conversation.value(QStringLiteral("visitor_name")), CUSTOMER);
-    if (demo_mode) {
-        QJsonObject visitor = DEMO_VISITOR();
-        visitor.insert(QStringLiteral("name"), name);
-        visitor.insert(QStringLiteral("phone"),
-                       text_or(conversation.value(QStringLiteral("visitor_phone")),
-                               visitor.value(QStringLiteral("phone")).toString()));
-        visitor.insert(QStringLiteral("channel"),
-                       text_or(conversation.value(QStringLiteral("channel")),
-                               visitor.value(QStringLiteral("channel")).toString()));
-        visitor.insert(QStringLiteral("online"), stored_online);
-        return visitor;
-    }
     QJsonObject visitor{{QStringLiteral("name"), name}, {QStringLiteral("online"), stored_online}};
     auto copy = [&](const char* from, const char* to) {
         const QString value = text_or(conversation.value(QLatin1String(from)));

@@ -4,7 +4,7 @@
 // messages, a close button's call, the splash's session check, the unread
 // reconciliation): at most one runs at a time, an outcome meant for a state
 // the owner has since left is dropped, and failures take the owner's route.
-// Demo replies go through the same path, so owners have one shape:
+// Owners have one shape:
 //
 //     if (!load_.start([api, id] { return api->messages(id); },
 //                      [this](const QJsonObject& reply) { apply(reply); },
@@ -73,27 +73,6 @@ public:
     template <typename Fn, typename OnResult>
     void restart(Fn fn, OnResult on_result, Options options = {}) {
         launch(std::move(fn), std::move(on_result), std::move(options));
-    }
-
-    // Demo mode: hands `make()` to `on_result` after `delay_ms` on the GUI
-    // thread, with the same busy, staleness and finishing rules.
-    template <typename Make, typename OnResult>
-    bool start_demo(int delay_ms, Make make, OnResult on_result, Options options = {}) {
-        if (busy_) {
-            return false;
-        }
-        const quint64 generation = begin();
-        QTimer::singleShot(delay_ms, owner_,
-                           [this, generation, make = std::move(make),
-                            on_result = std::move(on_result),
-                            options = std::move(options)]() mutable {
-                               if (is_current(generation, options)) {
-                                   auto reply = make();
-                                   on_result(reply);
-                               }
-                               end(generation, options);
-                           });
-        return true;
     }
 
     // Drops the outcome of whatever is running; `busy()` is false at once.

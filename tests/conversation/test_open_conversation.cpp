@@ -6,9 +6,9 @@
 #include "app/api/mobile_api_client.h"
 #include "app/background_task.h"
 #include "app/conversation/open_conversation.h"
+#include "app/data/demo/demo_data.h"
 #include "app/models/message_model.h"
 #include "app/readers/conversation_record.h"
-#include "app/state/app_state.h"
 #include "support/isolation.h"
 #include "support/model_check.h"
 #include "support/scripted_server.h"
@@ -43,7 +43,6 @@ struct Fixture {
     ScriptedServer server;
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
-    AppState state;
     std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<QObject> view = std::make_unique<QObject>();
     std::unique_ptr<QSignalSpy> failed;
@@ -57,7 +56,7 @@ struct Fixture {
         server.script("members",
                       ScriptedReply::json(R"({"ok":true,"members":[{"id":4,"name":"Nima"}]})"));
         server.script("canned", ScriptedReply::json(R"({"ok":true,"canned":[]})"));
-        conversation = std::make_unique<OpenConversation>(*api, state);
+        conversation = std::make_unique<OpenConversation>(*api);
         check_models(conversation.get());
         failed = std::make_unique<QSignalSpy>(conversation.get(), &OpenConversation::failed);
         auth = std::make_unique<QSignalSpy>(conversation.get(), &OpenConversation::auth_failed);
@@ -312,44 +311,61 @@ private Q_SLOTS:
         QCOMPARE(f.conversation->record().value("status").toString(), "closed");
     }
 
-    // Demo mode answers everything itself: the sample messages after a
-    // pause, changes at once, local records for sends and uploads, the
-    // sample team and the fixed assistant texts; nothing reaches a server.
+    // Demo mode runs the live path against the demo session: the sample
+    // messages after a pause, changes kept by the session, sends and
+    // uploads stored there, the sample team and the fixed assistant texts;
+    // nothing reaches a server.
     void demo_mode() {
         Fixture f(true);
         QSignalSpy members(f.conversation.get(), &OpenConversation::members_changed);
         f.conversation->open({{"id", 25}});
-        QCOMPARE(members.size(), 1);
-        QCOMPARE(f.conversation->members().size(), 6);
         QCOMPARE(f.rows(), 0);
         QTRY_COMPARE(f.rows(), 9);
+        QTRY_COMPARE(members.size(), 1);
+        QCOMPARE(f.conversation->members().size(), 6);
         QCOMPARE(f.conversation->record().value("assigned_user_id").toInt(), 2);
         QVERIFY(f.conversation->has_more());
         f.conversation->load_history();
-        QVERIFY(!f.conversation->has_more());
+        QTRY_VERIFY(!f.conversation->has_more());
+        QCOMPARE(f.rows(), 9);
 
         ServerRequest request(f.view.get(), f.conversation->route("Test", {}));
-        QVERIFY(!f.conversation->change_priority(request, "high"));
-        QCOMPARE(f.conversation->record().value("priority").toString(), "high");
+        QVERIFY(f.conversation->change_priority(request, "high"));
+        QTRY_COMPARE(f.conversation->record().value("priority").toString(), "high");
+        QTRY_VERIFY(!request.busy());
         QList<QJsonObject> team;
         QVERIFY(f.conversation->load_ticket_members(
             request, [&](const QList<QJsonObject>& listed) { team = listed; }));
-        QCOMPARE(team.size(), 6);
+        QTRY_COMPARE(team.size(), 6);
+        QTRY_VERIFY(!request.busy());
         QJsonValue summary;
         f.conversation->ask_summary(request, [&](const QJsonValue& reply) { summary = reply; });
-        QVERIFY(summary.toObject().value("summary").toString().contains("آزمایشی"));
+        QTRY_VERIFY(summary.toObject().value("summary").toString().contains("آزمایشی"));
 
         QVERIFY(f.conversation->send("یادداشت", "note"));
+        QTRY_COMPARE(f.rows(), 10);
         const QString path = f.env.path("photo.JPG");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("jpeg");
+        }
         QVERIFY(f.conversation->upload(path, std::nullopt, [] {}));
         QTRY_COMPARE(f.rows(), 11);
-        QCOMPARE(f.conversation->messages().record(9).value("sender").toString(), "note");
-        QCOMPARE(f.conversation->messages().record(9).value("id").toInt(), 249);
+        const QJsonObject note = f.conversation->messages().record(9);
+        QCOMPARE(note.value("sender").toString(), "note");
+        QCOMPARE(note.value("id").toInt(), 249);
+        QCOMPARE(note.value("operator_name").toString(),
+                 DEMO_LOGIN_PAYLOAD()["user"].toObject().value("name").toString());
         QCOMPARE(f.conversation->messages().record(10).value("attachment_kind").toString(),
                  "image");
         QCOMPARE(f.conversation->last_id(), 250);
+        // A poll asks the session, which has nothing newer; the priority
+        // it keeps stays.
         f.conversation->poll();
-        spin_event_loop(150);
+        QTRY_VERIFY(!f.conversation->loading_messages() && active_task_count() == 0);
+        QCOMPARE(f.rows(), 11);
+        QCOMPARE(f.conversation->record().value("priority").toString(), "high");
         QCOMPARE(f.server.request_count(), 0);
     }
 };

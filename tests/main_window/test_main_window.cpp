@@ -307,7 +307,7 @@ private Q_SLOTS:
         auto* ticket_status = ticket->findChild<Badge*>("statusBadge");
         QCOMPARE(ticket_status->text(), shown(QStringLiteral("Pending")));
         ticket->findChild<QPushButton*>("closeButton")->click();
-        QCOMPARE(ticket_status->text(), shown(QStringLiteral("Closed")));
+        QTRY_COMPARE(ticket_status->text(), shown(QStringLiteral("Closed")));
         QCOMPARE(f.window->conversation().record().value("status").toString(), "closed");
         QCOMPARE(f.chat_page()->findChild<QLabel*>("statusBadge")->text(), QStringLiteral("بسته"));
         Q_EMIT ticket->back_requested();

@@ -202,38 +202,6 @@ private Q_SLOTS:
         }
     }
 
-    void demo_replies_take_the_same_path() {
-        Fixture f;
-        QList<int> results;
-        int finished = 0;
-        auto on_result = [&](const QJsonObject& r) { results << r.value("unread").toInt(); };
-        QVERIFY(f.request->start_demo(50,
-                                      [] {
-                                          return QJsonObject{{"unread", 7}};
-                                      },
-                                      on_result, {.finished = [&] { ++finished; }}));
-        QVERIFY(!f.request->start_demo(
-            50,
-            [] {
-                return QJsonObject{{"unread", 8}};
-            },
-            on_result));
-        QVERIFY(results.isEmpty()); // never synchronously
-        QTRY_COMPARE(finished, 1);
-        QCOMPARE(results, QList<int>{7});
-        QCOMPARE(f.server.request_count(), 0);
-
-        f.request->start_demo(50,
-                              [] {
-                                  return QJsonObject{{"unread", 9}};
-                              },
-                              on_result, {.finished = [&] { ++finished; }});
-        f.request->forget();
-        QVERIFY(!f.request->busy());
-        QTRY_COMPARE(finished, 2);
-        QCOMPARE(results, QList<int>{7});
-    }
-
     void a_destroyed_owner_gets_nothing() {
         auto f = std::make_unique<Fixture>();
         ScriptedReply slow = ScriptedReply::json(unread(1));

@@ -64,3 +64,34 @@ std::optional<QList<QJsonObject>> SampleValues::contacts() const {
     }
     return objects(CONTACTS());
 }
+
+std::optional<SampleTicket> SampleValues::ticket() const {
+    if (!demo_mode_) {
+        return std::nullopt;
+    }
+    return SampleTicket{
+        .number = QStringLiteral("#1723"),
+        .subject = QStringLiteral("مشکل بازگشت وجه سفارش"),
+        .created = QStringLiteral("May 15, 2025 at 09:11"),
+        .support_email = QStringLiteral("support@varzano.example"),
+        .deadline = QStringLiteral("May 15, 2025 at 11:00"),
+        .countdown = QStringLiteral("◷  ۰۰:۳۲:۴۵ باقی‌مانده"),
+        .issue = QStringLiteral("مشتری اعلام کرده مبلغ سفارش دوبار از حساب او کسر شده است.\n"
+                                "#ORD-88421 و مبلغ بازگشت وجه هنوز دریافت نشده است."),
+        .customer_name = QStringLiteral("مریم رضایی"),
+        .customer_phone = QStringLiteral("+98 912 345 6789"),
+        .customer_email = QStringLiteral("maryam.rezaei@example.com"),
+        .customer_since = QStringLiteral("تهران، ایران • مشتری از مارس ۲۰۲۴"),
+        .channel = QStringLiteral("whatsapp"),
+        .channel_reference = QStringLiteral("wa_88421_5192"),
+        .channel_time = QStringLiteral("May 15, 2025 at 09:10"),
+        .sla_percent = 68,
+    };
+}
+
+std::optional<QDate> SampleValues::conversation_date() const {
+    if (!demo_mode_) {
+        return std::nullopt;
+    }
+    return QDate(2025, 5, 15);
+}

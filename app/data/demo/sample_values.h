@@ -1,9 +1,10 @@
 #pragma once
 
 // What a screen shows from the start where no server value stands, and for
-// what no server sends: the sample dashboard, customer and contacts in demo
-// mode; nothing against a server, where the screens show "—" or leave the
-// part out. Pages read it once, when they are built.
+// what no server sends: the sample dashboard, customer, contacts, ticket and
+// the sample conversation's day in demo mode; nothing against a server,
+// where the screens show "—" or leave the part out. Nothing in it changes
+// while the program runs.
 
 #include "app/config.h"
 #include "app/reports/report_sections.h"
@@ -46,6 +47,25 @@ struct SampleCustomer {
     QDate note_date;
 };
 
+// The sample ticket, the same for every conversation.
+struct SampleTicket {
+    QString number;
+    QString subject;
+    QString created;
+    QString support_email;
+    QString deadline;
+    QString countdown;
+    QString issue;
+    QString customer_name;
+    QString customer_phone;
+    QString customer_email;
+    QString customer_since;
+    QString channel;
+    QString channel_reference;
+    QString channel_time;
+    int sla_percent = 0;
+};
+
 class SampleValues {
 public:
     explicit SampleValues(const AppConfig& config = CONFIG);
@@ -55,6 +75,9 @@ public:
     QJsonObject customer_record() const;
     std::optional<SampleCustomer> customer() const;
     std::optional<QList<QJsonObject>> contacts() const;
+    std::optional<SampleTicket> ticket() const;
+    // The one day the sample messages fall on, for the timeline's date.
+    std::optional<QDate> conversation_date() const;
 
 private:
     bool demo_mode_;

@@ -1,6 +1,7 @@
 #include "app/pages/chat/chat_page.h"
 
 #include "app/conversation/open_conversation.h"
+#include "app/data/demo/sample_values.h"
 #include "app/diagnostics/probe.h"
 #include "app/models/message_model.h"
 #include "app/pages/chat/ai_assistant.h"
@@ -158,10 +159,11 @@ void ChatPage::redraw_header() {
     header_->redraw(conversation_.record(), conversation_.id());
 }
 
-// The sample conversation's messages all fall on one day.
+// The sample conversation's messages all fall on one day; a live
+// timeline's pill keeps its own text.
 void ChatPage::show_date() {
-    if (conversation_.demo_mode()) {
-        timeline_->set_fixed_date(DEMO_DATE);
+    if (const std::optional<QDate> day = SampleValues(conversation_.config()).conversation_date()) {
+        timeline_->set_fixed_date(*day);
     }
 }
 

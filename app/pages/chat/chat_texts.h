@@ -2,7 +2,6 @@
 
 // The chat page's own texts, in one place.
 
-#include <QDate>
 #include <QString>
 
 namespace chat_texts {
@@ -30,8 +29,6 @@ inline const QString PRIORITY_MEDIUM = QStringLiteral("متوسط");
 inline const QString PRIORITY_HIGH = QStringLiteral("زیاد");
 
 // Timeline
-// The sample conversation's day, before and after it opens.
-inline const QDate DEMO_DATE(2025, 5, 15);
 inline const QString TIMELINE = QStringLiteral("پیام‌های گفتگو");
 
 // Composer

@@ -63,26 +63,6 @@ const QString CUSTOMER_FALLBACK = QStringLiteral("مشتری");
 const QString NONE = QStringLiteral("—");
 } // namespace texts
 
-// The sample ticket of demo mode, the same for every conversation.
-namespace samples {
-const QString TICKET_NUMBER = QStringLiteral("#1723");
-const QString SUBJECT = QStringLiteral("مشکل بازگشت وجه سفارش");
-const QString CREATED = QStringLiteral("May 15, 2025 at 09:11");
-const QString SUPPORT_EMAIL = QStringLiteral("support@varzano.example");
-const QString DEADLINE = QStringLiteral("May 15, 2025 at 11:00");
-const QString COUNTDOWN = QStringLiteral("◷  ۰۰:۳۲:۴۵ باقی‌مانده");
-const QString ISSUE = QStringLiteral("مشتری اعلام کرده مبلغ سفارش دوبار از حساب او کسر شده است.\n"
-                                     "#ORD-88421 و مبلغ بازگشت وجه هنوز دریافت نشده است.");
-const QString CUSTOMER_NAME = QStringLiteral("مریم رضایی");
-const QString CUSTOMER_PHONE = QStringLiteral("+98 912 345 6789");
-const QString CUSTOMER_EMAIL = QStringLiteral("maryam.rezaei@example.com");
-const QString CUSTOMER_SINCE = QStringLiteral("تهران، ایران • مشتری از مارس ۲۰۲۴");
-const QString CHANNEL = QStringLiteral("whatsapp");
-const QString CHANNEL_REFERENCE = QStringLiteral("wa_88421_5192");
-const QString CHANNEL_TIME = QStringLiteral("May 15, 2025 at 09:10");
-constexpr int SLA_PERCENT = 68;
-} // namespace samples
-
 // A server time as every page writes a moment, or "—" when the record has none.
 QString moment(const QJsonValue& value) {
     const std::optional<QDateTime> time = parse_server_datetime(truthy_text(value));
@@ -122,11 +102,21 @@ QString status_title(const QString& status) {
     return text;
 }
 
+// What a live page is built with before the record fills it: empty texts,
+// and a subject line that stays hidden.
+SampleTicket live_start() {
+    SampleTicket start;
+    start.subject = texts::NONE;
+    return start;
+}
+
 } // namespace
 
 TicketPage::TicketPage(OpenConversation& conversation, QWidget* parent)
     : QWidget(parent)
     , conversation_(conversation)
+    , sample_(SampleValues(conversation.config()).ticket())
+    , built_with_(sample_.value_or(live_start()))
     , members_request_(this, failure_route())
     , assign_request_(this, failure_route())
     , status_request_(this, failure_route()) {
@@ -136,8 +126,8 @@ TicketPage::TicketPage(OpenConversation& conversation, QWidget* parent)
     root->setContentsMargins(24, 10, 24, 18);
     root->setSpacing(0);
 
-    header_ = new PageHeader(texts::TICKET + QLatin1Char(' ') + samples::TICKET_NUMBER,
-                             samples::SUBJECT, true);
+    header_ = new PageHeader(texts::TICKET + QLatin1Char(' ') + built_with_.number,
+                             built_with_.subject, true);
     header_->title_label()->setObjectName(QStringLiteral("ticketTitle"));
     header_->subtitle_label()->setObjectName(QStringLiteral("ticketSubject"));
     connect(header_->back_button(), &QToolButton::clicked, this, &TicketPage::back_requested);
@@ -180,7 +170,7 @@ QWidget* TicketPage::build_status_card() {
     status_badge_->setObjectName(QStringLiteral("statusBadge"));
     urgency_badge_ = new Badge(texts::HIGH_URGENCY, QStringLiteral("red"));
     urgency_badge_->setObjectName(QStringLiteral("urgencyBadge"));
-    created_label_ = label(texts::CREATED + samples::CREATED, QStringLiteral("muted"));
+    created_label_ = label(texts::CREATED + built_with_.created, QStringLiteral("muted"));
     created_label_->setObjectName(QStringLiteral("createdLabel"));
     card->content_layout()->addWidget(status_badge_);
     card->content_layout()->addWidget(urgency_badge_);
@@ -213,7 +203,7 @@ QWidget* TicketPage::build_people_row() {
     auto* inbox_row = new QHBoxLayout();
     inbox_row->addWidget(
         glyph_label(QStringLiteral("mail"), QStringLiteral("brand"), QStringLiteral("inbox")));
-    inbox_label_ = label(samples::SUPPORT_EMAIL, QStringLiteral("cardTitle"));
+    inbox_label_ = label(built_with_.support_email, QStringLiteral("cardTitle"));
     inbox_label_->setObjectName(QStringLiteral("inboxLabel"));
     inbox_row->addWidget(inbox_label_);
     inbox_row->addStretch();
@@ -237,18 +227,18 @@ QWidget* TicketPage::build_sla_card() {
     auto* deadline = new QVBoxLayout();
     deadline->setSpacing(7);
     deadline->addWidget(label(texts::DEADLINE, QStringLiteral("muted")));
-    deadline->addWidget(label(samples::DEADLINE, QStringLiteral("cardTitle")));
-    QLabel* countdown = label(samples::COUNTDOWN, QStringLiteral("danger"));
+    deadline->addWidget(label(built_with_.deadline, QStringLiteral("cardTitle")));
+    QLabel* countdown = label(built_with_.countdown, QStringLiteral("danger"));
     countdown->setObjectName(QStringLiteral("slaCountdown"));
     deadline->addWidget(countdown);
     deadline->addStretch();
     main->addLayout(deadline, 1);
-    main->addWidget(new CircularProgress(samples::SLA_PERCENT));
+    main->addWidget(new CircularProgress(built_with_.sla_percent));
     sla_card_->content_layout()->addLayout(main);
 
     auto* bar = new QProgressBar();
     bar->setRange(0, 100);
-    bar->setValue(samples::SLA_PERCENT);
+    bar->setValue(built_with_.sla_percent);
     bar->setTextVisible(false);
     sla_card_->content_layout()->addWidget(bar);
     return sla_card_;
@@ -259,7 +249,7 @@ QWidget* TicketPage::build_issue_card() {
     issue_card_->setObjectName(QStringLiteral("issueCard"));
     issue_card_->content_layout()->addWidget(label(texts::ISSUE, QStringLiteral("sectionTitle")));
     issue_card_->content_layout()->addWidget(
-        label(samples::ISSUE, QStringLiteral("body"), nullptr, true));
+        label(built_with_.issue, QStringLiteral("body"), nullptr, true));
     return issue_card_;
 }
 
@@ -268,13 +258,13 @@ QWidget* TicketPage::build_customer_card() {
     card->setObjectName(QStringLiteral("customerCard"));
     card->content_layout()->addWidget(label(texts::CUSTOMER, QStringLiteral("sectionTitle")));
     customer_row_ = new QHBoxLayout();
-    customer_avatar_ = new Avatar(samples::CUSTOMER_NAME, 58, false);
+    customer_avatar_ = new Avatar(built_with_.customer_name, 58, false);
     customer_avatar_->setObjectName(QStringLiteral("customerAvatar"));
     customer_row_->addWidget(customer_avatar_);
 
     auto* info = new QVBoxLayout();
     auto* name_row = new QHBoxLayout();
-    customer_name_ = label(samples::CUSTOMER_NAME, QStringLiteral("cardTitle"));
+    customer_name_ = label(built_with_.customer_name, QStringLiteral("cardTitle"));
     customer_name_->setObjectName(QStringLiteral("customerName"));
     vip_badge_ = new Badge(QStringLiteral("VIP"), QStringLiteral("amber"));
     vip_badge_->setObjectName(QStringLiteral("vipBadge"));
@@ -282,11 +272,11 @@ QWidget* TicketPage::build_customer_card() {
     name_row->addWidget(vip_badge_);
     name_row->addStretch();
     info->addLayout(name_row);
-    customer_phone_ = label(samples::CUSTOMER_PHONE, QStringLiteral("body"));
+    customer_phone_ = label(built_with_.customer_phone, QStringLiteral("body"));
     customer_phone_->setObjectName(QStringLiteral("customerPhone"));
-    customer_email_ = label(samples::CUSTOMER_EMAIL, QStringLiteral("muted"));
+    customer_email_ = label(built_with_.customer_email, QStringLiteral("muted"));
     customer_email_->setObjectName(QStringLiteral("customerEmail"));
-    customer_since_ = label(samples::CUSTOMER_SINCE, QStringLiteral("caption"));
+    customer_since_ = label(built_with_.customer_since, QStringLiteral("caption"));
     customer_since_->setObjectName(QStringLiteral("customerSince"));
     // Left-to-right values stand under the name, not at the card's far side.
     keep_left_to_right(customer_phone_);
@@ -296,7 +286,7 @@ QWidget* TicketPage::build_customer_card() {
     info->addWidget(customer_since_);
     customer_row_->addLayout(info, 1);
 
-    customer_channel_ = new ChannelBadge(samples::CHANNEL);
+    customer_channel_ = new ChannelBadge(built_with_.channel);
     customer_row_->addWidget(customer_channel_);
     card->content_layout()->addLayout(customer_row_);
     return card;
@@ -307,15 +297,15 @@ QWidget* TicketPage::build_channel_card() {
     card->setObjectName(QStringLiteral("channelCard"));
     card->content_layout()->addWidget(label(texts::CHANNEL, QStringLiteral("sectionTitle")));
     channel_row_ = new QHBoxLayout();
-    channel_badge_ = new ChannelBadge(samples::CHANNEL);
+    channel_badge_ = new ChannelBadge(built_with_.channel);
     channel_row_->addWidget(channel_badge_);
     auto* column = new QVBoxLayout();
-    channel_name_ = label(channel_entry(samples::CHANNEL).title, QStringLiteral("cardTitle"));
+    channel_name_ = label(channel_entry(built_with_.channel).title, QStringLiteral("cardTitle"));
     channel_name_->setObjectName(QStringLiteral("channelName"));
     channel_reference_ =
-        label(texts::CONVERSATION_ID + samples::CHANNEL_REFERENCE, QStringLiteral("muted"));
+        label(texts::CONVERSATION_ID + built_with_.channel_reference, QStringLiteral("muted"));
     channel_reference_->setObjectName(QStringLiteral("channelReference"));
-    channel_time_ = label(samples::CHANNEL_TIME, QStringLiteral("caption"));
+    channel_time_ = label(built_with_.channel_time, QStringLiteral("caption"));
     channel_time_->setObjectName(QStringLiteral("channelTime"));
     column->addWidget(channel_name_);
     column->addWidget(channel_reference_);
@@ -355,7 +345,7 @@ void TicketPage::render() {
     set_label_text(assignee_label_, assignee);
     // The avatar beside the name shows the same person's initials.
     assignee_avatar_->set_name(assignee);
-    if (!conversation_.demo_mode()) {
+    if (!sample_) {
         show_record();
     }
     refresh_badge();

@@ -7,6 +7,7 @@
 // "—" or nothing where the record has no such value. The page follows the
 // conversation's record, and its changes go to the conversation.
 
+#include "app/data/demo/sample_values.h"
 #include "app/requests/server_request.h"
 
 #include <QJsonObject>
@@ -55,6 +56,12 @@ private:
                                const QString& channel);
 
     OpenConversation& conversation_;
+    // Demo mode's sample ticket: the page then follows only the record's
+    // status and assignee.
+    const std::optional<SampleTicket> sample_;
+    // What the page is built with: the sample, or empty texts that the
+    // record then fills.
+    const SampleTicket built_with_;
     ServerRequest members_request_;
     ServerRequest assign_request_;
     ServerRequest status_request_;

@@ -1,5 +1,5 @@
-// What the screens start from: the sample figures, customer and contacts in
-// demo mode, nothing against a server.
+// What the screens start from: the sample figures, customer, contacts,
+// ticket and day in demo mode, nothing against a server.
 
 #include "app/data/demo/demo_data.h"
 #include "app/data/demo/sample_values.h"
@@ -15,6 +15,8 @@ private Q_SLOTS:
         QVERIFY(!samples.customer());
         QVERIFY(!samples.contacts());
         QVERIFY(samples.customer_record().isEmpty());
+        QVERIFY(!samples.ticket());
+        QVERIFY(!samples.conversation_date());
     }
 
     void the_sample_dashboard() {
@@ -68,6 +70,21 @@ private Q_SLOTS:
         QVERIFY(contacts);
         QCOMPARE(contacts->size(), CONTACTS().size());
         QCOMPARE(contacts->first(), CONTACTS().first().toObject());
+    }
+
+    // The sample ticket and the timeline's day are those of the sample
+    // conversation's messages.
+    void the_sample_ticket_and_day() {
+        AppConfig config;
+        config.demo_mode = true;
+        const SampleValues samples(config);
+        const std::optional<SampleTicket> ticket = samples.ticket();
+        QVERIFY(ticket);
+        QCOMPARE(ticket->number, QString("#1723"));
+        QCOMPARE(ticket->channel, QString("whatsapp"));
+        QCOMPARE(ticket->sla_percent, 68);
+        QVERIFY(ticket->created.startsWith("May 15, 2025"));
+        QCOMPARE(samples.conversation_date(), std::optional<QDate>(QDate(2025, 5, 15)));
     }
 };
 

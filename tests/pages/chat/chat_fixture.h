@@ -9,7 +9,6 @@
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/chat/composer_text_edit.h"
 #include "app/pages/chat/message_composer.h"
-#include "app/state/app_state.h"
 #include "app/widgets/messages/message_view.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
@@ -62,7 +61,6 @@ struct ChatFixture {
     ScriptedServer server;
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
-    AppState state;
     std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<ChatPage> page;
 
@@ -78,7 +76,7 @@ struct ChatFixture {
             QStringLiteral("members"),
             ScriptedReply::json(R"({"ok":true,"members":[{"id":4,"name":"Nima Rostami"}]})"));
         server.script(QStringLiteral("canned"), ScriptedReply::json(R"({"ok":true,"canned":[]})"));
-        conversation = std::make_unique<OpenConversation>(*api, state);
+        conversation = std::make_unique<OpenConversation>(*api);
         page = std::make_unique<ChatPage>(*conversation);
         check_models(page.get());
         page->resize(1100, 800);
@@ -110,7 +108,6 @@ struct DevChatFixture {
     DevServer server;
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
-    AppState state;
     std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<ChatPage> page;
     QString why_not;
@@ -126,8 +123,9 @@ struct DevChatFixture {
         config.request_timeout_seconds = timeout_seconds;
         config.message_poll_ms = 600000;
         api = std::make_unique<MobileApiClient>(config);
-        state.apply_login(api->login(DevServer::email(), DevServer::password()));
-        conversation = std::make_unique<OpenConversation>(*api, state);
+        // The client keeps the session token.
+        api->login(DevServer::email(), DevServer::password());
+        conversation = std::make_unique<OpenConversation>(*api);
         page = std::make_unique<ChatPage>(*conversation);
         check_models(page.get());
         page->resize(1330, 940);

@@ -259,8 +259,9 @@ private Q_SLOTS:
         ChatFixture f(true);
         f.open({{"id", 24}});
         toggle_from_more_menu(f);
-        QCOMPARE(shown_text(summary(f)->text()), "خلاصه گفتگو در حالت آزمایشی غیرفعال است.");
-        QCOMPARE(shown_text(suggestion(f)->text()), "پاسخ پیشنهادی در حالت آزمایشی غیرفعال است.");
+        QTRY_COMPARE(shown_text(summary(f)->text()), "خلاصه گفتگو در حالت آزمایشی غیرفعال است.");
+        QTRY_COMPARE(shown_text(suggestion(f)->text()),
+                     "پاسخ پیشنهادی در حالت آزمایشی غیرفعال است.");
         spin_event_loop(200);
         QCOMPARE(f.server.request_count(), 0);
     }

@@ -621,7 +621,8 @@ private Q_SLOTS:
         QCOMPARE(f.timeline()->date_pill_before(0), std::optional<QString>("May 15, 2025"));
         QVERIFY(f.conversation->has_more());
         Q_EMIT f.timeline()->top_overscrolled();
-        QVERIFY(!f.conversation->has_more());
+        QTRY_VERIFY(!f.conversation->has_more());
+        QCOMPARE(f.rows(), 9);
         f.composer()->set_message_type("note");
         type_and_send(*f.page, QStringLiteral("یادداشت آزمایشی"));
         QTRY_COMPARE(f.rows(), 10);
@@ -630,7 +631,10 @@ private Q_SLOTS:
         QCOMPARE(note.value("time_label").toString(), QStringLiteral("Now"));
         QCOMPARE(note.value("id").toInt(), 249);
         QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
+        // A poll asks the demo session, which has nothing newer.
         f.page->poll();
+        QTRY_VERIFY(!f.conversation->loading_messages() && active_task_count() == 0);
+        QCOMPARE(f.rows(), 10);
         QCOMPARE(f.server.request_count(), 0);
     }
 };

@@ -8,7 +8,6 @@
 #include "app/pages/chat/ai_assistant_panel.h"
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/chat/message_composer.h"
-#include "app/state/app_state.h"
 #include "app/utils/text_direction.h"
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
@@ -38,7 +37,6 @@ struct DevServerChat {
     DevServer server;
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
-    AppState state;
     std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<ChatPage> page;
 
@@ -55,7 +53,7 @@ struct DevServerChat {
         config.message_poll_ms = 600000;
         api = std::make_unique<MobileApiClient>(config);
         api->login(DevServer::email(), DevServer::password());
-        conversation = std::make_unique<OpenConversation>(*api, state);
+        conversation = std::make_unique<OpenConversation>(*api);
         page = std::make_unique<ChatPage>(*conversation);
         page->resize(1280, 820);
         page->show();

@@ -394,24 +394,25 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests_for("send").size(), size_t(0));
     }
 
-    // Demo mode: every change lands at once and nothing reaches a server;
-    // the demo members are offered with their placeholder greyed.
+    // Demo mode: every change lands without a pause and nothing reaches a
+    // server; the demo members are offered with their placeholder greyed.
     void demo_mode_acts_at_once() {
         ChatFixture f(true);
         f.open({{"id", 24}});
         QTRY_COMPARE(f.rows(), 9);
         QPushButton* status = button(f.page.get(), "statusButton");
         status->click();
-        QCOMPARE(text_of(f.page.get(), "statusButton"), REOPEN);
+        QTRY_COMPARE(text_of(f.page.get(), "statusButton"), REOPEN);
         QCOMPARE(text_of(f.page.get(), "statusBadge"), "بسته");
+        QTRY_VERIFY(status->isEnabled());
         status->click();
-        QCOMPARE(text_of(f.page.get(), "statusButton"), CLOSE);
+        QTRY_COMPARE(text_of(f.page.get(), "statusButton"), CLOSE);
 
         button(f.page.get(), "priorityButton")->click();
         QMenu* menu = shown_menu(f.page.get(), "priorityMenu");
         QVERIFY(menu);
         QVERIFY(choose(menu, "    زیاد"));
-        QCOMPARE(text_of(f.page.get(), "priorityButton"), "اولویت: زیاد");
+        QTRY_COMPARE(text_of(f.page.get(), "priorityButton"), "اولویت: زیاد");
         QCOMPARE(button(f.page.get(), "priorityButton")->property("variant").toString(),
                  "dangerOutline");
 
@@ -441,7 +442,7 @@ private Q_SLOTS:
         QVERIFY2(darkest(2) < 80, qPrintable(QString::number(darkest(2))));
         const QString third = shown[2].mid(4).remove("  (آنلاین)");
         QVERIFY(choose(menu, shown[2]));
-        QCOMPARE(f.conversation->record().value("assigned_user_id").toInteger(), 3);
+        QTRY_COMPARE(f.conversation->record().value("assigned_user_id").toInteger(), 3);
         QCOMPARE(text_of(f.page.get(), "assigneeLabel"), "مسئول: " + third);
         spin_event_loop(150);
         QCOMPARE(f.server.request_count(), 0);

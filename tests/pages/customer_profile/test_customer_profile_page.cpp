@@ -242,7 +242,7 @@ private Q_SLOTS:
         f.config.api_base_url = dev.api_url();
         f.config.site_base_url = dev.site_url();
         f.page->show();
-        f.page->set_visitor(profile_visitor_record(record, false));
+        f.page->set_visitor(profile_visitor_record(record));
         QCOMPARE(f.text("visitorEmail"), record.value("visitor_email").toString());
         QTRY_VERIFY(layout_settled(*f.page));
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("customer_profile/live")).isEmpty());

@@ -4,7 +4,6 @@
 #include "app/conversation/open_conversation.h"
 #include "app/data/demo/demo_data.h"
 #include "app/pages/ticket/ticket_page.h"
-#include "app/state/app_state.h"
 #include "app/styles/icon_fonts.h"
 #include "app/utils/label_calendar.h"
 #include "app/utils/plain_text.h"
@@ -36,7 +35,6 @@ struct Fixture {
     ScriptedServer server;
     AppConfig config;
     std::unique_ptr<MobileApiClient> api;
-    AppState state;
     std::unique_ptr<OpenConversation> conversation;
     std::unique_ptr<TicketPage> page;
     std::unique_ptr<QSignalSpy> auth;
@@ -49,7 +47,7 @@ struct Fixture {
         server.script("messages", ScriptedReply::json(R"({"ok":true,"messages":[]})"));
         server.script("members", ScriptedReply::json(R"({"ok":true,"members":[]})"));
         server.script("canned", ScriptedReply::json(R"({"ok":true,"canned":[]})"));
-        conversation = std::make_unique<OpenConversation>(*api, state);
+        conversation = std::make_unique<OpenConversation>(*api);
         page = std::make_unique<TicketPage>(*conversation);
         page->resize(1200, 1100);
         auth = std::make_unique<QSignalSpy>(conversation.get(), &OpenConversation::auth_failed);
@@ -414,7 +412,7 @@ private Q_SLOTS:
     }
 
     // Demo mode: the sample ticket, the demo members, and every change
-    // applied at once without a request.
+    // applied without a pause and without a request.
     void demo_mode_works_locally() {
         Fixture f(true);
         f.page->show();
@@ -424,8 +422,8 @@ private Q_SLOTS:
         QVERIFY(f.shown_texts().contains(QStringLiteral("مریم رضایی")));
 
         f.click("assignButton");
-        QMenu* menu = f.menu("assignMenu");
-        QVERIFY(menu);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = f.menu("assignMenu")) != nullptr);
         QStringList names;
         for (QAction* a : menu->actions()) {
             names << shown_text(a->text());
@@ -445,7 +443,7 @@ private Q_SLOTS:
         };
         QVERIFY(same_person());
         menu->actions().at(4)->trigger();
-        QCOMPARE(f.assignee(), QStringLiteral("Mina Rahimi"));
+        QTRY_COMPARE(f.assignee(), QStringLiteral("Mina Rahimi"));
         QVERIFY(same_person());
         // The sample's phone and e-mail end where its name ends, under it.
         QTRY_VERIFY(layout_settled(*f.page));
@@ -454,10 +452,11 @@ private Q_SLOTS:
             QVERIFY2(std::abs(ink_right(f.find(value), f.page.get()) - name_end) <= 6, value);
         }
         f.click("closeButton");
-        QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Closed"));
+        QTRY_COMPARE(shown_text(f.badge()->text()), QStringLiteral("Closed"));
+        QTRY_VERIFY(f.find<QPushButton>("reopenButton")->isEnabled());
         f.click("reopenButton");
-        QCOMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
-        spin_event_loop(50);
+        QTRY_COMPARE(shown_text(f.badge()->text()), QStringLiteral("Open"));
+        QTRY_VERIFY(active_task_count() == 0);
         QCOMPARE(f.server.request_count(), 0);
         QTRY_VERIFY(layout_settled(*f.page));
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("ticket/demo")).isEmpty());
