@@ -158,7 +158,9 @@ ServerRequest::Options OpenConversation::messages_options(quint64 opening) {
 }
 
 void OpenConversation::poll() {
-    if (messages_request_.busy() || id_ == 0) {
+    // The demo session holds its sample messages and nothing newer or older:
+    // a demo run asks for neither.
+    if (config_.demo_mode || messages_request_.busy() || id_ == 0) {
         return;
     }
     MobileApiClient* api = &api_;
@@ -225,7 +227,7 @@ void OpenConversation::set_typing(const QString& text) {
 }
 
 void OpenConversation::load_history() {
-    if (!has_more_ || messages_request_.busy() || id_ == 0) {
+    if (config_.demo_mode || !has_more_ || messages_request_.busy() || id_ == 0) {
         return;
     }
     MobileApiClient* api = &api_;

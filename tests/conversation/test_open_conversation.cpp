@@ -312,7 +312,7 @@ private Q_SLOTS:
     }
 
     // Demo mode runs the live path against the demo session: the sample
-    // messages after a pause, changes kept by the session, sends and
+    // messages after a pause and nothing older or newer, changes kept by the session, sends and
     // uploads stored there, the sample team and the fixed assistant texts;
     // nothing reaches a server.
     void demo_mode() {
@@ -324,9 +324,12 @@ private Q_SLOTS:
         QTRY_COMPARE(members.size(), 1);
         QCOMPARE(f.conversation->members().size(), 6);
         QCOMPARE(f.conversation->record().value("assigned_user_id").toInt(), 2);
-        QVERIFY(f.conversation->has_more());
+        // The sample is all there is: neither history nor a poll is asked.
+        QTRY_COMPARE(active_task_count(), 0);
         f.conversation->load_history();
-        QTRY_VERIFY(!f.conversation->has_more());
+        f.conversation->poll();
+        QCOMPARE(active_task_count(), 0);
+        QVERIFY(f.conversation->has_more());
         QCOMPARE(f.rows(), 9);
 
         ServerRequest request(f.view.get(), f.conversation->route("Test", {}));

@@ -619,9 +619,12 @@ private Q_SLOTS:
         QVERIFY(!shown(f, "assigneeLabel")
                      .endsWith(QStringLiteral("تخصیص‌داده‌نشده")));
         QCOMPARE(f.timeline()->date_pill_before(0), std::optional<QString>("May 15, 2025"));
+        // Neither the top nor a poll asks for more: the sample is all there is.
         QVERIFY(f.conversation->has_more());
+        QTRY_COMPARE(active_task_count(), 0);
         Q_EMIT f.timeline()->top_overscrolled();
-        QTRY_VERIFY(!f.conversation->has_more());
+        f.page->poll();
+        QCOMPARE(active_task_count(), 0);
         QCOMPARE(f.rows(), 9);
         f.composer()->set_message_type("note");
         type_and_send(*f.page, QStringLiteral("یادداشت آزمایشی"));
@@ -631,9 +634,7 @@ private Q_SLOTS:
         QCOMPARE(note.value("time_label").toString(), QStringLiteral("Now"));
         QCOMPARE(note.value("id").toInt(), 249);
         QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
-        // A poll asks the demo session, which has nothing newer.
-        f.page->poll();
-        QTRY_VERIFY(!f.conversation->loading_messages() && active_task_count() == 0);
+        QTRY_COMPARE(active_task_count(), 0);
         QCOMPARE(f.rows(), 10);
         QCOMPARE(f.server.request_count(), 0);
     }
