@@ -121,6 +121,28 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests_for("logout").size(), size_t(1));
     }
 
+    // The login window after a sign-out knows who signed out: their address
+    // is filled in, the password is not, and the cursor waits for it.
+    void sign_out_offers_the_last_address() {
+        Fixture f;
+        f.server.script("login", ScriptedReply::json(login_reply(3, 17)));
+        f.controller->show_login();
+        LoginWindow* first = f.controller->login();
+        QVERIFY(first);
+        email_field(*first)->edit()->setText(QStringLiteral("sara@varzano.example"));
+        password_field(*first)->edit()->setText(QStringLiteral("pw"));
+        first->submit();
+        QTRY_VERIFY(f.controller->main_window() != nullptr);
+        f.controller->logout();
+        QTRY_VERIFY(f.controller->login() != nullptr);
+        LoginWindow& again = *f.controller->login();
+        QCOMPARE(email_field(again)->edit()->text(), QStringLiteral("sara@varzano.example"));
+        QCOMPARE(password_field(again)->edit()->text(), QString());
+        QVERIFY(QTest::qWaitForWindowActive(&again));
+        QTRY_VERIFY(password_field(again)->edit()->hasFocus());
+        QTRY_COMPARE(active_task_count(), 0);
+    }
+
     // A session the client cannot read is refused where it arrives, with a
     // text, and leaves nothing behind; a count it cannot read is no reason.
     void unreadable_sessions_are_refused_loudly() {

@@ -7,9 +7,11 @@
 #include "app/pages/login/login_window.h"
 #include "app/pages/splash/splash_window.h"
 #include "app/secure_store/secure_token_store.h"
+#include "app/state/remembered_email.h"
 #include "app/styles/icon_fonts.h"
 #include "support/application_look.h"
 #include "support/credential_service.h"
+#include "support/isolation.h"
 #include "support/memory_credential_backend.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
@@ -42,6 +44,22 @@ void expect_icon_font(QWidget* widget) {
         QCOMPARE(QFontInfo(widget->font()).family(), QString::fromLatin1(FREE_ICON_FONT_FAMILY));
     }
 }
+
+// A login window over its own client and an in-memory token store.
+struct LoginShot {
+    AppConfig config;
+    MobileApiClient api;
+    SecureTokenStore store;
+    SessionKeeper keeper;
+    LoginWindow window;
+
+    explicit LoginShot(const AppConfig& c = client_test_config(closed_api_url()))
+        : config(c)
+        , api(config)
+        , store(config, std::make_shared<MemoryCredentialBackend>())
+        , keeper(api, store)
+        , window(api, keeper, QString(), nullptr, config) {}
+};
 
 } // namespace
 
@@ -81,11 +99,9 @@ private Q_SLOTS:
     }
 
     void login_empty_and_with_error() {
-        const AppConfig config = client_test_config(closed_api_url());
-        MobileApiClient api(config);
-        SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
-        SessionKeeper keeper(api, store);
-        LoginWindow window(api, keeper, QString(), nullptr, config);
+        const IsolatedEnvironment nothing_remembered;
+        LoginShot shot;
+        LoginWindow& window = shot.window;
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         expect_icon_font(eye_button(*password_field(window)));
@@ -126,6 +142,21 @@ private Q_SLOTS:
         QTRY_VERIFY(seen);
     }
 
+    // The operator who signed in last: their address, the cursor in the
+    // password field (its frame in the brand colour).
+    void login_remembered() {
+        const IsolatedEnvironment env;
+        remember_email(QStringLiteral("sara.ahmadi@varzano.example"));
+        LoginShot shot;
+        LoginWindow& window = shot.window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(email_field(window)->edit()->text(),
+                 QStringLiteral("sara.ahmadi@varzano.example"));
+        QTRY_VERIFY(password_field(window)->edit()->hasFocus());
+        save_window_screenshot(window, QStringLiteral("login_remembered"));
+    }
+
     // The line under the button: the claim over a checked https address,
     // a warning over one whose certificate is not checked (the other
     // shots' address is http, which warns too).
@@ -134,10 +165,8 @@ private Q_SLOTS:
             AppConfig config =
                 client_test_config(QStringLiteral("https://127.0.0.1:9/api/mobile.php"));
             config.verify_tls = verify;
-            MobileApiClient api(config);
-            SecureTokenStore store(config, std::make_shared<MemoryCredentialBackend>());
-            SessionKeeper keeper(api, store);
-            LoginWindow window(api, keeper, QString(), nullptr, config);
+            LoginShot shot(config);
+            LoginWindow& window = shot.window;
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QVERIFY(window.findChild<QLabel*>(QStringLiteral("connectionSecurity")));

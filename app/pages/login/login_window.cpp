@@ -6,6 +6,7 @@
 #include "app/pages/common/centered_card.h"
 #include "app/pages/login/field_frame.h"
 #include "app/readers/json_values.h"
+#include "app/state/remembered_email.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/dialogs.h"
@@ -131,7 +132,8 @@ void LoginWindow::build(const QString& message) {
     QLineEdit* email_edit = email_->edit();
     email_edit->setLayoutDirection(Qt::LeftToRight);
     email_edit->setAlignment(Qt::AlignLeft);
-    email_edit->setText(sample_email());
+    const std::optional<QString> remembered = demo_mode_ ? std::nullopt : remembered_email();
+    email_edit->setText(remembered.value_or(sample_email()));
     email_edit->setPlaceholderText(sample_email());
     email_edit->setAccessibleName(EMAIL_CAPTION);
     column->addWidget(email_);
@@ -175,9 +177,16 @@ void LoginWindow::build(const QString& message) {
 
     connect(sign_in_, &QPushButton::clicked, this, &LoginWindow::submit);
     connect(password_edit, &QLineEdit::returnPressed, this, &LoginWindow::submit);
+    connect(email_edit, &QLineEdit::returnPressed, password_edit,
+            [password_edit] { password_edit->setFocus(); });
     connect(forgot_, &QPushButton::clicked, this, &LoginWindow::show_forgotten_password);
     auto* focus_email = new QShortcut(QKeySequence(QStringLiteral("Ctrl+L")), this);
     connect(focus_email, &QShortcut::activated, this, [email_edit] { email_edit->setFocus(); });
+    // The operator is known: what is left to type is the password. Taken
+    // when the window first becomes active.
+    if (remembered) {
+        password_edit->setFocus();
+    }
 }
 
 void LoginWindow::set_busy(bool busy) {
@@ -215,11 +224,12 @@ void LoginWindow::submit() {
     error_->hide();
     set_busy(true);
     MobileApiClient* api = &api_;
-    sign_in_request_.start([api, email, password] { return api->login(email, password); },
-                           [this](const QJsonObject& reply) { finish_sign_in(reply); });
+    sign_in_request_.start(
+        [api, email, password] { return api->login(email, password); },
+        [this, email](const QJsonObject& reply) { finish_sign_in(reply, email); });
 }
 
-void LoginWindow::finish_sign_in(const QJsonValue& value) {
+void LoginWindow::finish_sign_in(const QJsonValue& value, const QString& email) {
     if (!value.isObject()) {
         fail_sign_in(INVALID_REPLY);
         return;
@@ -241,6 +251,10 @@ void LoginWindow::finish_sign_in(const QJsonValue& value) {
     }
     api_.set_token(token);
     keeper_.keep(token, safe_int(reply.value(QStringLiteral("expires_in"))));
+    // A demo sign-in is nobody's: the operator of this machine stays remembered.
+    if (!demo_mode_) {
+        remember_email(email);
+    }
 
     const QJsonValue user_value = reply.value(QStringLiteral("user"));
     QJsonObject user = user_value.isObject() ? user_value.toObject() : QJsonObject();

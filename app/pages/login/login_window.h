@@ -2,8 +2,10 @@
 
 // Signs an operator in with e-mail address and password. A successful
 // sign-in puts the token on the client, has the session keeper save it and
-// announce the operator as online in the background, and hands the reply on;
-// the window is not used again afterwards.
+// announce the operator as online in the background, remembers the address
+// for the next window, and hands the reply on; the window is not used again
+// afterwards. A remembered address fills the e-mail field and leaves the
+// cursor in the password field. A demo run neither offers nor replaces it.
 
 #include "app/config.h"
 #include "app/requests/server_request.h"
@@ -32,7 +34,7 @@ public:
 
     bool is_busy() const { return busy_; }
 
-    // Both texts are fixed: nothing is remembered between windows.
+    // The e-mail field's placeholder, and its text while no address is remembered.
     static QString sample_email();
 
     void submit();
@@ -45,7 +47,7 @@ private:
     void build(const QString& message);
     void set_busy(bool busy);
     void show_error(const QString& text);
-    void finish_sign_in(const QJsonValue& reply);
+    void finish_sign_in(const QJsonValue& reply, const QString& email);
     void fail_sign_in(const QString& text);
     void show_forgotten_password();
 

@@ -7,6 +7,7 @@
 #include "app/pages/login/field_frame.h"
 #include "app/pages/login/login_window.h"
 #include "app/secure_store/secure_token_store.h"
+#include "app/state/remembered_email.h"
 #include "app/styles/palette.h"
 #include "app/widgets/common/glyphs.h"
 #include "support/credential_service.h"
@@ -18,11 +19,13 @@
 #include "support/window_parts.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThreadPool>
@@ -51,9 +54,25 @@ struct Options {
     bool closed_server = false;
     bool broken_store = false;
     QString message{}; // braces: may be left out of a designated initializer
+    QString remembered{};
+};
+
+// A settings store of the test's own, holding `remembered` when given.
+struct Settings {
+    IsolatedEnvironment env;
+    explicit Settings(const QString& remembered) {
+        if (!remembered.isEmpty()) {
+            remember_email(remembered);
+        }
+    }
+    static QByteArray file_text() {
+        QFile file(QSettings().fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 };
 
 struct Login {
+    Settings settings;
     ScriptedServer server;
     AppConfig config;
     MobileApiClient api;
@@ -63,7 +82,8 @@ struct Login {
     QSignalSpy authenticated;
 
     explicit Login(const Options& o = {})
-        : config(client_test_config(o.closed_server ? closed_api_url() : server.api_url(), o.demo))
+        : settings(o.remembered)
+        , config(client_test_config(o.closed_server ? closed_api_url() : server.api_url(), o.demo))
         , api(config)
         , store(o.broken_store ? SecureTokenStore(config, failing_credential_backend())
                                : SecureTokenStore(config))
@@ -389,15 +409,86 @@ private Q_SLOTS:
         QCOMPARE(l.authenticated.count(), 1);
     }
 
-    void return_in_the_email_field_does_nothing() {
+    // Return in the e-mail field goes on to the password; only there does it submit.
+    void return_in_the_email_field_moves_to_the_password() {
         Login l;
         l.show();
         l.fill("a@b", "pw");
         l.email()->setFocus();
+        QTRY_VERIFY(l.email()->hasFocus());
         QTest::keyClick(l.email(), Qt::Key_Return);
+        QTRY_VERIFY(l.password()->hasFocus());
         spin_event_loop(200);
         QCOMPARE(l.server.request_count(), 0);
         QVERIFY(!l.window.is_busy());
+        QCOMPARE(l.authenticated.count(), 0);
+    }
+
+    // The window starts where the operator left off: the last address that
+    // signed in, the cursor in the password field. Only a live sign-in that
+    // went through replaces it; a demo run neither shows nor replaces it.
+    void remembers_the_last_operator_data() {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("remembered"); // before this window
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::addColumn<bool>("signs_in");
+        QTest::addColumn<QString>("remembered_after");
+        const QString kept = QStringLiteral("kept@varzano.example");
+        const QString sara = QStringLiteral("sara@varzano.example");
+        const ScriptedReply signed_in = ScriptedReply::json(login_reply("tok-r"));
+        const ScriptedReply refused = ScriptedReply::json(R"({"ok":false,"error":"no"})", 401);
+        QTest::newRow("first sign-in") << false << QString() << signed_in << true << sara;
+        QTest::newRow("another operator") << false << kept << signed_in << true << sara;
+        QTest::newRow("refused") << false << kept << refused << false << kept;
+        QTest::newRow("refused, nothing kept")
+            << false << QString() << refused << false << QString();
+        QTest::newRow("unreadable session")
+            << false << kept << ScriptedReply::json(login_reply("tok-x", R"({"id":"2abc"})"))
+            << false << kept;
+        QTest::newRow("demo") << true << kept << ScriptedReply() << true << kept;
+    }
+    void remembers_the_last_operator() {
+        QFETCH(bool, demo);
+        QFETCH(QString, remembered);
+        QFETCH(ScriptedReply, reply);
+        QFETCH(bool, signs_in);
+        QFETCH(QString, remembered_after);
+        const QString password = QStringLiteral("pw-Secret-4471");
+        Login l({.demo = demo, .remembered = remembered});
+        l.server.script("login", reply);
+        l.show();
+        // A demo window offers the sample, whoever is remembered.
+        const bool offered = !demo && !remembered.isEmpty();
+        QCOMPARE(l.email()->text(), offered ? remembered : LoginWindow::sample_email());
+        QCOMPARE(l.email()->placeholderText(), LoginWindow::sample_email());
+        QTRY_VERIFY((offered ? l.password() : l.email())->hasFocus());
+
+        l.fill(QStringLiteral("  sara@varzano.example "), password);
+        QTest::keyClick(l.password(), Qt::Key_Return);
+        QTRY_VERIFY(!l.window.is_busy());
+        QCOMPARE(l.authenticated.count(), signs_in ? 1 : 0);
+
+        // The next start: a new window over the same settings store.
+        const AppConfig live = client_test_config(l.server.api_url());
+        LoginWindow next(l.api, l.keeper, QString(), nullptr, live);
+        QLineEdit* email = email_field(next)->edit();
+        QLineEdit* next_password = password_field(next)->edit();
+        QCOMPARE(email->text(),
+                 remembered_after.isEmpty() ? LoginWindow::sample_email() : remembered_after);
+        QCOMPARE(email->placeholderText(), LoginWindow::sample_email());
+        QCOMPARE(next_password->text(), QString());
+        l.window.hide();
+        next.show();
+        QVERIFY(QTest::qWaitForWindowActive(&next));
+        QTRY_VERIFY((remembered_after.isEmpty() ? email : next_password)->hasFocus());
+
+        // What the store's file holds: the address at most, never the password.
+        const QByteArray text = Settings::file_text();
+        QVERIFY(!text.contains(password.toUtf8()));
+        QVERIFY(!text.contains("Secret"));
+        QCOMPARE(text.contains("sara@"), remembered_after.startsWith("sara@"));
+        QCOMPARE(text.contains("kept@"), remembered_after.startsWith("kept@"));
+        QCOMPARE(remembered_email().value_or(QString()), remembered_after);
     }
 
     void message_shows_until_the_first_submit() {
