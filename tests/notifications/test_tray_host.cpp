@@ -5,8 +5,10 @@
 #include "app/notifications/desktop_notifier.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
@@ -26,6 +28,15 @@ QWidget* balloon_tip() {
     return nullptr;
 }
 
+// In the host's panel, which stands at the screen's top right (see main);
+// until it is docked the icon is a window of its own at the origin.
+bool docked(const QSystemTrayIcon& icon) {
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect at = icon.geometry();
+    return !at.isEmpty() && at.center().x() > screen.center().x() &&
+           at.center().y() < screen.center().y();
+}
+
 } // namespace
 
 class TestTrayHost : public QObject {
@@ -37,8 +48,10 @@ private Q_SLOTS:
         DesktopNotifier notifier{QIcon(pixmap)};
         QSignalSpy shown(&notifier, &DesktopNotifier::balloon_shown);
         QVERIFY(notifier.tray_icon()->isVisible());
-        // The host embeds the icon: it gets a place on the screen.
-        QTRY_VERIFY_WITH_TIMEOUT(!notifier.tray_icon()->geometry().isEmpty(), 5000);
+        // Docked first: a host that has only just started may still announce
+        // itself, and Qt answers that by docking anew and dropping a balloon
+        // already up. The announcement reaches Qt before the host docks the icon.
+        QTRY_VERIFY_WITH_TIMEOUT(docked(*notifier.tray_icon()), 5000);
 
         notifier.new_messages(3, 7);
         QCOMPARE(shown.count(), 1);
