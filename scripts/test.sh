@@ -13,15 +13,10 @@ export XDG_DATA_HOME="$scratch/home/.local/share" XDG_CACHE_HOME="$scratch/home/
 mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# A display for the whole-program tests; widget tests use offscreen.
-if command -v Xvfb >/dev/null; then
-  for n in $(seq 90 400); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1440x900x24 -nolisten tcp >/dev/null 2>&1 &
-    export DISPLAY=":$n"
-    break
-  done
-fi
+# A display for the whole-program tests; widget tests use offscreen. Xvfb
+# picks a free number itself, so runs started together never share one.
+. "$(dirname "$0")/private-display.sh"
+start_private_display 1440x900 "$scratch/display" || echo "no X display for this run" >&2
 
 if command -v pulseaudio >/dev/null; then
   pulseaudio -D --exit-idle-time=-1 -n --load=module-native-protocol-unix \
