@@ -88,6 +88,7 @@ OpenConversation::OpenConversation(MobileApiClient& api, QObject* parent)
     , route_(route(TAG, [this](const QString& text) { Q_EMIT failed(text); }))
     , canned_(object_entries(DEMO_CANNED()))
     , messages_(new MessageModel(this))
+    , drafts_(new ConversationDrafts(!config_.demo_mode, this))
     , messages_request_(this, route_)
     , send_request_(this, route_)
     , members_request_(this, route_)
@@ -279,8 +280,8 @@ bool OpenConversation::send(const QString& text, const QString& message_type) {
         return false;
     }
     ServerRequest::Options options{.finished = [this] { Q_EMIT sending_changed(false); }};
-    auto on_sent = [this, opening = opening_, changes = local_changes_](
-                       const SendOutcome& outcome) { sent_outcome(outcome, opening, changes); };
+    auto on_sent = [this, id = id_, opening = opening_, changes = local_changes_](
+                       const SendOutcome& outcome) { sent_outcome(outcome, id, opening, changes); };
     Q_EMIT sending_changed(true);
     MobileApiClient* api = &api_;
     const qint64 id = id_;
@@ -331,8 +332,8 @@ OpenConversation::send_message(MobileApiClient* api, qint64 conversation_id, con
     return outcome;
 }
 
-void OpenConversation::sent_outcome(const SendOutcome& outcome, quint64 opening,
-                                    quint64 changes_at_send) {
+void OpenConversation::sent_outcome(const SendOutcome& outcome, qint64 conversation_id,
+                                    quint64 opening, quint64 changes_at_send) {
     if (outcome.newer && still_open(opening)) {
         apply_messages(*outcome.newer, false, changes_at_send);
     }
@@ -343,7 +344,8 @@ void OpenConversation::sent_outcome(const SendOutcome& outcome, quint64 opening,
     if (outcome.stored_id != 0) {
         diag(TAG, "send had no answer but is stored as message", outcome.stored_id);
     }
-    Q_EMIT sent();
+    drafts_->clear(conversation_id);
+    Q_EMIT sent(conversation_id);
     if (!still_open(opening)) {
         return;
     }

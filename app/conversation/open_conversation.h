@@ -11,6 +11,7 @@
 // request.
 
 #include "app/config.h"
+#include "app/conversation/conversation_drafts.h"
 #include "app/requests/server_request.h"
 
 #include <QJsonObject>
@@ -68,12 +69,19 @@ public:
     // some and no messages request runs.
     void load_history();
 
+    // Drafts
+
+    ConversationDrafts& drafts() const { return *drafts_; }
+    // The open conversation's unsent text and mode.
+    Draft draft() const { return drafts_->draft(id_); }
+    void keep_draft(const Draft& draft) { drafts_->set(id_, draft); }
+
     // Sending
 
     bool sending() const { return send_request_.busy(); }
     // The operator's text as a reply or a note; false (nothing sent) while a
-    // send runs or none is open. A send that got no answer counts as sent
-    // when the messages asked for right after it show it stored.
+    // send runs or none is open. The conversation's draft goes once it is sent. A send that got no
+    // answer counts as sent when the messages asked for right after it show it stored.
     bool send(const QString& text, const QString& message_type);
     // A file for the open conversation, or a converted voice recording with
     // its `duration`, shown unless the server gives one. One of each kind at
@@ -140,9 +148,9 @@ Q_SIGNALS:
     // or uploaded message.
     void latest_added();
     void sending_changed(bool sending);
-    // The operator's text went out (also when another conversation has been
-    // opened meanwhile).
-    void sent();
+    // The operator's text went out to that conversation (also when another
+    // one has been opened meanwhile).
+    void sent(qint64 conversation_id);
     void auth_failed(const QString& message);
     // A failure of one of the conversation's own requests, in the words to
     // show.
@@ -163,7 +171,8 @@ private:
     static SendOutcome send_message(MobileApiClient* api, qint64 conversation_id,
                                     const QString& text, const QString& message_type,
                                     qint64 known_id);
-    void sent_outcome(const SendOutcome& outcome, quint64 opening, quint64 changes_at_send);
+    void sent_outcome(const SendOutcome& outcome, qint64 conversation_id, quint64 opening,
+                      quint64 changes_at_send);
 
     ServerRequest::Options messages_options(quint64 opening);
     // `changes_at_ask` is `local_changes_` when the reply was asked for.
@@ -203,6 +212,7 @@ private:
     bool members_loaded_once_ = false;
     QList<QJsonObject> canned_;
     MessageModel* messages_ = nullptr;
+    ConversationDrafts* drafts_ = nullptr;
 
     ServerRequest messages_request_;
     ServerRequest send_request_;

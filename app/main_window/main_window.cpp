@@ -82,6 +82,10 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
 
     // Made after the pages' root, so the pages that show it go first.
     conversation_ = new OpenConversation(api_, this);
+    // Drafts belong to the signed-in workspace and operator.
+    auto scope_drafts = [this] { conversation_->drafts().set_scope(state_.scope_key()); };
+    connect(&state_, &AppState::session_changed, conversation_, scope_drafts);
+    scope_drafts();
     connect(conversation_, &OpenConversation::auth_failed, this, &MainWindow::session_expired);
 
     connect(sidebar_, &NavigationSidebar::navigate, this, &MainWindow::show_page);
@@ -181,6 +185,7 @@ QWidget* MainWindow::build_page(const QString& name) {
 
 ConversationsPage* MainWindow::build_conversations() {
     conversations_page_ = new ConversationsPage(api_, state_);
+    conversations_page_->show_drafts(conversation_->drafts());
     connect(conversations_page_, &ConversationsPage::open_conversation, this,
             &MainWindow::open_conversation);
     connect(conversations_page_, &ConversationsPage::auth_failed, this,

@@ -1,5 +1,6 @@
 #include "app/models/conversation_list_model.h"
 
+#include "app/conversation/conversation_drafts.h"
 #include "app/readers/json_values.h"
 #include "app/utils/time_labels.h"
 
@@ -20,7 +21,7 @@ void ConversationListModel::reread_times() {
         return;
     }
     for (Row& row : rows_) {
-        row.content = presenter_.read(row.record, server_now_);
+        row.content = read_row(row.record);
     }
     Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
 }
@@ -80,6 +81,38 @@ QJsonObject ConversationListModel::record_of(qint64 conversation_id) const {
     return {};
 }
 
+ConversationRowContent ConversationListModel::read_row(const QJsonObject& record) const {
+    ConversationRowContent content = presenter_.read(record, server_now_);
+    content.draft = drafts_ && drafts_->has(safe_int(record.value(QStringLiteral("id"))));
+    return content;
+}
+
+void ConversationListModel::set_drafts(const ConversationDrafts* drafts) {
+    if (drafts_) {
+        disconnect(drafts_, nullptr, this, nullptr);
+    }
+    drafts_ = drafts;
+    if (drafts_) {
+        connect(drafts_, &ConversationDrafts::changed, this, &ConversationListModel::draft_changed);
+    }
+    for (int i = 0; i < rows_.size(); ++i) {
+        draft_changed(safe_int(rows_.at(i).record.value(QStringLiteral("id"))));
+    }
+}
+
+void ConversationListModel::draft_changed(qint64 conversation_id) {
+    const bool draft = drafts_ && drafts_->has(conversation_id);
+    for (int i = 0; i < rows_.size(); ++i) {
+        Row& row = rows_[i];
+        if (row.content.draft != draft &&
+            safe_int(row.record.value(QStringLiteral("id"))) == conversation_id) {
+            row.content.draft = draft;
+            const QModelIndex at = index(i);
+            Q_EMIT dataChanged(at, at);
+        }
+    }
+}
+
 std::optional<QDate> ConversationListModel::server_date() const {
     const std::optional<QDateTime> now = parse_server_datetime(
         server_now_.isEmpty() ? std::nullopt : std::optional<QString>(server_now_));
@@ -116,7 +149,7 @@ QStringList ConversationListModel::apply(const QJsonArray& records, const QStrin
 
     QStringList wanted;
     auto read = [&](Row& row) {
-        row.content = presenter_.read(row.record, server_now_);
+        row.content = read_row(row.record);
         if (!row.content.avatar_url.isEmpty()) {
             wanted << row.content.avatar_url;
         }
@@ -216,7 +249,7 @@ QStringList ConversationListModel::apply(const QJsonArray& records, const QStrin
         if (row.record != record) {
             const ConversationRowContent before = row.content;
             row.record = record;
-            row.content = presenter_.read(row.record, server_now_);
+            row.content = read_row(row.record);
             if (row.content.avatar_url != before.avatar_url && !row.content.avatar_url.isEmpty()) {
                 wanted << row.content.avatar_url;
             }

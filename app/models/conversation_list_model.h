@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,9 +40,13 @@ struct ConversationRowContent {
     QString time;
     qint64 unread = 0;
     QString reference;
+    // The operator has an unsent text for it (not in the record).
+    bool draft = false;
 
     bool operator==(const ConversationRowContent&) const = default;
 };
+
+class ConversationDrafts;
 
 class ConversationListModel : public QAbstractListModel {
     Q_OBJECT
@@ -85,6 +90,9 @@ public:
     // Rows showing this picture are repainted.
     void picture_ready(const QString& address);
 
+    // Rows of conversations with a draft in `drafts` say so, and follow it.
+    void set_drafts(const ConversationDrafts* drafts);
+
 private:
     struct Row {
         QString key;
@@ -95,9 +103,12 @@ private:
     std::optional<QDate> server_date() const;
     // The label calendar changed: every row's time is written anew.
     void reread_times();
+    ConversationRowContent read_row(const QJsonObject& record) const;
+    void draft_changed(qint64 conversation_id);
 
     const Presenter presenter_;
     QList<Row> rows_;
     QString server_now_;
     bool loading_more_ = false;
+    QPointer<const ConversationDrafts> drafts_;
 };

@@ -303,6 +303,7 @@ private Q_SLOTS:
         f.conversation->open({{"id", 8}, {"status", "closed"}});
         QTRY_VERIFY(!f.conversation->sending());
         QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().first().toLongLong(), 7);
         QCOMPARE(sending.size(), 2);
         QCOMPARE(sending.last().first().toBool(), false);
         QCOMPARE(f.count("send"), 1);

@@ -1,3 +1,4 @@
+#include "app/conversation/conversation_drafts.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_row_content.h"
 #include "support/model_check.h"
@@ -91,6 +92,34 @@ private Q_SLOTS:
         QCOMPARE(spy.structural(), 1);
         QVERIFY(spy.data_changed.isEmpty());
         QCOMPARE(model.record(0).value("server_now").toString(), "2025-05-15 09:30:06");
+    }
+
+    // A row says when its conversation has a draft, from the drafts store:
+    // a draft that comes or goes repaints only its row, and rows that come
+    // later read it too; polls leave the mark alone.
+    void drafts_mark_their_rows() {
+        ConversationDrafts drafts(false);
+        drafts.set(3, {QStringLiteral("Your refund for order 88421 is approved."), "reply"});
+        ConversationListModel model(conversation_row_presenter(config_));
+        check_model(&model);
+        model.apply(conversations({1, 2, 3}), "");
+        model.set_drafts(&drafts);
+        QVERIFY(model.content(2).draft);
+        QVERIFY(shown_text(model.index(2).data(Qt::AccessibleTextRole).toString())
+                    .contains(u"پیش‌نویس"));
+        QVERIFY(!model.content(0).draft && !model.content(1).draft);
+        Signals spy(model);
+        drafts.set(1, {QStringLiteral("سلام"), "note"});
+        drafts.set(3, {QStringLiteral("edited"), "reply"});
+        drafts.clear(3);
+        QCOMPARE(spy.changed_rows(), (QList<int>{0, 2}));
+        QVERIFY(model.content(0).draft && !model.content(2).draft);
+        model.apply(conversations({1, 2, 3}), "");
+        QCOMPARE(spy.changed_rows(), (QList<int>{0, 2}));
+        drafts.set(4, {QStringLiteral("later"), "reply"});
+        model.apply(conversations({4, 1, 2, 3}), "");
+        QVERIFY(model.content(0).draft);
+        QVERIFY(model.content(1).draft);
     }
 
     void changed_records_repaint_only_their_rows() {

@@ -39,6 +39,7 @@ ChatPage::ChatPage(OpenConversation& conversation, QWidget* parent)
     connect(&poll_timer_, &QTimer::timeout, this, &ChatPage::poll);
     // The conversation may have been opened before the page was built.
     redraw_header();
+    show_draft();
     show_typing(conversation_.typing());
     loading_bar_->set_loading(conversation_.loading_messages());
 }
@@ -134,6 +135,7 @@ void ChatPage::bind() {
     connect(c, &OpenConversation::opened, this, [this] {
         redraw_header();
         show_date();
+        show_draft();
         if (isVisible() && conversation_.id() != 0) {
             poll_timer_.start();
         }
@@ -146,11 +148,15 @@ void ChatPage::bind() {
         [this](const QList<QJsonObject>& messages) { probe_messages_added(timeline_, messages); });
     connect(c, &OpenConversation::latest_added, timeline_, &MessageView::scroll_to_bottom);
     connect(c, &OpenConversation::sending_changed, composer_, &MessageComposer::set_busy);
-    connect(c, &OpenConversation::sent, this, [this] {
-        // The text went out: the field is emptied even when another
-        // conversation has been opened meanwhile.
+    connect(c, &OpenConversation::sent, this, [this](qint64 conversation_id) {
+        // The field shows another conversation's draft once that one is open.
         composer_->set_busy(false);
-        composer_->clear_after_send();
+        if (conversation_id == conversation_.id()) {
+            composer_->clear_after_send();
+        }
+    });
+    connect(composer_, &MessageComposer::edited, this, [this] {
+        conversation_.keep_draft(Draft{composer_->text(), composer_->message_type()});
     });
     connect(c, &OpenConversation::failed, this, &ChatPage::show_failure);
 }
@@ -165,6 +171,12 @@ void ChatPage::show_date() {
     if (const std::optional<QDate> day = SampleValues(conversation_.config()).conversation_date()) {
         timeline_->set_fixed_date(*day);
     }
+}
+
+// Each conversation's composer text and mode are its own.
+void ChatPage::show_draft() {
+    const Draft draft = conversation_.draft();
+    composer_->show_draft(draft.text, draft.mode);
 }
 
 void ChatPage::show_typing(const QString& text) {

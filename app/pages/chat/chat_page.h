@@ -42,6 +42,7 @@ private:
     void bind();
     void redraw_header();
     void show_date();
+    void show_draft();
     void show_typing(const QString& text);
     void show_failure(const QString& text);
 

@@ -102,8 +102,12 @@ MessageComposer::MessageComposer(QWidget* parent)
     connect(mic_, &QToolButton::clicked, this, &MessageComposer::audio_requested);
     connect(send_, &QToolButton::clicked, this, &MessageComposer::send_clicked);
     connect(edit_, &ComposerTextEdit::send_requested, this, &MessageComposer::submit);
-    connect(edit_, &QTextEdit::textChanged, this,
-            [this] { apply_text_direction(edit_, edit_->toPlainText()); });
+    connect(edit_, &QTextEdit::textChanged, this, [this] {
+        apply_text_direction(edit_, edit_->toPlainText());
+        if (!showing_draft_) {
+            Q_EMIT edited();
+        }
+    });
     connect(record_timer_, &QTimer::timeout, this, &MessageComposer::tick);
 }
 
@@ -114,6 +118,20 @@ void MessageComposer::set_message_type(const QString& value) {
     restyle(this, "note", note);
     edit_->set_placeholder(note ? NOTE_PLACEHOLDER : REPLY_PLACEHOLDER);
     edit_->setFocus();
+    if (!showing_draft_) {
+        Q_EMIT edited();
+    }
+}
+
+void MessageComposer::show_draft(const QString& text, const QString& message_type) {
+    showing_draft_ = true;
+    if (message_type != message_type_) {
+        set_message_type(message_type);
+    }
+    if (text != edit_->toPlainText()) {
+        set_text(text);
+    }
+    showing_draft_ = false;
 }
 
 void MessageComposer::set_text(const QString& value) {

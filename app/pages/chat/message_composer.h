@@ -29,6 +29,8 @@ public:
     void set_busy(bool busy);
     // Empties the field and leaves note mode.
     void clear_after_send();
+    // Shows a conversation's unsent text and mode, without `edited`.
+    void show_draft(const QString& text, const QString& message_type);
     void start_recording();
     void stop_recording();
     bool recording() const { return recording_; }
@@ -40,6 +42,8 @@ Q_SIGNALS:
     void attachment_requested();
     // The microphone, or the send button while recording.
     void audio_requested();
+    // The operator changed the text or the mode.
+    void edited();
 
 private:
     void submit();
@@ -47,6 +51,7 @@ private:
     void tick();
 
     QString message_type_ = QStringLiteral("reply");
+    bool showing_draft_ = false;
     bool recording_ = false;
     int record_seconds_ = 0;
     QTimer* record_timer_ = nullptr;

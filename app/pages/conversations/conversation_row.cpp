@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <algorithm>
 
+namespace texts = conversation_texts;
+
 namespace {
 
 // The theme's measures that the painted row repeats.
@@ -171,6 +173,13 @@ ConversationRow::Geometry ConversationRow::layout(const ConversationRowContent& 
     const int name_left = g.online.right() + 1 + TITLE_SPACING;
     g.name = QRect(name_left, title_top, std::max(0, right - name_left), title_height);
     g.preview = QRect(left, preview_top, centre_width, PREVIEW_HEIGHT);
+    if (row.draft) {
+        // At the line's start, where the reader looks first.
+        const QSize badge = badge_size(fonts.badge, texts::DRAFT, SOFT_PADDING);
+        g.draft = QRect(right - badge.width(), preview_top + (PREVIEW_HEIGHT - badge.height()) / 2,
+                        badge.width(), badge.height());
+        g.preview.setRight(g.draft.left() - META_SPACING - 1);
+    }
 
     g.bot =
         QRect(right - BOT_WIDTH, meta_top + (meta_height - bot_height) / 2, BOT_WIDTH, bot_height);
@@ -220,6 +229,11 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
     draw_painted_line(painter, g.phone, row.phone, fonts.caption, muted, false, Qt::AlignLeft);
     draw_painted_line(painter, g.preview, row.preview, fonts.body, text, contains_rtl(row.preview),
                       Qt::AlignRight);
+    if (!g.draft.isEmpty()) {
+        const BadgeLook& look = badge_look("amber");
+        draw_badge(painter, g.draft, BADGE_RADIUS, QColor(look.background), texts::DRAFT,
+                   fonts.badge, QColor(look.ink), SOFT_PADDING);
+    }
 
     const BadgeLook& bot = badge_look(row.bot_soft_blue ? "softBlue" : "amber");
     draw_badge(painter, g.bot, BADGE_RADIUS, QColor(bot.background), row.bot_text, fonts.badge,
@@ -258,6 +272,8 @@ QRect ConversationRow::part_rect(const Geometry& g, Part part) {
         return g.phone;
     case Part::Preview:
         return g.preview;
+    case Part::Draft:
+        return g.draft;
     case Part::Bot:
         return g.bot;
     case Part::Assignee:

@@ -37,6 +37,7 @@ public:
         Online,
         Phone,
         Preview,
+        Draft,
         Bot,
         Assignee,
         Inbox,
@@ -72,6 +73,7 @@ public:
         QRect online;
         QRect phone;
         QRect preview;
+        QRect draft; // empty without a draft; the preview then starts after it
         QRect bot;
         QRect assignee;
         QRect inbox;

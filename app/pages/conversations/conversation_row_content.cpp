@@ -112,7 +112,11 @@ ConversationRowContent read_conversation_row(const QJsonObject& record, const QS
 }
 
 QString conversation_row_accessible_text(const ConversationRowContent& row) {
-    QStringList parts{row.title, row.phone, row.preview, row.bot_text, row.assignee, row.inbox};
+    QStringList parts{row.title, row.phone};
+    if (row.draft) {
+        parts << texts::DRAFT;
+    }
+    parts << row.preview << row.bot_text << row.assignee << row.inbox;
     if (!row.priority_text.isEmpty()) {
         parts << row.priority_text;
     }

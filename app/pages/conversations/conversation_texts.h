@@ -36,6 +36,8 @@ inline const QString BOT_HANDED_OVER = QStringLiteral("تحویل به اپرا�
 inline const QString PRIORITY_HIGH = QStringLiteral("زیاد");
 inline const QString PRIORITY_MEDIUM = QStringLiteral("متوسط");
 inline const QString PRIORITY_LOW = QStringLiteral("کم");
+// Marks a conversation with an unsent text of the operator's.
+inline const QString DRAFT = QStringLiteral("پیش‌نویس");
 // After the count, for assistive technology.
 inline const QString UNREAD_MESSAGES = QStringLiteral("پیام خوانده‌نشده");
 

@@ -276,6 +276,10 @@ void ConversationsPage::hideEvent(QHideEvent* event) {
     timer_->stop();
 }
 
+void ConversationsPage::show_drafts(const ConversationDrafts& drafts) {
+    model_->set_drafts(&drafts);
+}
+
 void ConversationsPage::refresh() {
     if (load_.busy() || !isVisible()) {
         return;

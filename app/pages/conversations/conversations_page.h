@@ -20,6 +20,7 @@
 
 class AppState;
 class Avatar;
+class ConversationDrafts;
 class ConversationListModel;
 class ConversationListView;
 class ConversationTabs;
@@ -45,6 +46,8 @@ public:
 
     // The rows listed now.
     const ConversationListModel& rows() const { return *model_; }
+    // Rows of conversations with an unsent text say so.
+    void show_drafts(const ConversationDrafts& drafts);
 
 Q_SIGNALS:
     // The clicked row's record, with `server_now` when the reply had `now`.

@@ -329,6 +329,51 @@ private Q_SLOTS:
         QCOMPARE(f.rows(), 2);
     }
 
+    // Each conversation keeps its unsent text and mode: typed in one, it is
+    // not in the next one opened, and back again when its own is reopened;
+    // a send clears its conversation's draft, also when another one is open
+    // by the time it went out, whose text stays.
+    void drafts_per_conversation() {
+        ChatFixture f;
+        f.script_messages(messages_reply({10}));
+        f.open({{"id", 7}});
+        auto* input = f.page->findChild<ComposerTextEdit*>("messageInput");
+        QTest::keyClicks(input, QStringLiteral("Your refund for order 88421 is approved."));
+        f.open({{"id", 8}});
+        QCOMPARE(f.composer()->text(), QString());
+        f.composer()->set_message_type("note");
+        input->insertPlainText(QStringLiteral("یادداشت"));
+        f.open({{"id", 7}});
+        QCOMPARE(f.composer()->text(), QStringLiteral("Your refund for order 88421 is approved."));
+        QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
+        f.open({{"id", 8}});
+        QCOMPARE(f.composer()->text(), QStringLiteral("یادداشت"));
+        QCOMPARE(f.composer()->message_type(), QStringLiteral("note"));
+        f.open({{"id", 9}});
+        QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
+        QVERIFY(!f.conversation->drafts().has(9));
+
+        ScriptedReply sent = ScriptedReply::json(R"({"ok":true})");
+        sent.delay_ms = 300;
+        f.server.script("send", sent);
+        f.open({{"id", 7}});
+        QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(f.conversation->sending());
+        f.open({{"id", 8}});
+        QTRY_VERIFY(!f.conversation->sending());
+        QVERIFY(!f.conversation->drafts().has(7));
+        QCOMPARE(f.composer()->text(), QStringLiteral("یادداشت"));
+        QCOMPARE(f.composer()->message_type(), QStringLiteral("note"));
+        f.open({{"id", 7}});
+        QCOMPARE(f.composer()->text(), QString());
+        // Sent where it was written: the field empties and the draft goes.
+        f.open({{"id", 8}});
+        QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(f.composer()->text(), QString());
+        QVERIFY(!f.conversation->drafts().has(8));
+        QCOMPARE(f.composer()->message_type(), QStringLiteral("reply"));
+    }
+
     // Ctrl+Shift+Return sends too; a sent note returns to reply mode, a
     // failed one keeps its text and its mode.
     void notes_and_failures() {

@@ -4,6 +4,7 @@
 
 #include "app/api/mobile_api_client.h"
 #include "app/background_task.h"
+#include "app/conversation/conversation_drafts.h"
 #include "app/data/demo/demo_data.h"
 #include "app/models/conversation_list_model.h"
 #include "app/pages/conversations/conversation_list_view.h"
@@ -136,6 +137,13 @@ private Q_SLOTS:
         w.show();
         QTRY_COMPARE(w.model()->rowCount(), 5);
         w.save("demo_all");
+        // Two conversations with an unsent text of the operator's.
+        ConversationDrafts drafts(false);
+        drafts.set(safe_int(w.model()->record(0).value("id")), {QStringLiteral("سلام"), "reply"});
+        drafts.set(safe_int(w.model()->record(2).value("id")), {QStringLiteral("note"), "note"});
+        w.page->show_drafts(drafts);
+        QVERIFY(w.model()->content(0).draft && w.model()->content(2).draft);
+        w.save("demo_drafts");
         QTest::mouseClick(w.page->findChild<QPushButton*>("tab_none"), Qt::LeftButton);
         QTRY_VERIFY(w.page->findChild<QLabel*>("emptyText")->isVisible());
         w.save("demo_empty_tab");
