@@ -113,6 +113,8 @@ void OpenConversation::open(const QJsonObject& record) {
     last_id_ = 0;
     first_id_ = 0;
     has_more_ = false;
+    unread_from_ = -1;
+    unread_at_open_ = count_value(record.value(QLatin1String("unread")));
     messages_->clear();
     set_typing(QString());
     Q_EMIT opened();
@@ -200,8 +202,25 @@ void OpenConversation::apply_messages(const QJsonObject& reply, bool initial,
     if (initial || record_ != shown) {
         Q_EMIT changed();
     }
-    if (initial || !messages.isEmpty()) {
-        Q_EMIT latest_added();
+    if (initial) {
+        find_unread();
+        Q_EMIT first_loaded();
+    }
+}
+
+// The server counts the visitor's messages since an operator last answered;
+// a first load that holds fewer has them all unread.
+void OpenConversation::find_unread() {
+    qint64 unread = unread_at_open_;
+    unread_from_ = -1;
+    for (int row = messages_->rowCount() - 1; row >= 0 && unread > 0; --row) {
+        if (sender_kind(messages_->record(row)) == SenderKind::Visitor) {
+            unread_from_ = row;
+            --unread;
+        }
+    }
+    if (unread > 0 && unread_from_ >= 0) {
+        unread_from_ = 0;
     }
 }
 

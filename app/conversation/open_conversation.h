@@ -62,6 +62,10 @@ public:
     bool has_more() const { return has_more_; }
     bool loading_messages() const { return messages_request_.busy(); }
     const QString& typing() const { return typing_; }
+    // The row of the first message that was unread when the conversation was
+    // opened (the record's `unread` count of visitor messages, counted back
+    // from the newest of the first load); -1 when none was.
+    int unread_from() const { return unread_from_; }
     // Messages newer than the last one, when one is open and no messages
     // request runs.
     void poll();
@@ -144,8 +148,10 @@ Q_SIGNALS:
     void loading_changed(bool loading);
     // The messages of a messages reply, as they went into the timeline.
     void messages_arrived(const QList<QJsonObject>& messages);
-    // The newest message belongs in view: a first load, new messages, a sent
-    // or uploaded message.
+    // An opening's first messages are in the timeline.
+    void first_loaded();
+    // The operator's own message (a send or an upload) is in the timeline and
+    // belongs in view; others arrive wherever the operator reads.
     void latest_added();
     void sending_changed(bool sending);
     // The operator's text went out to that conversation (also when another
@@ -179,6 +185,7 @@ private:
     void apply_messages(const QJsonObject& reply, bool initial, quint64 changes_at_ask);
     void apply_history(const QJsonObject& reply);
     void advance_cursors(const QList<QJsonObject>& messages);
+    void find_unread();
     void raise_last_id(qint64 id);
     void set_typing(const QString& text);
     void load_supporting_data();
@@ -208,6 +215,9 @@ private:
     // one cannot put the old state back.
     quint64 local_changes_ = 0;
     QString typing_;
+    int unread_from_ = -1;
+    // The record's `unread` as the opening had it.
+    qint64 unread_at_open_ = 0;
     QList<QJsonObject> members_;
     bool members_loaded_once_ = false;
     QList<QJsonObject> canned_;

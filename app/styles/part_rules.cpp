@@ -162,6 +162,12 @@ QString conversation_rules() {
               {"background: " + c(PRIMARY_PRESSED)});
     s += rule(QStringLiteral("QToolButton#sendButton:disabled"),
               {"background: " + c(PRIMARY_DISABLED)});
+    // Over the timeline while new messages wait below the view.
+    s += rule(QStringLiteral("QPushButton#newMessagesButton"),
+              {"background: " + c(PRIMARY), "color: " + c(ON_PRIMARY), "border: none",
+               "border-radius: 15px", "padding: 6px 16px", "font-weight: 600"});
+    s += rule(QStringLiteral("QPushButton#newMessagesButton:hover"),
+              {"background: " + c(PRIMARY_HOVER)});
     // The application's text colour would hide which entries cannot be chosen.
     s += rule(QStringLiteral("QMenu[dimDisabled=\"true\"]::item:disabled"), {"color: " + c(FAINT)});
     return s;

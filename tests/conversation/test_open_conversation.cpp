@@ -90,7 +90,7 @@ private Q_SLOTS:
         QSignalSpy opened(f.conversation.get(), &OpenConversation::opened);
         QSignalSpy loading(f.conversation.get(), &OpenConversation::loading_changed);
         QSignalSpy changed(f.conversation.get(), &OpenConversation::changed);
-        QSignalSpy latest(f.conversation.get(), &OpenConversation::latest_added);
+        QSignalSpy loaded(f.conversation.get(), &OpenConversation::first_loaded);
         f.server.script("messages", ScriptedReply::json(messages_json({90, 91})));
         f.conversation->open({{"id", 8}, {"visitor_name", "Omid"}});
         QCOMPARE(opened.size(), 1);
@@ -106,11 +106,41 @@ private Q_SLOTS:
         QCOMPARE(f.conversation->last_id(), 91);
         QCOMPARE(f.conversation->first_id(), 90);
         QVERIFY(changed.size() >= 1);
-        QCOMPARE(latest.size(), 1);
+        QCOMPARE(loaded.size(), 1);
         QCOMPARE(f.server.requests_for("messages").back().query_value("conversation_id"), "8");
         QCOMPARE(f.server.requests_for("messages").back().query_value("after"), "0");
         QTRY_COMPARE(f.count("members"), 2);
         QTRY_COMPARE(f.count("canned"), 2);
+    }
+
+    // Where the messages unread at the opening begin: the record's count of
+    // the visitor's messages, counted back from the newest of the first load.
+    void unread_from_data() {
+        QTest::addColumn<QString>("senders"); // of the first load, oldest first
+        QTest::addColumn<int>("unread");
+        QTest::addColumn<int>("row");
+        QTest::newRow("none unread") << "vov" << 0 << -1;
+        QTest::newRow("the last two visitor lines") << "vovsv" << 2 << 2;
+        QTest::newRow("more than the page holds") << "ovv" << 5 << 0;
+        QTest::newRow("no visitor lines") << "oo" << 3 << -1;
+    }
+    void unread_from() {
+        QFETCH(QString, senders);
+        QFETCH(int, unread);
+        QFETCH(int, row);
+        Fixture f;
+        const QHash<QChar, QString> kinds{{'v', "visitor"}, {'o', "operator"}, {'s', ""}};
+        QJsonArray list;
+        for (int i = 0; i < senders.size(); ++i) {
+            list.append(QJsonObject{{"id", i + 1}, {"sender", kinds.value(senders.at(i))}});
+        }
+        f.server.script("messages", ScriptedReply::json(QJsonDocument(QJsonObject{
+                                                                          {"ok", true},
+                                                                          {"messages", list},
+                                                                      })
+                                                            .toJson(QJsonDocument::Compact)));
+        f.open({{"id", 7}, {"unread", unread}});
+        QCOMPARE(f.conversation->unread_from(), row);
     }
 
     // Without a conversation nothing is loaded, but the team still is.

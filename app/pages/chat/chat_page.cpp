@@ -146,6 +146,11 @@ void ChatPage::bind() {
     connect(
         c, &OpenConversation::messages_arrived, this,
         [this](const QList<QJsonObject>& messages) { probe_messages_added(timeline_, messages); });
+    connect(c, &OpenConversation::first_loaded, this, [this] {
+        timeline_->set_unread_from(conversation_.unread_from());
+        timeline_->show_unread();
+    });
+    // Others' messages leave the view where the operator reads.
     connect(c, &OpenConversation::latest_added, timeline_, &MessageView::scroll_to_bottom);
     connect(c, &OpenConversation::sending_changed, composer_, &MessageComposer::set_busy);
     connect(c, &OpenConversation::sent, this, [this](qint64 conversation_id) {

@@ -9,6 +9,7 @@
 #include "app/widgets/messages/message_accessible.h"
 #include "app/widgets/messages/message_item.h"
 #include "app/widgets/messages/timeline_scroll_bar.h"
+#include "app/widgets/messages/unread_divider.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPersistentModelIndex>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
@@ -27,10 +29,13 @@
 namespace {
 
 const QString COPY_TEXT = QStringLiteral("کپی متن");
+const QString NEW_MESSAGES = QStringLiteral("پیام‌های جدید");
 
 // Items kept laid out for painting; the rest keep only their height.
 constexpr int PAINT_CACHE = 256;
 constexpr int FOCUS_RING = 2;
+// The new-messages button's distance from the view's bottom edge.
+constexpr int BUTTON_MARGIN = 12;
 
 } // namespace
 
@@ -51,6 +56,12 @@ MessageView::MessageView(const AppConfig& config, QWidget* parent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
+    // Over the viewport, not in it: moved pixels would carry it along.
+    new_messages_ = new QPushButton(this);
+    new_messages_->setObjectName(QStringLiteral("newMessagesButton"));
+    new_messages_->setCursor(Qt::PointingHandCursor);
+    new_messages_->hide();
+    connect(new_messages_, &QPushButton::clicked, this, &MessageView::jump_to_unseen);
     refresh_fonts();
     // Pills and time labels are laid out in the label calendar's words and digits.
     connect(&LabelCalendarSignal::instance(), &LabelCalendarSignal::changed, this, [this] {
@@ -128,6 +139,10 @@ void MessageView::rows_inserted(int first, int last) {
     // Rows added below the others leave those rows' pills and places as
     // they were.
     const size_t kept = first == int(rows_.size()) ? size_t(first) : 0;
+    // New below what the operator reads: counted until seen.
+    if (kept > 0 && !pending_anchor_.bottom && unseen_uid_ == 0) {
+        unseen_uid_ = added.front().uid;
+    }
     rows_.insert(rows_.begin() + first, added.begin(), added.end());
     if (current_ >= first) {
         current_ += last - first + 1;
@@ -139,6 +154,9 @@ void MessageView::rows_inserted(int first, int last) {
     const int y = std::max(0, tops_[size_t(first)] - verticalScrollBar()->value());
     if (y < viewport()->height()) {
         viewport()->update(QRect(0, y, viewport()->width(), viewport()->height() - y));
+    }
+    if (unseen_uid_ != 0) {
+        update_unseen();
     }
 }
 
@@ -158,6 +176,7 @@ void MessageView::rows_removed(int first, int last) {
     update_geometry();
     restore(kept);
     viewport()->update();
+    update_unseen();
 }
 
 void MessageView::model_reset() {
@@ -166,6 +185,8 @@ void MessageView::model_reset() {
     items_.clear();
     current_ = -1;
     pressed_row_ = -1;
+    divider_uid_ = 0;
+    unseen_uid_ = 0;
     const int count = model_ ? model_->rowCount() : 0;
     rows_.reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
@@ -175,6 +196,7 @@ void MessageView::model_reset() {
     update_geometry();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    update_unseen();
 }
 
 void MessageView::data_changed(int first, int last) {
@@ -255,13 +277,18 @@ void MessageView::update_pills(size_t from) {
     }
 }
 
-int MessageView::block_height(size_t row) const {
+int MessageView::head_height(size_t row) const {
     const Row& r = rows_[row];
-    return (r.pill ? pill_height_ + SPACING : 0) + r.height;
+    return (r.pill ? pill_height_ + SPACING : 0) +
+           (r.uid == divider_uid_ ? divider_height_ + SPACING : 0);
+}
+
+int MessageView::block_height(size_t row) const {
+    return head_height(row) + rows_[row].height;
 }
 
 int MessageView::message_top(size_t row) const {
-    return tops_[row] + (rows_[row].pill ? pill_height_ + SPACING : 0);
+    return tops_[row] + head_height(row);
 }
 
 void MessageView::update_geometry(size_t from) {
@@ -342,6 +369,91 @@ void MessageView::scroll_to_bottom() {
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
+int MessageView::row_of(quint64 uid) const {
+    // Searched from the end: the rows asked for are the newest ones.
+    for (size_t i = rows_.size(); uid != 0 && i-- > 0;) {
+        if (rows_[i].uid == uid) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void MessageView::set_unread_from(int row) {
+    const quint64 uid = row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].uid : 0;
+    if (uid == divider_uid_) {
+        return;
+    }
+    const TimelineScrollBar::Hold hold(*bar_);
+    const Anchor kept = anchor();
+    divider_uid_ = uid;
+    update_geometry();
+    restore(kept);
+    viewport()->update();
+}
+
+int MessageView::unread_from() const {
+    return row_of(divider_uid_);
+}
+
+void MessageView::show_unread() {
+    const int row = unread_from();
+    QScrollBar* bar = verticalScrollBar();
+    if (row < 0 || tops_[size_t(row)] - MARGIN_Y >= bar->maximum()) {
+        scroll_to_bottom();
+        return;
+    }
+    bar->setValue(tops_[size_t(row)] - MARGIN_Y);
+    unseen_uid_ = rows_[size_t(row)].uid;
+    update_unseen();
+}
+
+void MessageView::jump_to_unseen() {
+    const int row = row_of(unseen_uid_);
+    if (row < 0) {
+        return;
+    }
+    verticalScrollBar()->setValue(
+        std::min(verticalScrollBar()->maximum(), std::max(0, tops_[size_t(row)] - MARGIN_Y)));
+    update_unseen();
+}
+
+void MessageView::update_unseen() {
+    int row = row_of(unseen_uid_);
+    if (row >= 0 && !at_bottom()) {
+        // A message whose top is in view has been seen.
+        const int bottom = verticalScrollBar()->value() + viewport()->height();
+        while (row < int(rows_.size()) && message_top(size_t(row)) < bottom) {
+            ++row;
+        }
+    } else {
+        row = int(rows_.size());
+    }
+    unseen_uid_ = row < int(rows_.size()) ? rows_[size_t(row)].uid : 0;
+    const int count = int(rows_.size()) - row;
+    if (count == unseen_count_) {
+        return;
+    }
+    unseen_count_ = count;
+    new_messages_->setText(NEW_MESSAGES + QStringLiteral(" (") + QString::number(count) +
+                           QLatin1Char(')'));
+    new_messages_->setAccessibleName(new_messages_->text());
+    new_messages_->setVisible(count > 0);
+    place_button();
+    Q_EMIT unseen_changed(count);
+}
+
+void MessageView::place_button() {
+    if (!new_messages_->isVisible()) {
+        return;
+    }
+    new_messages_->adjustSize();
+    const QRect area = viewport()->geometry();
+    new_messages_->move(area.left() + (area.width() - new_messages_->width()) / 2,
+                        area.bottom() + 1 - BUTTON_MARGIN - new_messages_->height());
+    new_messages_->raise();
+}
+
 void MessageView::set_current_row(int row) {
     if (row < -1 || row >= int(rows_.size())) {
         row = -1;
@@ -416,6 +528,7 @@ void MessageView::refresh_fonts() {
     const TimelineScrollBar::Hold hold(*bar_);
     fonts_ = std::make_unique<MessageFonts>(font());
     pill_height_ = DatePill(today_text(), *fonts_).height();
+    divider_height_ = UnreadDivider(*fonts_).height();
     if (model_ && !rows_.empty()) {
         const Anchor kept = anchor();
         remeasure_all();
@@ -466,6 +579,13 @@ void MessageView::paintEvent(QPaintEvent* event) {
                 .paint(painter, tops_[size_t(i)] - scrolled, width);
             painter.restore();
         }
+        if (rows_[size_t(i)].uid == divider_uid_) {
+            painter.save();
+            painter.translate(MARGIN_X, 0);
+            UnreadDivider(*fonts_).paint(
+                painter, message_top(size_t(i)) - divider_height_ - SPACING - scrolled, width);
+            painter.restore();
+        }
         const MessageItem& laid_out = item(i);
         const QPoint box(MARGIN_X + laid_out.box_left(width),
                          message_top(size_t(i)) + MessageItem::MARGIN_Y - scrolled);
@@ -492,6 +612,8 @@ void MessageView::resizeEvent(QResizeEvent* event) {
     }
     update_geometry();
     restore(kept);
+    update_unseen();
+    place_button();
 }
 
 void MessageView::scrollContentsBy(int, int dy) {
@@ -501,6 +623,9 @@ void MessageView::scrollContentsBy(int, int dy) {
         viewport()->update();
     } else {
         viewport()->scroll(0, dy);
+    }
+    if (unseen_uid_ != 0) {
+        update_unseen();
     }
 }
 

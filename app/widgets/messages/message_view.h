@@ -6,7 +6,9 @@
 // clicks are hit-tested against the laid-out items (a file block opens its
 // address). Rows can be focused with the keyboard; Ctrl+C and the context
 // menu copy a message's text. Rows inserted above what is in view do not
-// move it, so older pages can be loaded while the operator reads.
+// move it, so older pages can be loaded while the operator reads; rows added
+// below follow the bottom only when the view is at the bottom, else the
+// view stays and a "پیام‌های جدید" button counts the messages below it.
 
 #include "app/config.h"
 #include "app/models/message_model.h"
@@ -23,6 +25,7 @@
 
 class MessageItem;
 class QMenu;
+class QPushButton;
 class TimelineScrollBar;
 
 class MessageView : public QAbstractScrollArea {
@@ -49,6 +52,20 @@ public:
     void scroll_to_bottom();
     bool at_bottom() const;
 
+    // A divider above this row marks where the messages unread at the
+    // opening begin (-1: none); it goes with the rows.
+    void set_unread_from(int row);
+    int unread_from() const;
+    // Where the operator starts reading: the divider near the top while the
+    // unread messages fill more than the view (counted as new until seen),
+    // else the bottom.
+    void show_unread();
+    // Messages below the view not yet scrolled into it since the view left
+    // the bottom; the button shows while there are any.
+    int unseen_count() const { return unseen_count_; }
+    // To the first of them.
+    void jump_to_unseen();
+
     int current_row() const { return current_; }
     void set_current_row(int row);
     // The message's box in viewport coordinates (empty when there is no such row).
@@ -62,6 +79,7 @@ public:
 
 Q_SIGNALS:
     void current_row_changed(int row);
+    void unseen_changed(int count);
     // The operator scrolled up while already at the top (a timeline too
     // short to scroll has no other way to ask for older messages).
     void top_overscrolled();
@@ -89,6 +107,12 @@ private:
         int height = 0;
         bool pill = false;
     };
+    // What is painted above a row's message: its pill, the unread divider.
+    int head_height(size_t row) const;
+    int row_of(quint64 uid) const;
+    // Counts what is still below the view and shows or hides the button.
+    void update_unseen();
+    void place_button();
     // What stays in place over a change: a row's message at its offset from
     // the top of the view, or the bottom.
     struct Anchor {
@@ -133,6 +157,12 @@ private:
     std::vector<int> tops_;
     int content_height_ = 0;
     int pill_height_ = 0;
+    int divider_height_ = 0;
+    quint64 divider_uid_ = 0;
+    // The first message below the view not seen yet; 0 when none.
+    quint64 unseen_uid_ = 0;
+    int unseen_count_ = 0;
+    QPushButton* new_messages_ = nullptr;
     int measured_width_ = -1;
     quint64 next_uid_ = 1;
     int current_ = -1;

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -118,9 +119,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!label_named(f, "typingLine")->isVisible());
     }
 
-    // A repeated message adds nothing but still scrolls to the bottom;
-    // messages without an id are added every time.
-    void repeats_and_id_zero() {
+    // A repeated message adds nothing; messages without an id are added
+    // every time. New messages leave the view where the operator reads,
+    // counted on the new-messages button; at the bottom the view follows
+    // them, and the operator's own message brings it to the bottom.
+    void new_messages_and_the_reading_place() {
         ChatFixture f;
         QList<qint64> ids;
         for (qint64 id = 1; id <= 60; ++id) {
@@ -128,16 +131,72 @@ private Q_SLOTS:
         }
         f.script_messages(messages_reply(ids));
         f.open();
+        QVERIFY(f.timeline()->at_bottom());
+        auto* button = f.timeline()->findChild<QPushButton*>("newMessagesButton");
+        QVERIFY(button && !button->isVisible());
         QScrollBar* bar = f.timeline()->verticalScrollBar();
         bar->setValue(bar->maximum() / 2);
+        const int reading = bar->value();
         f.script_messages(messages_reply({60, 0}));
         f.page->poll();
         QTRY_COMPARE(f.rows(), 61);
-        QVERIFY(f.timeline()->at_bottom());
+        QCOMPARE(bar->value(), reading);
         f.page->poll();
         QTRY_COMPARE(f.rows(), 62);
+        QCOMPARE(bar->value(), reading);
         QCOMPARE(f.conversation->last_id(), 60);
         QCOMPARE(f.model()->id(61), 0);
+        QVERIFY(button->isVisible());
+        QCOMPARE(shown_text(button->text()), QStringLiteral("پیام‌های جدید (2)"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(f.timeline()->at_bottom());
+        QVERIFY(!button->isVisible());
+
+        // At the bottom the view follows.
+        f.script_messages(messages_reply({61}));
+        f.page->poll();
+        QTRY_COMPARE(f.rows(), 63);
+        QVERIFY(f.timeline()->at_bottom());
+        QVERIFY(!button->isVisible());
+
+        // The operator's own message, sent while reading higher up.
+        bar->setValue(0);
+        f.server.script(
+            "send",
+            ScriptedReply::json(json_bytes(QJsonObject{
+                {"ok", true}, {"message", QJsonObject{{"id", 70}, {"sender", "operator"}}}})));
+        type_and_send(*f.page, QStringLiteral("Hi"));
+        QTRY_COMPARE(f.rows(), 64);
+        QVERIFY(f.timeline()->at_bottom());
+        QVERIFY(!button->isVisible());
+    }
+
+    // Opened with unread messages, a divider stands above the first of them
+    // and the view starts there when they fill more than it; fewer, and it
+    // starts at the bottom.
+    void opening_with_unread_messages() {
+        ChatFixture f;
+        QList<qint64> ids;
+        for (qint64 id = 1; id <= 80; ++id) {
+            ids << id;
+        }
+        f.script_messages(messages_reply(ids));
+        // Odd ids are the visitor's: 30 of them from message 21 on.
+        f.open({{"id", 7}, {"unread", 30}});
+        QCOMPARE(f.timeline()->unread_from(), 20);
+        const QRect first_unread = f.timeline()->visual_rect(20);
+        QVERIFY(first_unread.top() > 0 && first_unread.top() < 120);
+        QVERIFY(!f.timeline()->at_bottom());
+        QVERIFY(f.timeline()->unseen_count() > 0);
+        auto* button = f.timeline()->findChild<QPushButton*>("newMessagesButton");
+        QVERIFY(button->isVisible());
+
+        f.open({{"id", 8}, {"unread", 2}});
+        QCOMPARE(f.timeline()->unread_from(), 76);
+        QVERIFY(f.timeline()->at_bottom());
+        QVERIFY(!button->isVisible());
+        f.open({{"id", 9}});
+        QCOMPARE(f.timeline()->unread_from(), -1);
     }
 
     // Scrolled to the top: messages 101-120 above 121, in order, and the

@@ -25,7 +25,9 @@ private Q_SLOTS:
         QVERIFY(!row.isEmpty());
         f.open(row);
         QVERIFY(f.conversation->has_more());
-        QVERIFY(f.timeline()->at_bottom());
+        // Its visitor's last two lines are unread: the divider stands above them.
+        QVERIFY(f.timeline()->unread_from() > 0);
+        QCOMPARE(f.timeline()->unread_from(), f.conversation->unread_from());
         QScrollBar* bar = f.timeline()->verticalScrollBar();
         int pages = 1;
         while (f.conversation->has_more()) {

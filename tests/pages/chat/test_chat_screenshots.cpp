@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -76,6 +77,30 @@ private Q_SLOTS:
                                            {"time_label", "09:24"}});
         f.timeline()->scroll_to_bottom();
         save(*f.page, QStringLiteral("demo_more_kinds"));
+    }
+
+    // Opened with unread messages, the divider stands above the first of
+    // them; more arriving while the operator reads higher up wait below,
+    // counted on the new-messages button.
+    void unread_divider_and_new_messages() {
+        ChatFixture f(true);
+        f.page->resize(1100, 760);
+        f.conversation->open(
+            QJsonObject{{"id", 24}, {"visitor_name", "سارا محمدی"}, {"unread", 2}});
+        QTRY_COMPARE(f.rows(), 9);
+        QVERIFY(f.timeline()->unread_from() > 0);
+        save(*f.page, QStringLiteral("unread_divider"));
+        f.timeline()->verticalScrollBar()->setValue(0);
+        for (int i = 0; i < 3; ++i) {
+            f.conversation->messages().append({{"id", 400 + i},
+                                               {"sender", "visitor"},
+                                               {"body", "هنوز منتظر پاسخ هستم."},
+                                               {"time_label", "09:3" + QString::number(i)}});
+        }
+        auto* button = f.timeline()->findChild<QPushButton*>("newMessagesButton");
+        QVERIFY(button->isVisible());
+        QCOMPARE(f.timeline()->unseen_count(), 3);
+        save(*f.page, QStringLiteral("new_messages_button"));
     }
 
     // A long visitor name is cut at its end with "…", as in the inbox row;

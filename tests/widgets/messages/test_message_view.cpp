@@ -3,6 +3,7 @@
 #include "app/utils/label_calendar.h"
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_fonts.h"
+#include "app/widgets/messages/message_item.h"
 #include "app/widgets/messages/message_view.h"
 #include "support/model_check.h"
 #include "support/page_look.h"
@@ -14,8 +15,10 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
@@ -287,6 +290,75 @@ private Q_SLOTS:
         s.view.resize(500, 300);
         QVERIFY(s.view.at_bottom());
         QVERIFY(s.view.visual_rect(60).bottom() <= s.view.viewport()->height());
+    }
+
+    // Rows added below while the operator reads higher up leave the view
+    // where it is and count as new until scrolled into it; the button over
+    // the view jumps to the first of them, paging back changes no count.
+    void new_rows_below_wait_for_the_reader() {
+        Shown s;
+        s.model.append(numbered(1, 60));
+        s.view.scroll_to_bottom();
+        QScrollBar* bar = s.view.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int reading = bar->value();
+        auto* button = s.view.findChild<QPushButton*>("newMessagesButton");
+        QVERIFY(!button->isVisible());
+        QSignalSpy unseen(&s.view, &MessageView::unseen_changed);
+        s.model.append(numbered(61, 70));
+        QCOMPARE(bar->value(), reading);
+        QCOMPARE(s.view.unseen_count(), 10);
+        QCOMPARE(unseen.size(), 1);
+        QVERIFY(button->isVisible());
+        QVERIFY(s.view.viewport()->geometry().contains(button->geometry()));
+        s.model.prepend(numbered(-9, 0));
+        QCOMPARE(s.view.unseen_count(), 10);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        const int first_new = 70; // message 61, below the ten older ones
+        QVERIFY(s.view.visual_rect(first_new).top() >= 0);
+        QVERIFY(s.view.visual_rect(first_new).top() < 20);
+        int below = 0;
+        for (int row = first_new; row < s.model.rowCount(); ++row) {
+            below += s.view.visual_rect(row).top() - MessageItem::MARGIN_Y >=
+                     s.view.viewport()->height();
+        }
+        QCOMPARE(s.view.unseen_count(), below);
+        // Scrolled down by hand the rest count as seen.
+        s.view.scroll_to_bottom();
+        QCOMPARE(s.view.unseen_count(), 0);
+        QVERIFY(!button->isVisible());
+        // At the bottom the view follows and nothing waits.
+        s.model.append(message(71));
+        QVERIFY(s.view.at_bottom());
+        QCOMPARE(s.view.unseen_count(), 0);
+    }
+
+    // The divider above the first unread message goes with its row, makes
+    // room for itself, and leaves with an opening; showing it starts the
+    // view there with the messages below it counted as new.
+    void unread_divider() {
+        Shown s;
+        s.model.append(numbered(1, 60));
+        const int gap = s.view.visual_rect(40).top() - s.view.visual_rect(39).bottom();
+        s.view.set_unread_from(40);
+        QCOMPARE(s.view.unread_from(), 40);
+        QVERIFY(s.view.visual_rect(40).top() - s.view.visual_rect(39).bottom() > gap + 10);
+        s.view.show_unread();
+        QVERIFY(s.view.visual_rect(40).top() > 0 && s.view.visual_rect(40).top() < 80);
+        QVERIFY(!s.view.at_bottom());
+        QVERIFY(s.view.unseen_count() > 0 && s.view.unseen_count() < 20);
+        s.model.prepend(numbered(-4, 0));
+        QCOMPARE(s.view.unread_from(), 45);
+        s.model.clear();
+        QCOMPARE(s.view.unread_from(), -1);
+        QCOMPARE(s.view.unseen_count(), 0);
+        // Too few to fill the view: it starts at the bottom.
+        s.model.append(numbered(1, 30));
+        s.view.set_unread_from(28);
+        s.view.show_unread();
+        QVERIFY(s.view.at_bottom());
+        QCOMPARE(s.view.unseen_count(), 0);
     }
 
     void copying_a_message() {
