@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -172,4 +173,11 @@ void probe_messages_added(QWidget* view, const QList<QJsonObject>& messages) {
     for (const QJsonObject& message : messages) {
         probe_message_added(view, safe_int(message.value(QLatin1String("id"))));
     }
+}
+
+void probe_pill_painted(qint64 message_id, const QString& text) {
+    if (!shown_watcher()) {
+        return;
+    }
+    diag("Probe", "pill", "message=" + QString::number(message_id), "text=" + text);
 }

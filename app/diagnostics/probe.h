@@ -9,11 +9,14 @@
 //       latest tick its CPU time and how often the system took the thread
 //       off its CPU meanwhile (a loaded machine, not the client)
 //   [Probe] shown message=ID at_ms=EPOCH_MS              a new message painted
+//   [Probe] pill message=ID text=TEXT      a day pill painted above a message
+//                                          (at every paint that draws it)
 // With the probe on, SIGTERM ends the run as closing the window would, so a
 // leak checker sees a normal exit.
 
 #include <QJsonObject>
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 class QApplication;
@@ -34,3 +37,6 @@ void start_probe(QApplication& app);
 void probe_message_added(QWidget* view, qint64 message_id);
 // The same for message records, by their `id`.
 void probe_messages_added(QWidget* view, const QList<QJsonObject>& messages);
+// A timeline painted the day pill `text` above the message `message_id`.
+// Does nothing when the probe is off.
+void probe_pill_painted(qint64 message_id, const QString& text);

@@ -6,9 +6,12 @@
 
 #include "e2e_support.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 #include <QTest>
+#include <algorithm>
 
 using namespace e2e;
 
@@ -87,6 +90,18 @@ class ChatFlowTest : public QObject {
         return 0;
     }
 
+    // Starts the client, signs in and opens the long conversation, at rest;
+    // the main window and the conversation's id, or nothing.
+    std::optional<Window> start_in_long_conversation(Varzano& app, const QProcessEnvironment& env,
+                                                     qint64& id) {
+        if (!app.start(env)) {
+            return std::nullopt;
+        }
+        const std::optional<Window> main = sign_in_to_main(app, EMAIL, PASSWORD);
+        id = main ? open_long_conversation(app, *main) : 0;
+        return id > 0 && settled(*main) ? main : std::nullopt;
+    }
+
     // The timeline's lower part, where new messages show.
     static QImage timeline_bottom(const Window& main) {
         const QImage image = grab(main);
@@ -114,12 +129,9 @@ private Q_SLOTS:
         QProcessEnvironment env = server_.client_environment();
         env.insert(QStringLiteral("KESTROVA_SYNC_ENABLED"), QStringLiteral("1"));
         Varzano app;
-        QVERIFY(app.start(env));
-        const std::optional<Window> main = sign_in_to_main(app, EMAIL, PASSWORD);
+        qint64 id = 0;
+        const std::optional<Window> main = start_in_long_conversation(app, env, id);
         QVERIFY2(main, app.report().constData());
-        const qint64 id = open_long_conversation(app, *main);
-        QVERIFY2(id > 0, app.report().constData());
-        QVERIFY(settled(*main));
         QVERIFY(!screenshot(QStringLiteral("chat_1_opened"), main).isEmpty());
 
         // Home at the top of the timeline asks for older messages, page by
@@ -188,6 +200,94 @@ private Q_SLOTS:
                  "the visitor's message did not show");
         QVERIFY(settled(*main));
         QVERIFY(!screenshot(QStringLiteral("chat_5_visitor_by_sync"), main).isEmpty());
+        app.stop();
+    }
+
+    // Paged back over several days, the timeline draws one day pill before
+    // each day's first message and no other: the pills the client paints
+    // while scrolled from the top to the bottom (the probe's lines, printed
+    // as each is painted) against the days of the messages the server holds.
+    void a_day_pill_before_each_day() {
+        QProcessEnvironment env = server_.client_environment();
+        env.insert(QStringLiteral("VARZANO_PROBE"), QStringLiteral("1"));
+        Varzano app;
+        qint64 id = 0;
+        const std::optional<Window> main = start_in_long_conversation(app, env, id);
+        QVERIFY2(main, app.report().constData());
+
+        // Home at the top asks for the next older page until there is none.
+        const QPoint middle((main->geometry.width() - 240) / 2, 300);
+        QVERIFY(click(*main, middle));
+        int pages = 0;
+        for (bool more = true; more && pages < 20;) {
+            const qsizetype mark = server_.output().size();
+            QVERIFY(press_keys({QStringLiteral("Home")}));
+            more = server_.wait_for_output_after(mark, "[mock] GET history 200", 3000);
+            pages += more ? 1 : 0;
+            QTest::qWait(300);
+        }
+        QVERIFY2(pages >= 5, qPrintable(QString::number(pages)));
+        QVERIFY(settled(*main));
+        QVERIFY(!screenshot(QStringLiteral("chat_7_day_pills"), main).isEmpty());
+        // From the top (left and come back to, so it is drawn anew) down
+        // through everything, a page at a time.
+        const qsizetype drawn_from = app.output().size();
+        QVERIFY(press_keys({QStringLiteral("End")}));
+        QTest::qWait(300);
+        QVERIFY(press_keys({QStringLiteral("Home")}));
+        for (int step = 0; step < 80; ++step) {
+            QVERIFY(press_keys({QStringLiteral("Next")}));
+            QTest::qWait(40);
+        }
+        QVERIFY(settled(*main));
+
+        // The whole conversation as the server holds it, oldest first.
+        QList<QJsonObject> loaded;
+        for (const QJsonValue& m : server_messages(id)) {
+            loaded << m.toObject();
+        }
+        for (QJsonArray older{QJsonValue()}; !older.isEmpty() && loaded.size() < 5000;) {
+            older = server_
+                        .call(QStringLiteral("history"), token_, {},
+                              {{QStringLiteral("conversation_id"), QString::number(id)},
+                               {QStringLiteral("before"),
+                                QString::number(loaded.first().value("id").toInteger())}})
+                        .value(QStringLiteral("messages"))
+                        .toArray();
+            for (qsizetype i = older.size(); i-- > 0;) {
+                loaded.prepend(older.at(i).toObject());
+            }
+        }
+        QStringList expected;
+        QDate previous;
+        for (const QJsonObject& m : loaded) {
+            const QDate day =
+                QDate::fromString(m.value("created_at").toString().left(10), Qt::ISODate);
+            QVERIFY(day.isValid());
+            if (day != previous) {
+                const QDate today = QDate::currentDate();
+                const QString text = day == today ? QStringLiteral("Today")
+                                     : day == today.addDays(-1)
+                                         ? QStringLiteral("Yesterday")
+                                         : QLocale(QLocale::English).toString(day, "MMM d, yyyy");
+                expected << QStringLiteral("message=%1 text=%2")
+                                .arg(m.value("id").toInteger())
+                                .arg(text);
+            }
+            previous = day;
+        }
+        QVERIFY2(expected.size() >= 4, qPrintable(expected.join('\n')));
+
+        QStringList painted;
+        for (const QByteArray& line : app.output().mid(drawn_from).split('\n')) {
+            if (line.startsWith("[Probe] pill ")) {
+                painted << QString::fromUtf8(line.mid(13)).trimmed();
+            }
+        }
+        std::sort(painted.begin(), painted.end());
+        painted.removeDuplicates();
+        std::sort(expected.begin(), expected.end());
+        QCOMPARE(painted, expected);
         app.stop();
     }
 

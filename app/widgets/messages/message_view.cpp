@@ -1,5 +1,6 @@
 #include "app/widgets/messages/message_view.h"
 
+#include "app/diagnostics/probe.h"
 #include "app/models/message_model.h"
 #include "app/styles/palette.h"
 #include "app/utils/label_calendar.h"
@@ -575,9 +576,10 @@ void MessageView::paintEvent(QPaintEvent* event) {
         if (rows_[size_t(i)].pill) {
             painter.save();
             painter.translate(MARGIN_X, 0);
-            DatePill(*date_pill_before(i), *fonts_)
-                .paint(painter, tops_[size_t(i)] - scrolled, width);
+            const QString day = *date_pill_before(i);
+            DatePill(day, *fonts_).paint(painter, tops_[size_t(i)] - scrolled, width);
             painter.restore();
+            probe_pill_painted(model_->id(i), day);
         }
         if (rows_[size_t(i)].uid == divider_uid_) {
             painter.save();
