@@ -7,8 +7,9 @@
 // own share.
 //   1. the first load of 500 messages;
 //   2. a history page of 50 above 500, the view kept where it was;
-//   3. one message appended by a poll, and one appended directly (a send's
-//      or an upload's reply).
+//   3. one message appended by a poll (at the bottom, and while the view is
+//      higher up), and one appended directly (a send's or an upload's reply).
+// The conversation opens with unread messages (their divider drawn).
 // Usage: bench_chat_timeline [runs] [first|history|poll|append|all] [jalali]
 // (one part only; jalali: dates and times in the Solar Hijri calendar)
 
@@ -173,7 +174,10 @@ int main(int argc, char** argv) {
     Paints counter;
     paints = &counter;
     timeline->viewport()->installEventFilter(&counter);
-    const QJsonObject record{{"id", 7}, {"visitor_name", "سارا محمدی"}, {"channel", "whatsapp"}};
+    // Opened with unread messages: the divider is drawn, the view starts at
+    // it and polled messages wait below, counted on the new-messages button.
+    const QJsonObject record{
+        {"id", 7}, {"visitor_name", "سارا محمدی"}, {"channel", "whatsapp"}, {"unread", 12}};
     auto open = [&] {
         conversation.open(record);
         until([&] { return model->rowCount() == FIRST_LOAD && !conversation.loading_messages(); });
@@ -205,14 +209,25 @@ int main(int argc, char** argv) {
     }
 
     open();
+    // At the bottom the view follows and paints the message; higher up it
+    // stays and the new-messages button counts it.
     Figures polled;
-    for (int run = 0; part("poll") && run < runs + WARM_UP; ++run) {
-        const int rows = model->rowCount();
-        measure(polled, run, [&] {
-            page.poll();
-            until(
-                [&] { return model->rowCount() == rows + 1 && !conversation.loading_messages(); });
-        });
+    Figures polled_above;
+    for (Figures* figures : {&polled, &polled_above}) {
+        if (figures == &polled) {
+            timeline->scroll_to_bottom();
+        } else {
+            timeline->verticalScrollBar()->setValue(timeline->verticalScrollBar()->maximum() / 2);
+        }
+        for (int run = 0; part("poll") && run < runs + WARM_UP; ++run) {
+            const int rows = model->rowCount();
+            measure(*figures, run, [&] {
+                page.poll();
+                until([&] {
+                    return model->rowCount() == rows + 1 && !conversation.loading_messages();
+                });
+            });
+        }
     }
     Figures appended;
     qint64 next = conversation.last_id() + 1;
@@ -237,6 +252,7 @@ int main(int argc, char** argv) {
     }
     if (part("poll")) {
         polled.print("one message by a poll", 2);
+        polled_above.print("one message by a poll, read higher up", 2);
     }
     if (part("append")) {
         appended.print("one message appended (send or upload reply)", 2);
