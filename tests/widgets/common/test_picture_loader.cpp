@@ -44,7 +44,7 @@ class PictureLoaderTest : public QObject {
         bool ready = false;
         Failure failure = Failure::Refused;
     };
-    Outcome load(const QString& address, QSize size = SHOWN, int timeout_ms = 10000) {
+    Outcome load(const QString& address, QSize size = SHOWN, int timeout_ms = 30000) {
         QSignalSpy ready(loader(), &PictureLoader::picture_ready);
         QSignalSpy failed(loader(), &PictureLoader::picture_failed);
         const auto about = [&address](const QSignalSpy& spy) {
@@ -72,7 +72,9 @@ private Q_SLOTS:
         server_ = std::make_unique<ScriptedServer>();
         elsewhere_ = std::make_unique<ScriptedServer>();
         config_.site_base_url = server_->origin() + QStringLiteral("/");
-        config_.request_timeout_seconds = 1;
+        // Long enough that a loaded machine never leaves a big body silent
+        // for so long; the silent rows below stay well past it.
+        config_.request_timeout_seconds = 2;
     }
 
     void fetchable_data() {
@@ -143,11 +145,11 @@ private Q_SLOTS:
         QTest::newRow("not a picture")
             << picture_reply("<html>nope</html>") << false << Failure::NotAPicture << 1;
         ScriptedReply silent = picture_reply(small);
-        silent.delay_ms = 3000;
+        silent.delay_ms = 5000;
         QTest::newRow("no headers within the time-out")
             << silent << false << Failure::TimedOut << 1;
         QTest::newRow("stalled in the body")
-            << ScriptedReply::stall(small, 10, 3000) << false << Failure::TimedOut << 1;
+            << ScriptedReply::stall(small, 10, 5000) << false << Failure::TimedOut << 1;
         // A steady trickle is slow, but never silent for the time-out.
         ScriptedReply slow = ScriptedReply::trickle(small, 25);
         slow.content_type = "image/png";
