@@ -3,6 +3,8 @@
 #include "app/models/message_record.h"
 #include "app/readers/json_values.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString VISITOR = QStringLiteral("بازدیدکننده");
@@ -85,24 +87,30 @@ void MessageModel::clear() {
     endResetModel();
 }
 
-QList<QJsonObject> MessageModel::fresh(const QList<QJsonObject>& records) const {
+QList<QJsonObject> MessageModel::fresh(const QList<QJsonObject>& records, Keep keep) const {
     QList<QJsonObject> out;
     QSet<qint64> seen;
-    for (const QJsonObject& r : records) {
+    auto take = [&](const QJsonObject& r) {
         const qint64 i = message_id(r);
         if (i != 0 && (shown_.contains(i) || seen.contains(i))) {
-            continue;
+            return;
         }
         if (i != 0) {
             seen.insert(i);
         }
         out << r;
+    };
+    if (keep == Keep::First) {
+        std::for_each(records.begin(), records.end(), take);
+    } else {
+        std::for_each(records.rbegin(), records.rend(), take);
+        std::reverse(out.begin(), out.end());
     }
     return out;
 }
 
-int MessageModel::insert_at(int row, const QList<QJsonObject>& records) {
-    const QList<QJsonObject> added = fresh(records);
+int MessageModel::insert_at(int row, const QList<QJsonObject>& records, Keep keep) {
+    const QList<QJsonObject> added = fresh(records, keep);
     if (added.isEmpty()) {
         return 0;
     }
@@ -123,7 +131,7 @@ int MessageModel::insert_at(int row, const QList<QJsonObject>& records) {
 }
 
 int MessageModel::append(const QList<QJsonObject>& records) {
-    return insert_at(rowCount(), records);
+    return insert_at(rowCount(), records, Keep::First);
 }
 
 bool MessageModel::append(const QJsonObject& record) {
@@ -131,5 +139,7 @@ bool MessageModel::append(const QJsonObject& record) {
 }
 
 int MessageModel::prepend(const QList<QJsonObject>& records) {
-    return insert_at(0, records);
+    // History is walked from its newest record down, so of an id given
+    // twice the later copy is the one kept.
+    return insert_at(0, records, Keep::Last);
 }

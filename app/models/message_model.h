@@ -35,14 +35,17 @@ public:
     // Appends in order those not yet held; returns how many were added.
     int append(const QList<QJsonObject>& records);
     bool append(const QJsonObject& record);
-    // Puts an older block above the first row, keeping its order; returns
-    // how many were added.
+    // Puts an older block above the first row, keeping its order; of an id
+    // the block holds twice, the later copy stays. Returns how many were
+    // added.
     int prepend(const QList<QJsonObject>& records);
 
 private:
-    // Those of `records` not held yet (nor twice in `records`).
-    QList<QJsonObject> fresh(const QList<QJsonObject>& records) const;
-    int insert_at(int row, const QList<QJsonObject>& records);
+    // Which copy of an id given twice in one batch is kept.
+    enum class Keep { First, Last };
+    // Those of `records` not held yet, each id once, in their order.
+    QList<QJsonObject> fresh(const QList<QJsonObject>& records, Keep keep) const;
+    int insert_at(int row, const QList<QJsonObject>& records, Keep keep);
 
     std::vector<QJsonObject> records_;
     std::vector<qint64> ids_;

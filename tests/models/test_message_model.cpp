@@ -1,4 +1,5 @@
 #include "app/models/message_model.h"
+#include "app/models/message_record.h"
 #include "support/model_check.h"
 #include "support/page_look.h"
 
@@ -61,6 +62,46 @@ private Q_SLOTS:
         QCOMPARE(model.id(20), 121);
         QCOMPARE(model.prepend(QList<QJsonObject>{record(101)}), 0);
         QCOMPARE(inserted.size(), 1);
+    }
+
+    // Of an id a history page holds twice, the later copy stays, in the
+    // later copy's place; a batch appended below keeps the first copy. The
+    // body of each record is its place in the batch; 50 is held already.
+    void repeated_ids_in_one_batch_data() {
+        QTest::addColumn<bool>("history");
+        QTest::addColumn<QList<qint64>>("given");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("history, twice apart")
+            << true << QList<qint64>{7, 8, 7} << QStringList{"1", "2", "held"};
+        QTest::newRow("history, three times")
+            << true << QList<qint64>{7, 7, 8, 7} << QStringList{"2", "3", "held"};
+        QTest::newRow("history, two pairs")
+            << true << QList<qint64>{7, 8, 8, 7} << QStringList{"2", "3", "held"};
+        QTest::newRow("history, id 0 every time")
+            << true << QList<qint64>{0, 7, 0, 7} << QStringList{"0", "2", "3", "held"};
+        QTest::newRow("history, held id left out")
+            << true << QList<qint64>{50, 7, 50} << QStringList{"1", "held"};
+        QTest::newRow("appended, twice apart")
+            << false << QList<qint64>{7, 8, 7} << QStringList{"held", "0", "1"};
+    }
+    void repeated_ids_in_one_batch() {
+        QFETCH(bool, history);
+        QFETCH(QList<qint64>, given);
+        QFETCH(QStringList, shown);
+        MessageModel model;
+        check_model(&model);
+        model.append(record(50, "held"));
+        QList<QJsonObject> batch;
+        for (int i = 0; i < given.size(); ++i) {
+            batch << record(given[i], QString::number(i));
+        }
+        QCOMPARE(history ? model.prepend(batch) : model.append(batch), int(shown.size()) - 1);
+        QStringList bodies;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            bodies << model.index(row).data(Qt::DisplayRole).toString();
+            QCOMPARE(model.id(row), message_id(model.record(row)));
+        }
+        QCOMPARE(bodies, shown);
     }
 
     void clear_forgets_the_ids() {

@@ -5,6 +5,9 @@
 #include "chat_fixture.h"
 #include "support/stdout_capture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -226,6 +229,27 @@ private Q_SLOTS:
         QCOMPARE(f.conversation->first_id(), 101);
         QCOMPARE(f.conversation->last_id(), 160);
         QVERIFY(f.conversation->has_more());
+    }
+
+    // A history page that holds one id twice shows the later copy, where
+    // the later copy stands.
+    void history_with_a_repeated_id() {
+        ChatFixture f;
+        f.script_messages(messages_reply({121, 122}, true));
+        QJsonObject older = messages_reply({}, true);
+        older.insert("messages", QJsonArray{message(101, "visitor", "first copy"),
+                                            message(102, "operator", "between"),
+                                            message(101, "visitor", "later copy")});
+        f.server.script("history", ScriptedReply::json(json_bytes(older)));
+        f.open();
+        Q_EMIT f.timeline()->top_overscrolled();
+        QTRY_COMPARE(f.rows(), 4);
+        QCOMPARE(f.model()->id(0), 102);
+        QCOMPARE(f.model()->id(1), 101);
+        QGuiApplication::clipboard()->clear();
+        f.timeline()->copy_row(1);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("later copy"));
+        QCOMPARE(f.conversation->first_id(), 101);
     }
 
     void history_needs_more_and_an_object() {
