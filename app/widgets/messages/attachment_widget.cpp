@@ -204,7 +204,9 @@ bool AttachmentWidget::open_address(const std::optional<QString>& address) {
     if (!address || address->isEmpty()) {
         return false;
     }
-    const QUrl url(*address, QUrl::StrictMode);
+    // Read as a browser reads an address: blanks, common in file names, and
+    // other characters an address may not hold go out percent-encoded.
+    const QUrl url(*address, QUrl::TolerantMode);
     const QString scheme = url.scheme().toLower();
     bool allowed = false;
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))) {

@@ -233,6 +233,24 @@ private Q_SLOTS:
                                    << "https://site.example/app/uploads/a.png";
         QTest::newRow("two slashes stay on the site") << "//evil.example/a"
                                                       << "https://site.example/app/evil.example/a";
+        // Blanks are common in file names; they go out encoded, as a
+        // browser sends them. The site path arrives with "%20" decoded.
+        QTest::newRow("site path with a blank") << "uploads/a b.pdf"
+                                                << "https://site.example/app/uploads/a%20b.pdf";
+        QTest::newRow("site path with an encoded blank")
+            << "uploads/a%20b.pdf"
+            << "https://site.example/app/uploads/a%20b.pdf";
+        QTest::newRow("web address with a blank") << "https://cdn.example/x y.pdf?n=a b"
+                                                  << "https://cdn.example/x%20y.pdf?n=a%20b";
+        QTest::newRow("persian name") << "uploads/رسید خرید.pdf"
+                                      << "https://site.example/app/uploads/"
+                                         "%D8%B1%D8%B3%DB%8C%D8%AF%20%D8%AE%D8%B1%DB%8C%D8%AF.pdf";
+        QTest::newRow("stray percent") << "uploads/50% off.pdf"
+                                       << "https://site.example/app/uploads/50%25%20off.pdf";
+        QTest::newRow("web scheme with a blank host") << "https://cdn example/a.pdf"
+                                                      << "";
+        QTest::newRow("file with a blank") << "file:///tmp/a b.pdf?secret=1"
+                                           << "";
         QTest::newRow("file") << "file:///etc/passwd?secret=1"
                               << "";
         QTest::newRow("javascript") << "javascript:alert(1)"
@@ -261,7 +279,9 @@ private Q_SLOTS:
             QVERIFY(!lines.first().contains("secret") && !lines.first().contains("token") &&
                     !lines.first().contains("cmd="));
         } else {
-            QCOMPARE(desktop_.opened, QList<QUrl>{QUrl(opened)});
+            QCOMPARE(desktop_.opened.size(), 1);
+            QCOMPARE(desktop_.opened.first().toString(QUrl::FullyEncoded), opened);
+            QVERIFY(out.text().isEmpty());
         }
     }
 
