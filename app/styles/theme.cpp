@@ -51,9 +51,12 @@ QString base_rules() {
         d << QStringLiteral("color: ") + c(r.colour);
         s += rule(QStringLiteral("QLabel[role=\"%1\"]").arg(c(r.name)), d);
     }
-    // The line that tells the visitor is typing, under the timeline.
+    // The line that tells the visitor is typing, under the timeline. Its
+    // italic is a slant the fonts lend Latin; Persian is never slanted.
     s +=
         rule(QStringLiteral("QLabel[role=\"typing\"]"), {"padding: 2px 8px", "font-style: italic"});
+    s += rule(QStringLiteral("QLabel[role=\"typing\"][rightToLeft=\"true\"]"),
+              {"font-style: normal"});
 
     // Frames.
     s += rule(

@@ -1,5 +1,6 @@
 #include "app/application/startup.h"
 #include "app/styles/icon_fonts.h"
+#include "app/styles/restyle.h"
 #include "app/styles/theme.h"
 
 #include <QApplication>
@@ -82,8 +83,11 @@ private Q_SLOTS:
         QCOMPARE(l.font().pixelSize(), pixels);
         QCOMPARE(l.font().weight(), weight);
         QCOMPARE(l.palette().color(QPalette::WindowText), QColor(colour));
-        // Only the typing line leans.
+        // Only the typing line leans, and only when it is not right to left.
         QCOMPARE(l.font().italic(), role == QLatin1String("typing"));
+        restyle(&l, "rightToLeft", true);
+        QVERIFY(!l.font().italic());
+        QCOMPARE(l.font().pixelSize(), pixels);
     }
 
     // Badges, tags, banners and pills: the ground inside their padding and

@@ -12,6 +12,7 @@
 #include "app/pages/chat/conversation_actions.h"
 #include "app/pages/chat/message_composer.h"
 #include "app/pages/chat/voice_message_flow.h"
+#include "app/styles/restyle.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/label.h"
@@ -188,6 +189,7 @@ void ChatPage::show_typing(const QString& text) {
     if (typing_->text() != text) {
         typing_->setText(text);
         apply_text_direction(typing_, text);
+        restyle(typing_, "rightToLeft", contains_rtl(text));
     }
     typing_->setVisible(!text.isEmpty());
 }

@@ -122,6 +122,41 @@ private Q_SLOTS:
         QTRY_VERIFY(!label_named(f, "typingLine")->isVisible());
     }
 
+    // The typing line leans only for Latin: Persian, alone or with Latin
+    // in it, is drawn upright.
+    void typing_line_slant() {
+        ChatFixture f;
+        f.script_messages(messages_reply({1}));
+        f.open();
+        QLabel* line = label_named(f, "typingLine");
+        const struct {
+            const char* text;
+            bool italic;
+        } cases[] = {
+            {"Maryam is typing…", true},
+            {"مریم در حال نوشتن است…", false},
+            {"Maryam در حال نوشتن است…", false},
+            {"Sara is typing…", true},
+        };
+        for (const auto& c : cases) {
+            QJsonObject poll = messages_reply({});
+            poll.insert("typing", QString::fromUtf8(c.text));
+            f.script_messages(poll);
+            f.page->poll();
+            QTRY_COMPARE(shown(f, "typingLine"), QString::fromUtf8(c.text));
+            QVERIFY(line->isVisible());
+            QCOMPARE(line->font().italic(), c.italic);
+            // What is drawn is the line in that font: slanting it by hand
+            // changes the picture only where it was upright.
+            const QImage drawn = line->grab().toImage();
+            line->setStyleSheet(QStringLiteral("font-style: italic"));
+            const QImage slanted = line->grab().toImage();
+            line->setStyleSheet(QString());
+            QCOMPARE(drawn == slanted, c.italic);
+            QCOMPARE(line->grab().toImage(), drawn);
+        }
+    }
+
     // A repeated message adds nothing; messages without an id are added
     // every time. New messages leave the view where the operator reads,
     // counted on the new-messages button; at the bottom the view follows
