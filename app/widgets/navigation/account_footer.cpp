@@ -18,8 +18,10 @@ namespace {
 
 const QString OPERATOR = QStringLiteral("Operator");
 const QString PLACEHOLDER_ROLE = QStringLiteral("Senior Support Agent");
-const QString GO_ONLINE = QStringLiteral("● آنلاین");
-const QString GO_OFFLINE = QStringLiteral("○  آفلاین");
+const QString ONLINE = QStringLiteral("آنلاین");
+const QString OFFLINE = QStringLiteral("آفلاین");
+const QString CURRENT_MARK = QStringLiteral("● ");
+const QString OTHER_MARK = QStringLiteral("○ ");
 const QString SIGN_OUT = QStringLiteral("خروج");
 const QString DO_NOT_DISTURB = QStringLiteral("عدم مزاحمت");
 
@@ -70,15 +72,16 @@ AccountFooter::AccountFooter(QWidget* parent)
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("accountMenu"));
-    QAction* online = menu_->addAction(GO_ONLINE);
-    QAction* offline = menu_->addAction(GO_OFFLINE);
+    online_action_ = menu_->addAction(QString());
+    offline_action_ = menu_->addAction(QString());
     menu_->addSeparator();
     QAction* leave = menu_->addAction(SIGN_OUT);
-    connect(online, &QAction::triggered, this,
+    connect(online_action_, &QAction::triggered, this,
             [this] { Q_EMIT status_requested(QStringLiteral("online")); });
-    connect(offline, &QAction::triggered, this,
+    connect(offline_action_, &QAction::triggered, this,
             [this] { Q_EMIT status_requested(QStringLiteral("offline")); });
     connect(leave, &QAction::triggered, this, [this] { Q_EMIT sign_out(); });
+    show_online(avatar_->online());
 }
 
 QString AccountFooter::format_role(const QString& role) {
@@ -105,7 +108,7 @@ void AccountFooter::set_user(const QString& name, const QString& role, bool onli
     const QString content = plain_text_content(name);
     const QString shown_name = content.isEmpty() ? OPERATOR : content;
     avatar_->set_name(shown_name);
-    avatar_->set_online(online);
+    show_online(online);
     avatar_->set_image_url(avatar_url);
     name_label_->setText(display_text(shown_name));
     role_label_->setText(display_text(format_role(plain_text_content(role))));
@@ -137,7 +140,13 @@ void AccountFooter::set_do_not_disturb(bool on) {
 }
 
 void AccountFooter::set_status(const QString& status) {
-    avatar_->set_online(status == QStringLiteral("online"));
+    show_online(status == QStringLiteral("online"));
+}
+
+void AccountFooter::show_online(bool online) {
+    avatar_->set_online(online);
+    online_action_->setText((online ? CURRENT_MARK : OTHER_MARK) + ONLINE);
+    offline_action_->setText((online ? OTHER_MARK : CURRENT_MARK) + OFFLINE);
 }
 
 void AccountFooter::open_menu() {

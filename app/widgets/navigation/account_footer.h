@@ -1,7 +1,8 @@
 #pragma once
 
 // The operator's avatar, name and role at the foot of the navigation column;
-// activating it opens a menu to go online, go offline or sign out.
+// activating it opens a menu to go online, go offline or sign out, in which
+// a filled dot marks the current status.
 
 #include <QFrame>
 #include <QString>
@@ -42,6 +43,8 @@ protected:
 private:
     QWidget* build_quiet_line();
     void open_menu();
+    // The avatar's dot and the menu's mark.
+    void show_online(bool online);
 
     Avatar* avatar_ = nullptr;
     QLabel* name_label_ = nullptr;
@@ -49,4 +52,6 @@ private:
     QWidget* quiet_line_ = nullptr;
     QLabel* chevron_ = nullptr;
     QMenu* menu_ = nullptr;
+    QAction* online_action_ = nullptr;
+    QAction* offline_action_ = nullptr;
 };

@@ -229,11 +229,23 @@ private Q_SLOTS:
         QFETCH(bool, online);
         NavigationSidebar sidebar;
         AccountFooter* footer = sidebar.findChild<AccountFooter*>("accountFooter");
+        // The filled dot in the menu marks the current status, as the
+        // avatar's dot does.
+        const QStringList marked =
+            online ? QStringList{"● آنلاین", "○ آفلاین"} : QStringList{"○ آنلاین", "● آفلاین"};
+        const auto entries = [footer] {
+            const QList<QAction*> actions = menu_of(footer)->actions();
+            return QStringList{actions.at(0)->text(), actions.at(1)->text()};
+        };
         sidebar.set_user("Nima", "agent", status);
         QCOMPARE(avatar_of(footer)->online(), online);
+        QCOMPARE(entries(), marked);
         sidebar.set_status(online ? "offline" : "online");
+        QCOMPARE(entries(), (online ? QStringList{"○ آنلاین", "● آفلاین"}
+                                    : QStringList{"● آنلاین", "○ آفلاین"}));
         sidebar.set_status(status);
         QCOMPARE(avatar_of(footer)->online(), online);
+        QCOMPARE(entries(), marked);
     }
 
     void menu_entries() {
@@ -242,8 +254,9 @@ private Q_SLOTS:
         QSignalSpy sign_out(&footer, &AccountFooter::sign_out);
         const QList<QAction*> actions = menu_of(&footer)->actions();
         QCOMPARE(actions.size(), 4);
+        // The placeholder account is online.
         QCOMPARE(actions.at(0)->text(), QStringLiteral("● آنلاین"));
-        QCOMPARE(actions.at(1)->text(), QStringLiteral("○  آفلاین"));
+        QCOMPARE(actions.at(1)->text(), QStringLiteral("○ آفلاین"));
         QVERIFY(actions.at(2)->isSeparator());
         QCOMPARE(actions.at(3)->text(), QStringLiteral("خروج"));
         actions.at(0)->trigger();
