@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <memory>
@@ -86,9 +87,21 @@ QMenu* shown_menu(const QString& name) {
     return nullptr;
 }
 
-// Opens the menu `name` by `open`, renders it as tour/<page>_<name>, checks
-// that its entries read right to left and closes it.
-void check_menu(const QString& page, const QString& name, const std::function<void()>& open) {
+// The window is larger than the test screen: it moves so that `anchor`
+// stands in the screen's middle, where a menu it opens has room.
+void bring_into_view(QWidget* anchor) {
+    QWidget* window = anchor->window();
+    const QPoint wanted = window->screen()->availableGeometry().center();
+    window->move(window->pos() + wanted - anchor->mapToGlobal(anchor->rect().center()));
+    // Give or take the window's frame.
+    QTRY_VERIFY((anchor->mapToGlobal(anchor->rect().center()) - wanted).manhattanLength() <= 8);
+}
+
+// Opens the menu `name` by `open` with `anchor` in view, renders it as
+// tour/<page>_<name>, checks that its entries read right to left and closes it.
+void check_menu(const QString& page, const QString& name, QWidget* anchor,
+                const std::function<void()>& open) {
+    bring_into_view(anchor);
     open();
     QMenu* menu = nullptr;
     QTRY_VERIFY2((menu = shown_menu(name)) != nullptr, qPrintable(name));
@@ -127,9 +140,9 @@ private Q_SLOTS:
         auto* list = t.page()->findChild<QAbstractItemView*>();
         QTRY_VERIFY(list->model()->rowCount() > 0);
         t.save_page(QStringLiteral("inbox"));
-        check_menu(QStringLiteral("sidebar"), QStringLiteral("accountMenu"), [&t] {
-            QTest::mouseClick(t.window->findChild<AccountFooter*>(), Qt::LeftButton);
-        });
+        auto* footer = t.window->findChild<AccountFooter*>();
+        check_menu(QStringLiteral("sidebar"), QStringLiteral("accountMenu"), footer,
+                   [footer] { QTest::mouseClick(footer, Qt::LeftButton); });
         t.page()
             ->findChild<QWidget*>(QStringLiteral("notificationButton"))
             ->findChild<QAbstractButton*>()
@@ -141,15 +154,17 @@ private Q_SLOTS:
         Tour t;
         t.open_first_conversation();
         t.save_page(QStringLiteral("chat"));
-        for (const char* name : {"more", "assign", "priority"}) {
-            const QByteArray button = QByteArray(name) + "Button";
-            check_menu(QStringLiteral("chat"), QString::fromLatin1(name) + QStringLiteral("Menu"),
-                       [&t, button] { t.button(button.constData())->click(); });
+        const std::pair<const char*, const char*> menus[] = {{"moreButton", "moreMenu"},
+                                                             {"assignButton", "assignMenu"},
+                                                             {"priorityButton", "priorityMenu"},
+                                                             {"cannedMore", "cannedMenu"}};
+        for (const auto& [name, menu] : menus) {
+            QAbstractButton* button = t.button(name);
+            check_menu(QStringLiteral("chat"), QString::fromLatin1(menu), button,
+                       [button] { button->click(); });
         }
-        check_menu(QStringLiteral("chat"), QStringLiteral("cannedMenu"),
-                   [&t] { t.button("cannedMore")->click(); });
-        check_menu(QStringLiteral("chat"), QStringLiteral("messageMenu"), [&t] {
-            auto* view = t.page()->findChild<MessageView*>();
+        auto* view = t.page()->findChild<MessageView*>();
+        check_menu(QStringLiteral("chat"), QStringLiteral("messageMenu"), view, [view] {
             const QPoint at = view->visual_rect(view->model()->rowCount() - 1).center();
             QContextMenuEvent event(QContextMenuEvent::Mouse, at,
                                     view->viewport()->mapToGlobal(at));
@@ -174,12 +189,12 @@ private Q_SLOTS:
         QTRY_COMPARE(t.window->current_page_name(), QStringLiteral("ticket"));
         t.save_page(QStringLiteral("ticket"));
         QWidget* ticket = t.page();
-        check_menu(QStringLiteral("ticket"), QStringLiteral("assignMenu"), [ticket] {
-            ticket->findChild<QAbstractButton*>(QStringLiteral("assignButton"))->click();
-        });
-        check_menu(QStringLiteral("ticket"), QStringLiteral("statusMenu"), [ticket] {
-            ticket->findChild<QAbstractButton*>(QStringLiteral("changeStatusButton"))->click();
-        });
+        auto* assign = ticket->findChild<QAbstractButton*>(QStringLiteral("assignButton"));
+        check_menu(QStringLiteral("ticket"), QStringLiteral("assignMenu"), assign,
+                   [assign] { assign->click(); });
+        auto* change = ticket->findChild<QAbstractButton*>(QStringLiteral("changeStatusButton"));
+        check_menu(QStringLiteral("ticket"), QStringLiteral("statusMenu"), change,
+                   [change] { change->click(); });
         ticket->findChild<QAbstractButton*>(QStringLiteral("editButton"))->click();
         check_box(*t.window, QStringLiteral("ticket_edit"));
     }
@@ -190,25 +205,25 @@ private Q_SLOTS:
         QWidget* contacts = t.page();
         QTRY_VERIFY(contacts->findChild<QAbstractItemView*>()->model()->rowCount() > 0);
         t.save_page(QStringLiteral("contacts"));
-        check_menu(QStringLiteral("contacts"), QStringLiteral("filterMenu"), [contacts] {
-            contacts->findChild<QAbstractButton*>(QStringLiteral("filterButton"))->click();
-        });
+        auto* filter = contacts->findChild<QAbstractButton*>(QStringLiteral("filterButton"));
+        check_menu(QStringLiteral("contacts"), QStringLiteral("filterMenu"), filter,
+                   [filter] { filter->click(); });
         contacts->findChild<QAbstractButton*>(QStringLiteral("addContactButton"))->click();
         check_box(*t.window, QStringLiteral("contacts_add"));
 
         t.window->show_page(QStringLiteral("dashboard"));
         t.save_page(QStringLiteral("dashboard"));
         QWidget* dashboard = t.page();
-        check_menu(QStringLiteral("dashboard"), QStringLiteral("period_menu"), [dashboard] {
-            dashboard->findChild<QAbstractButton*>(QStringLiteral("period_button"))->click();
-        });
+        auto* period = dashboard->findChild<QAbstractButton*>(QStringLiteral("period_button"));
+        check_menu(QStringLiteral("dashboard"), QStringLiteral("period_menu"), period,
+                   [period] { period->click(); });
 
         t.window->show_page(QStringLiteral("settings"));
         t.save_page(QStringLiteral("settings"));
         QWidget* settings = t.page();
-        check_menu(QStringLiteral("settings"), QStringLiteral("statusMenu"), [settings] {
-            settings->findChild<QAbstractButton*>(QStringLiteral("statusButton"))->click();
-        });
+        auto* status = settings->findChild<QAbstractButton*>(QStringLiteral("statusButton"));
+        check_menu(QStringLiteral("settings"), QStringLiteral("statusMenu"), status,
+                   [status] { status->click(); });
     }
 };
 
