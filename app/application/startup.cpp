@@ -9,18 +9,20 @@
 #include "app/platform/single_instance.h"
 #include "app/state/private_settings.h"
 #include "app/styles/icon_fonts.h"
-#include "app/styles/right_to_left_popups.h"
 #include "app/styles/theme.h"
 #include "app/utils/diag.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QMenu>
+#include <QPointer>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,25 @@ void load_font_weights(const QDir& folder, const QString& family) {
         }
     }
 }
+
+// Qt gives a menu its parent's direction, so the standard menu of an edit
+// that reads left to right (an e-mail address, a Latin text) would too:
+// every menu takes the application's, unless one was chosen for it.
+class MenuDirection : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish) {
+            auto* menu = qobject_cast<QMenu*>(watched);
+            if (menu != nullptr && !menu->testAttribute(Qt::WA_SetLayoutDirection)) {
+                menu->setLayoutDirection(QGuiApplication::layoutDirection());
+            }
+        }
+        return false;
+    }
+};
 
 constexpr char TLS_SWITCH[] = "KESTROVA_DISABLE_TLS_VERIFY";
 
@@ -114,9 +135,16 @@ QStringList qt_translation_folders() {
             QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
 }
 
+void apply_application_direction(QApplication& app) {
+    QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+    static QPointer<MenuDirection> installed;
+    if (!installed) {
+        installed = new MenuDirection(&app);
+        app.installEventFilter(installed);
+    }
+}
+
 bool install_qt_translations(QApplication& app, const QStringList& folders) {
-    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
-    install_right_to_left_popups(app);
     for (const QString& folder : folders) {
         auto translator = std::make_unique<QTranslator>(&app);
         if (translator->load(QString::fromLatin1(QT_TRANSLATION_NAME), folder)) {
@@ -154,6 +182,7 @@ int run_application(int argc, char** argv,
         on_application_ready(app);
     }
 
+    apply_application_direction(app);
     install_qt_translations(app);
     const QString family = load_application_font(app);
     load_icon_fonts();

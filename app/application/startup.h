@@ -35,10 +35,15 @@ inline constexpr char QT_TRANSLATION_NAME[] = "qtbase_fa";
 // translations/ beside the client (how it ships on Windows), then Qt's own folder.
 QStringList qt_translation_folders();
 
+// The application reads right to left: every window, menu and message box
+// takes that direction (a menu also under an edit that reads left to right),
+// and layouts written in logical terms (leading = the right edge) are
+// mirrored by Qt. Set on its own, not left to the Persian catalogue, so a
+// missing catalogue changes only Qt's texts. Once is enough; again is harmless.
+void apply_application_direction(QApplication& app);
+
 // Installs the first QT_TRANSLATION_NAME found in `folders`; quiet, and
-// false, when none has it. The application stays left to right (the
-// catalogue would turn every window; the windows lay themselves out) and its
-// menus and message boxes read right to left.
+// false, when none has it.
 bool install_qt_translations(QApplication& app,
                              const QStringList& folders = qt_translation_folders());
 

@@ -59,18 +59,16 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
 
     auto* root = new QWidget(this);
     root->setObjectName(QStringLiteral("appRoot"));
-    // The navigation column stays at the right edge whatever the application's direction.
-    root->setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(root);
-    row->setDirection(QBoxLayout::LeftToRight);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     stack_ = new QStackedWidget(root);
     stack_->setObjectName(QStringLiteral("pageStack"));
     sidebar_ = new NavigationSidebar(root, config_.demo_mode);
     sidebar_->set_connected(true);
-    row->addWidget(stack_, 1);
+    // The navigation column leads, the pages follow.
     row->addWidget(sidebar_, 0);
+    row->addWidget(stack_, 1);
     setCentralWidget(root);
 
     status_ = new OperatorStatus(api_, state_, this);

@@ -44,7 +44,6 @@ DesktopNotifier::~DesktopNotifier() {
 void DesktopNotifier::build_menu() {
     menu_ = std::make_unique<QMenu>();
     menu_->setObjectName(QStringLiteral("varzanoTrayMenu"));
-    menu_->setLayoutDirection(Qt::RightToLeft);
     menu_->setAttribute(Qt::WA_StyledBackground, true);
     menu_->setMinimumWidth(180);
     if (menu_style_) {

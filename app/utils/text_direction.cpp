@@ -1,9 +1,12 @@
 #include "app/utils/text_direction.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextOption>
@@ -23,12 +26,16 @@ void set_document_direction(QTextDocument* document, Qt::LayoutDirection directi
 
 } // namespace
 
+Qt::LayoutDirection text_direction(const QString& text) {
+    return contains_rtl(text) ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 void apply_text_direction(QWidget* widget, const QString& text) {
     if (widget == nullptr) {
         return;
     }
-    const bool rtl = contains_rtl(text);
-    const Qt::LayoutDirection direction = rtl ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::LayoutDirection direction = text_direction(text);
+    const bool rtl = direction == Qt::RightToLeft;
     // Absolute: Qt would otherwise mirror a logical Right back to the left
     // edge for right-to-left text, and Persian would start at the wrong side.
     const Qt::Alignment side = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
@@ -74,4 +81,32 @@ QString elided_display_text(const QFontMetricsF& metrics, const QString& text, q
         cut += POP_DIRECTIONAL_ISOLATE;
     }
     return cut + ELLIPSIS + tail;
+}
+
+Qt::Alignment application_side(Qt::Alignment side) {
+    const Qt::Alignment horizontal = side & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+    return QStyle::visualAlignment(QGuiApplication::layoutDirection(), horizontal) |
+           Qt::AlignAbsolute;
+}
+
+void align_text(QWidget* widget, Qt::Alignment side) {
+    const Qt::Alignment horizontal = application_side(side);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const Qt::Alignment vertical = label->alignment() & Qt::AlignVertical_Mask;
+        label->setAlignment(horizontal | (vertical ? vertical : Qt::AlignVCenter));
+    } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        line->setAlignment(horizontal | (line->alignment() & Qt::AlignVertical_Mask));
+    }
+}
+
+void keep_left_to_right(QWidget* widget, Qt::Alignment side) {
+    if (widget == nullptr) {
+        return;
+    }
+    widget->setLayoutDirection(Qt::LeftToRight);
+    align_text(widget, side);
+}
+
+void paint_left_to_right(QPainter& painter) {
+    painter.setLayoutDirection(Qt::LeftToRight);
 }

@@ -124,7 +124,8 @@ private Q_SLOTS:
     }
 
     // Without the catalogue Qt speaks English and nothing is printed; with it
-    // the standard buttons read Persian and the windows keep their direction.
+    // the standard buttons read Persian; the application reads right to left
+    // either way.
     void qt_translations() {
         auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
         const auto ok_text = [] {
@@ -147,7 +148,7 @@ private Q_SLOTS:
         const QString persian = ok_text();
         QVERIFY2(persian != english, qPrintable(persian));
         QVERIFY(persian.isRightToLeft());
-        QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
         QMessageBox box;
         box.ensurePolished();
         QVERIFY(box.isRightToLeft());

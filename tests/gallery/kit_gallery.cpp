@@ -1,5 +1,6 @@
 // Renders the presentation kit offscreen into PNG files so that anyone can
-// look at it: each panel once left-to-right and once right-to-left.
+// look at it: each panel once left-to-right and once right-to-left, in the
+// right-to-left application.
 
 #include "app/application/startup.h"
 #include "app/styles/icon_fonts.h"
@@ -355,6 +356,8 @@ bool save(const QString& folder, const QString& name,
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // The client's direction; each panel's root then sets its own.
+    apply_application_direction(app);
     QApplication::setStyle(QStringLiteral("Fusion"));
     const QString family = load_application_font(app);
     load_icon_fonts();

@@ -6,6 +6,7 @@
 #include <QApplication>
 
 QString apply_application_look(QApplication& app) {
+    apply_application_direction(app);
     QApplication::setStyle(QStringLiteral("Fusion"));
     install_qt_translations(app);
     const QString family = load_application_font(app);

@@ -1,8 +1,8 @@
 #pragma once
 
 // The look that start-up gives the application, for tests that render
-// windows: Fusion, Qt's Persian texts with right-to-left popups, the
-// application and icon fonts, the style sheet.
+// windows: right to left, Fusion, Qt's Persian texts, the application and
+// icon fonts, the style sheet.
 
 #include <QString>
 

@@ -7,7 +7,8 @@
 #include <QMenu>
 #include <QPixmap>
 
-bool menu_text_at(QMenu& menu, Qt::Edge edge, QString* why, int slack) {
+bool menu_reads_right_to_left(QMenu& menu, QString* why) {
+    constexpr int SLACK = 30;
     const QImage image = menu.grab().toImage();
     int entries = 0;
     for (QAction* action : menu.actions()) {
@@ -18,12 +19,7 @@ bool menu_text_at(QMenu& menu, Qt::Edge edge, QString* why, int slack) {
         ++entries;
         // Light enough for the grey of entries that cannot be chosen.
         const InkSpan ink = ink_span(image, area, 190);
-        const int left_gap = ink.left - area.left();
-        const int right_gap = area.right() - ink.right;
-        const bool placed =
-            !ink.empty() && (edge == Qt::RightEdge ? right_gap <= slack
-                                                   : left_gap <= slack && right_gap > left_gap);
-        if (!placed) {
+        if (ink.empty() || area.right() - ink.right > SLACK) {
             *why = QStringLiteral("%1: ink %2..%3 in %4..%5")
                        .arg(action->text())
                        .arg(ink.left)

@@ -9,6 +9,7 @@
 
 void use_application_look() {
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    apply_application_direction(*app);
     app->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     const QString family = load_application_font(*app);
     load_icon_fonts();

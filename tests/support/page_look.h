@@ -6,7 +6,8 @@
 class QWidget;
 class QString;
 
-// Fusion with the application font, icon font and style sheet, as at start.
+// Right to left, Fusion with the application font, icon font and style
+// sheet, as at start (the benchmarks' pages look so too).
 void use_application_look();
 
 // A label's text without its isolates: those that wrap server values and

@@ -3,6 +3,7 @@
 #include "support/ink.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -160,6 +161,57 @@ private Q_SLOTS:
         const QString latin_cut = elided_display_text(metrics, latin, 60);
         QVERIFY(latin_cut.startsWith(QChar(0x2068)));
         QVERIFY(latin_cut.endsWith(QString(QChar(0x2026)) + QChar(0x2069)));
+    }
+
+    // In the right-to-left application the leading side is the right edge,
+    // whatever the script of the text that keeps to it.
+    void application_sides_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("island");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<int>("edge");
+        QTest::newRow("e-mail at the leading edge")
+            << "support@varzano.example" << true << int(Qt::AlignLeading) << int(Qt::AlignRight);
+        QTest::newRow("figure at the trailing edge")
+            << "↓ 10%" << true << int(Qt::AlignTrailing) << int(Qt::AlignLeft);
+        QTest::newRow("latin name at the leading edge")
+            << "Nima Farahani" << false << int(Qt::AlignLeading) << int(Qt::AlignRight);
+        QTest::newRow("persian title at the leading edge")
+            << "داشبورد" << false << int(Qt::AlignLeading) << int(Qt::AlignRight);
+    }
+    void application_sides() {
+        QFETCH(QString, text);
+        QFETCH(bool, island);
+        QFETCH(int, side);
+        QFETCH(int, edge);
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
+        QCOMPARE(application_side(Qt::Alignment(side)), Qt::Alignment(edge) | Qt::AlignAbsolute);
+
+        QLabel label(text);
+        label.resize(400, 40);
+        apply_text_direction(&label, text);
+        label.setAlignment((label.alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignTop);
+        if (island) {
+            keep_left_to_right(&label, Qt::Alignment(side));
+        } else {
+            align_text(&label, Qt::Alignment(side));
+        }
+        // An island reads left to right; other text keeps its script's direction.
+        QCOMPARE(label.layoutDirection(), island ? Qt::LeftToRight : text_direction(text));
+        QCOMPARE(label.alignment(), Qt::Alignment(edge) | Qt::AlignAbsolute | Qt::AlignTop);
+        const InkSpan ink = ink_span(label.grab().toImage(), QRect(), 100);
+        QVERIFY(!ink.empty());
+        QVERIFY2(edge == Qt::AlignRight ? ink.left > 200 : ink.right < 200,
+                 qPrintable(QStringLiteral("%1..%2").arg(ink.left).arg(ink.right)));
+    }
+
+    void line_edit_island_keeps_its_vertical_alignment() {
+        QLineEdit edit(QStringLiteral("support@varzano.example"));
+        edit.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        keep_left_to_right(&edit, Qt::AlignTrailing);
+        QCOMPARE(edit.layoutDirection(), Qt::LeftToRight);
+        QCOMPARE(edit.alignment(), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        keep_left_to_right(nullptr); // no crash
     }
 
     void other_widgets_change_only_direction() {

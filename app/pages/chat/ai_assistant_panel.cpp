@@ -43,8 +43,7 @@ QString breakable(const QString& text) {
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     int run = 0;
     qsizetype start = 0;
-    for (qsizetype end = graphemes.toNextBoundary(); end != -1;
-         end = graphemes.toNextBoundary()) {
+    for (qsizetype end = graphemes.toNextBoundary(); end != -1; end = graphemes.toNextBoundary()) {
         const QStringView grapheme = QStringView(text).mid(start, end - start);
         if (grapheme.front().isSpace()) {
             run = 0;
@@ -73,12 +72,12 @@ AIAssistantPanel::AIAssistantPanel(QWidget* parent)
     QBoxLayout* layout = content_layout();
 
     auto* header = new QHBoxLayout();
-    header->addWidget(label(TITLE, QStringLiteral("sectionTitle")));
-    header->addWidget(new Badge(BETA, QStringLiteral("green")));
-    header->addStretch();
     auto* close = new IconButton(QStringLiteral("close"), CLOSE_TOOLTIP);
     close->setObjectName(QStringLiteral("aiPanelClose"));
     header->addWidget(close);
+    header->addStretch();
+    header->addWidget(new Badge(BETA, QStringLiteral("green")));
+    header->addWidget(label(TITLE, QStringLiteral("sectionTitle")));
     layout->addLayout(header);
 
     QFrame* summary_box = soft_box(this);
@@ -90,9 +89,9 @@ AIAssistantPanel::AIAssistantPanel(QWidget* parent)
 
     QFrame* suggestion_box = soft_box(this);
     auto* suggestion_title = new QHBoxLayout();
-    suggestion_title->addWidget(label(QStringLiteral("⚡"), QStringLiteral("brand")));
-    suggestion_title->addWidget(label(SUGGESTION_TITLE, QStringLiteral("cardTitle")));
     suggestion_title->addStretch();
+    suggestion_title->addWidget(label(SUGGESTION_TITLE, QStringLiteral("cardTitle")));
+    suggestion_title->addWidget(label(QStringLiteral("⚡"), QStringLiteral("brand")));
     static_cast<QVBoxLayout*>(suggestion_box->layout())->addLayout(suggestion_title);
     suggestion_ = label(CHOOSE_CONVERSATION, QStringLiteral("body"), nullptr, true);
     suggestion_->setObjectName(QStringLiteral("aiSuggestionText"));

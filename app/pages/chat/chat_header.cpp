@@ -67,7 +67,6 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
-    row->setDirection(QBoxLayout::LeftToRight);
 
     more_ = new IconButton(QStringLiteral("more"), MORE, false, this);
     more_->setObjectName(QStringLiteral("moreButton"));
@@ -78,18 +77,10 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     priority_ =
         new ActionButton(PRIORITY + PRIORITY_NONE, std::nullopt, QStringLiteral("secondary"), this);
     priority_->setObjectName(QStringLiteral("priorityButton"));
-    row->addWidget(more_);
-    row->addWidget(status_button_);
-    row->addWidget(assign_);
-    row->addWidget(priority_);
-    row->addStretch();
-    // However long the name, the badge beside it keeps clear of the buttons.
-    row->addSpacing(IDENTITY_GAP);
 
     auto* identity = new QVBoxLayout;
     identity->setSpacing(1);
     auto* name_row = new QHBoxLayout;
-    name_row->setDirection(QBoxLayout::RightToLeft);
     // A long name is cut at its end with "…", as in the inbox row, and
     // shows whole as its tooltip.
     name_ = elided_label(VISITOR, QStringLiteral("cardTitle"), this);
@@ -100,7 +91,6 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     name_row->addWidget(online_);
     name_row->addStretch();
     state_row_ = new QHBoxLayout;
-    state_row_->setDirection(QBoxLayout::RightToLeft);
     channel_key_ = QStringLiteral("whatsapp");
     channel_ = new ChannelBadge(channel_key_, true, this);
     channel_->setObjectName(QStringLiteral("channelBadge"));
@@ -117,14 +107,23 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     state_row_->addStretch();
     identity->addLayout(name_row);
     identity->addLayout(state_row_);
-    row->addLayout(identity, 1);
 
     avatar_ = new Avatar(VISITOR, 42, false, std::nullopt, this, config);
     avatar_->setObjectName(QStringLiteral("visitorAvatar"));
-    row->addWidget(avatar_);
     back_ = new IconButton(QStringLiteral("back"), BACK, false, this);
     back_->setObjectName(QStringLiteral("backButton"));
+
+    // Back and the visitor lead; the conversation's actions close the row.
     row->addWidget(back_);
+    row->addWidget(avatar_);
+    row->addLayout(identity, 1);
+    // However long the name, the badge beside it keeps clear of the buttons.
+    row->addSpacing(IDENTITY_GAP);
+    row->addStretch();
+    row->addWidget(priority_);
+    row->addWidget(assign_);
+    row->addWidget(status_button_);
+    row->addWidget(more_);
 
     connect(back_, &QToolButton::clicked, this, &ChatHeader::back_clicked);
     connect(avatar_, &Avatar::clicked, this, &ChatHeader::avatar_clicked);

@@ -89,7 +89,6 @@ void ChatPage::build() {
 
     composer_ = new MessageComposer(card);
     card_column->addWidget(composer_);
-    body->addWidget(card, 1);
 
     auto* assistant_host = new QWidget(this);
     assistant_host->setObjectName(QStringLiteral("assistantHost"));
@@ -97,6 +96,7 @@ void ChatPage::build() {
     assistant_column->setContentsMargins(0, 0, 0, 0);
     assistant_host->hide();
     body->addWidget(assistant_host);
+    body->addWidget(card, 1);
     column->addLayout(body, 1);
 
     // The page's parts: the AI panel beside the conversation, the header's

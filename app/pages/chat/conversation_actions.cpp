@@ -243,6 +243,8 @@ void ConversationActions::choose_priority(const QString& value) {
 // Quick and canned replies
 
 void ConversationActions::build_quick_replies(QHBoxLayout& row) {
+    // The chips gather at the trailing end, the first one last; the canned
+    // replies' button leads.
     for (const QString& text : QUICK_REPLIES) {
         auto* chip = new QPushButton(text);
         chip->setObjectName(QStringLiteral("quickReply"));
@@ -250,13 +252,13 @@ void ConversationActions::build_quick_replies(QHBoxLayout& row) {
         chip->setCursor(Qt::PointingHandCursor);
         apply_text_direction(chip, text);
         connect(chip, &QPushButton::clicked, this, [this, text] { composer_.set_text(text); });
-        row.addWidget(chip);
+        row.insertWidget(0, chip);
     }
-    row.addStretch();
+    row.insertStretch(0);
     auto* more = new IconButton(QStringLiteral("chevron_down"), CANNED_MORE);
     more->setObjectName(QStringLiteral("cannedMore"));
     connect(more, &QToolButton::clicked, this, &ConversationActions::open_canned_menu);
-    row.addWidget(more);
+    row.insertWidget(0, more);
 }
 
 void ConversationActions::open_canned_menu() {

@@ -46,9 +46,9 @@ MessageComposer::MessageComposer(QWidget* parent)
     cancel_->setObjectName(QStringLiteral("noteCancel"));
     cancel_->setProperty("variant", QStringLiteral("text"));
     cancel_->setCursor(Qt::PointingHandCursor);
-    note_row->addWidget(note_label);
-    note_row->addStretch();
     note_row->addWidget(cancel_);
+    note_row->addStretch();
+    note_row->addWidget(note_label);
     note_bar_->hide();
     column->addWidget(note_bar_);
 
@@ -56,17 +56,16 @@ MessageComposer::MessageComposer(QWidget* parent)
     recording_bar_->setObjectName(QStringLiteral("recordingBar"));
     auto* record_row = new QHBoxLayout(recording_bar_);
     record_row->setContentsMargins(10, 6, 10, 6);
-    record_row->addWidget(label(RECORDING, QStringLiteral("danger"), recording_bar_));
-    record_row->addStretch();
     record_time_ = label(QStringLiteral("00:00"), QStringLiteral("caption"), recording_bar_);
     record_time_->setObjectName(QStringLiteral("recordTime"));
     record_row->addWidget(record_time_);
+    record_row->addStretch();
+    record_row->addWidget(label(RECORDING, QStringLiteral("danger"), recording_bar_));
     recording_bar_->hide();
     column->addWidget(recording_bar_);
 
     auto* input_row = new QHBoxLayout;
     input_row->setSpacing(4);
-    input_row->setDirection(QBoxLayout::LeftToRight);
     attach_ = new IconButton(QStringLiteral("attach"), ATTACH, false, this);
     attach_->setObjectName(QStringLiteral("attachButton"));
     emoji_ = new IconButton(QStringLiteral("emoji"), EMOJI, false, this);
@@ -86,11 +85,11 @@ MessageComposer::MessageComposer(QWidget* parent)
     send_->setFixedSize(42, 42);
     // Aligned, the fixed buttons do not cap the row's height, so the field
     // can grow with its text.
-    input_row->addWidget(attach_, 0, Qt::AlignVCenter);
-    input_row->addWidget(emoji_, 0, Qt::AlignVCenter);
-    input_row->addWidget(edit_, 1);
-    input_row->addWidget(mic_, 0, Qt::AlignVCenter);
     input_row->addWidget(send_, 0, Qt::AlignVCenter);
+    input_row->addWidget(mic_, 0, Qt::AlignVCenter);
+    input_row->addWidget(edit_, 1);
+    input_row->addWidget(emoji_, 0, Qt::AlignVCenter);
+    input_row->addWidget(attach_, 0, Qt::AlignVCenter);
     column->addLayout(input_row);
 
     record_timer_ = new QTimer(this);
@@ -102,6 +101,8 @@ MessageComposer::MessageComposer(QWidget* parent)
     connect(mic_, &QToolButton::clicked, this, &MessageComposer::audio_requested);
     connect(send_, &QToolButton::clicked, this, &MessageComposer::send_clicked);
     connect(edit_, &ComposerTextEdit::send_requested, this, &MessageComposer::submit);
+    // Empty, the field is left to right like any text without a right-to-left letter.
+    apply_text_direction(edit_, QString());
     connect(edit_, &QTextEdit::textChanged, this, [this] {
         apply_text_direction(edit_, edit_->toPlainText());
         if (!showing_draft_) {

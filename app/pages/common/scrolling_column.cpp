@@ -11,7 +11,6 @@ ScrollingColumn make_scrolling_column(QWidget* page, int spacing) {
     // word-wrapped texts settle their height.
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* content = new QWidget();
-    content->setLayoutDirection(page->layoutDirection());
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 4, 5, 10);
     column->setSpacing(spacing);

@@ -91,9 +91,6 @@ ContactsPage::ContactsPage(MobileApiClient& api, QWidget* parent)
     root->setSpacing(0);
 
     auto* header = new PageHeader(texts::TITLE);
-    header->setLayoutDirection(Qt::RightToLeft);
-    header->title_label()->setLayoutDirection(Qt::RightToLeft);
-    header->title_label()->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     auto* add = new ActionButton(texts::ADD, QStringLiteral("add"), QStringLiteral("primary"));
     add->setObjectName(QStringLiteral("addContactButton"));
     connect(add, &QPushButton::clicked, this, &ContactsPage::show_add_notice);
@@ -112,7 +109,6 @@ ContactsPage::ContactsPage(MobileApiClient& api, QWidget* parent)
     search_->setPlaceholderText(texts::PLACEHOLDER);
     search_->setClearButtonEnabled(true);
     search_->setMinimumHeight(46);
-    search_->setLayoutDirection(Qt::RightToLeft);
     connect(search_button, &QToolButton::clicked, this,
             [this] { search_->setFocus(Qt::ShortcutFocusReason); });
     root->addWidget(search_);
@@ -206,7 +202,6 @@ void ContactsPage::set_channel_filter(const QString& channel) {
 void ContactsPage::open_filter_menu() {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("filterMenu"));
-    menu->setLayoutDirection(Qt::RightToLeft);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     auto add = [this, menu](const QString& title, const QString& channel) {
         QAction* action = menu->addAction(title);

@@ -70,7 +70,7 @@ void draw_badge(QPainter& painter, const QRect& box, int radius, const QColor& b
     painter.setClipRect(box, Qt::IntersectClip);
     painter.setFont(font);
     painter.setPen(colour);
-    painter.setLayoutDirection(contains_rtl(text) ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.setLayoutDirection(text_direction(text));
     const QString shown = elided_display_text(QFontMetricsF(font), text, inner.width());
     painter.drawText(inner, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.restore();

@@ -35,7 +35,6 @@ ConversationTabs::ConversationTabs(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("conversationTabs"));
     auto* layout = new QHBoxLayout(this);
-    layout->setDirection(QBoxLayout::RightToLeft);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
     group_ = new QButtonGroup(this);
@@ -45,7 +44,6 @@ ConversationTabs::ConversationTabs(QWidget* parent)
         auto* button = new QPushButton(table.at(id).text, this);
         button->setObjectName(QStringLiteral("tab_") + table.at(id).key);
         button->setCheckable(true);
-        button->setLayoutDirection(Qt::RightToLeft);
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("tab", true);
         connect(button, &QPushButton::toggled, button,

@@ -202,33 +202,31 @@ QWidget* ConversationsPage::build_header() {
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("conversationsHeader"));
     header->setFixedHeight(HEADER_HEIGHT);
-    // Search at the far left, the operator at the far right, whatever the
-    // application's direction.
-    header->setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(header);
-    row->setDirection(QBoxLayout::LeftToRight);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
     auto* search = new IconButton(QStringLiteral("search"), texts::SEARCH_TOOLTIP, false, header);
     search->setObjectName(QStringLiteral("searchButton"));
     connect(search, &IconButton::clicked, this, &ConversationsPage::toggle_search);
-    row->addWidget(search);
-    row->addStretch();
 
     bell_ = new NotificationButton(QStringLiteral("bell"), texts::BELL_TOOLTIP, header);
     bell_->set_count(state_.total_unread());
     connect(bell_, &NotificationButton::clicked, this, &ConversationsPage::notification_clicked);
-    row->addWidget(bell_);
 
     QLabel* title = label(texts::PAGE_TITLE, QStringLiteral("pageTitle"), header);
     title->setObjectName(QStringLiteral("pageTitle"));
-    row->addWidget(title);
 
     operator_avatar_ =
         new Avatar(texts::OPERATOR, OPERATOR_AVATAR_SIZE, false, std::nullopt, header, config_);
     operator_avatar_->setObjectName(QStringLiteral("operatorAvatar"));
+
+    // The operator leads, the search closes the row.
     row->addWidget(operator_avatar_);
+    row->addWidget(title);
+    row->addWidget(bell_);
+    row->addStretch();
+    row->addWidget(search);
     refresh_operator();
     return header;
 }

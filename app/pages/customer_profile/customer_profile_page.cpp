@@ -50,9 +50,15 @@ const QString CUSTOMER = QStringLiteral("مشتری");
 const QString NONE = QStringLiteral("—");
 } // namespace texts
 
-QLabel* right_aligned(QLabel* text, Qt::LayoutDirection direction) {
-    text->setLayoutDirection(direction);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+// A label at the leading edge whatever its script.
+QLabel* leading(QLabel* text) {
+    align_text(text, Qt::AlignLeading);
+    return text;
+}
+
+// Left to right (a phone number, an address, a date) at the leading edge.
+QLabel* left_to_right(QLabel* text) {
+    keep_left_to_right(text);
     return text;
 }
 
@@ -66,7 +72,6 @@ bool flag(const QJsonObject& record, const QString& key, bool missing) {
 CustomerProfilePage::CustomerProfilePage(const AppConfig& config, QWidget* parent)
     : QWidget(parent)
     , config_(config) {
-    setLayoutDirection(Qt::RightToLeft);
     const SampleValues samples(config_);
     base_ = samples.customer_record();
     const std::optional<SampleCustomer> sample = samples.customer();
@@ -119,9 +124,9 @@ QWidget* CustomerProfilePage::build_identity_card() {
     name_row->addWidget(verified_badge_);
     name_row->addStretch();
     details->addLayout(name_row);
-    phone_label_ = right_aligned(label(QString(), QStringLiteral("body")), Qt::LeftToRight);
+    phone_label_ = left_to_right(label(QString(), QStringLiteral("body")));
     phone_label_->setObjectName(QStringLiteral("visitorPhone"));
-    email_label_ = right_aligned(label(QString(), QStringLiteral("muted")), Qt::LeftToRight);
+    email_label_ = left_to_right(label(QString(), QStringLiteral("muted")));
     email_label_->setObjectName(QStringLiteral("visitorEmail"));
     details->addWidget(phone_label_);
     details->addWidget(email_label_);
@@ -129,7 +134,7 @@ QWidget* CustomerProfilePage::build_identity_card() {
     online_row->setSpacing(6);
     online_dot_ = new Dot(QLatin1String(SUCCESS), 8);
     online_dot_->setObjectName(QStringLiteral("onlineDot"));
-    online_label_ = right_aligned(label(texts::ONLINE, QStringLiteral("success")), Qt::RightToLeft);
+    online_label_ = label(texts::ONLINE, QStringLiteral("success"));
     online_label_->setObjectName(QStringLiteral("onlineLabel"));
     online_row->addWidget(online_dot_);
     online_row->addWidget(online_label_);
@@ -138,7 +143,6 @@ QWidget* CustomerProfilePage::build_identity_card() {
     row->addLayout(details, 1);
 
     auto* actions = new QWidget();
-    actions->setLayoutDirection(Qt::RightToLeft);
     auto* buttons = new QHBoxLayout(actions);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
@@ -151,7 +155,7 @@ QWidget* CustomerProfilePage::build_identity_card() {
     connect(whatsapp, &QPushButton::clicked, this, &CustomerProfilePage::message_requested);
     buttons->addWidget(message);
     buttons->addWidget(whatsapp);
-    row->addWidget(actions, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    row->addWidget(actions, 0, Qt::AlignLeading | Qt::AlignVCenter);
     card->content_layout()->addLayout(row);
     return card;
 }
@@ -166,9 +170,8 @@ QWidget* CustomerProfilePage::build_statistics(const QStringList& figures) {
     for (int i = 0; i < int(std::size(titles)); ++i) {
         auto* card = new StatCard(titles[i], figures.value(i, texts::NONE));
         card->setObjectName(QLatin1String(names[i]));
-        card->setLayoutDirection(Qt::RightToLeft);
         for (QLabel* text : card->findChildren<QLabel*>()) {
-            text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+            leading(text);
         }
         row->addWidget(card, 1);
     }
@@ -184,7 +187,6 @@ QWidget* CustomerProfilePage::build_tags_card(const SampleCustomer& sample) {
     for (const auto& [key, shown] : sample.tags) {
         auto* chip = new TagChip(key);
         chip->setText(shown);
-        chip->setLayoutDirection(Qt::RightToLeft);
         chip->setAlignment(Qt::AlignCenter);
         row->addWidget(chip);
     }
@@ -211,19 +213,15 @@ QWidget* CustomerProfilePage::build_notes_card(const SampleCustomer& sample) {
     card->setObjectName(QStringLiteral("notesCard"));
     card->content_layout()->addWidget(new SectionHeader(texts::NOTES, texts::ADD_NOTE));
     auto* note = new QFrame();
-    note->setLayoutDirection(Qt::RightToLeft);
     note->setProperty("noteCard", true);
     auto* note_column = new QVBoxLayout(note);
     note_column->setContentsMargins(14, 12, 14, 11);
     QLabel* body = label(sample.note, QStringLiteral("body"), nullptr, true);
-    body->setLayoutDirection(Qt::RightToLeft);
-    body->setAlignment(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
+    body->setAlignment(application_side(Qt::AlignLeading) | Qt::AlignTop);
     note_column->addWidget(body);
     auto* footer = new QHBoxLayout();
-    footer->addWidget(
-        right_aligned(label(sample.note_author, QStringLiteral("caption")), Qt::RightToLeft));
-    footer->addWidget(
-        right_aligned(date_label(sample.note_date, QStringLiteral("caption")), Qt::LeftToRight));
+    footer->addWidget(label(sample.note_author, QStringLiteral("caption")));
+    footer->addWidget(left_to_right(date_label(sample.note_date, QStringLiteral("caption"))));
     footer->addStretch();
     QLabel* lock = label(GLYPHS[QStringLiteral("lock")], QStringLiteral("warning"));
     lock->setProperty("glyph", QStringLiteral("noteLock"));
@@ -253,11 +251,9 @@ void CustomerProfilePage::set_visitor(const QJsonObject& visitor) {
 
     name_label_->setText(safe_plain_text(name));
     apply_text_direction(name_label_, name_label_->text());
-    name_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    leading(name_label_);
     phone_label_->setText(safe_plain_text(phone));
-    right_aligned(phone_label_, Qt::LeftToRight);
     email_label_->setText(safe_plain_text(email));
-    right_aligned(email_label_, Qt::LeftToRight);
 
     verified_badge_->setText(verified ? texts::VERIFIED : texts::NOT_VERIFIED);
     // Only a record that says so is marked either way.

@@ -15,14 +15,14 @@ namespace {
 const QString ASSIGNED_TO = QStringLiteral("تخصیص‌یافته: ");
 const QString NONE = QStringLiteral("—");
 
-QLabel* aligned(QLabel* text, Qt::LayoutDirection direction, Qt::Alignment side) {
-    text->setLayoutDirection(direction);
-    text->setAlignment(side | Qt::AlignVCenter | Qt::AlignAbsolute);
+// A ticket number or a date: left to right, at `side` of the row.
+QLabel* left_to_right(QLabel* text, Qt::Alignment side) {
+    keep_left_to_right(text, side);
     return text;
 }
 
-QLabel* right_aligned(QLabel* text) {
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+QLabel* leading(QLabel* text) {
+    align_text(text, Qt::AlignLeading);
     return text;
 }
 } // namespace
@@ -39,7 +39,6 @@ QString HistoryItem::subject_title(const QString& subject) {
 
 HistoryItem::HistoryItem(const QJsonObject& record, bool last, QWidget* parent)
     : QFrame(parent) {
-    setLayoutDirection(Qt::RightToLeft);
     setObjectName(QStringLiteral("historyItem"));
     setProperty("last", last);
 
@@ -53,11 +52,10 @@ HistoryItem::HistoryItem(const QJsonObject& record, bool last, QWidget* parent)
     column->setSpacing(4);
     auto* top = new QHBoxLayout();
     top->setSpacing(7);
-    top->addWidget(aligned(label(record.value(QStringLiteral("ticket")), QStringLiteral("brand")),
-                           Qt::LeftToRight, Qt::AlignRight));
-    top->addWidget(
-        right_aligned(label(subject_title(value_text(record.value(QStringLiteral("subject")))),
-                            QStringLiteral("cardTitle"))));
+    top->addWidget(left_to_right(
+        label(record.value(QStringLiteral("ticket")), QStringLiteral("brand")), Qt::AlignLeading));
+    top->addWidget(leading(label(subject_title(value_text(record.value(QStringLiteral("subject")))),
+                                 QStringLiteral("cardTitle"))));
     const QString status = value_text(record.value(QStringLiteral("status")));
     const QString status_text = status == QLatin1String("Open")     ? QStringLiteral("باز")
                                 : status == QLatin1String("Closed") ? QStringLiteral("بسته")
@@ -73,16 +71,16 @@ HistoryItem::HistoryItem(const QJsonObject& record, bool last, QWidget* parent)
     QLabel* shown_date = day.isValid() ? date_label(day, QStringLiteral("caption"))
                                        : label(date, QStringLiteral("caption"));
     shown_date->setObjectName(QStringLiteral("historyDate"));
-    top->addWidget(aligned(shown_date, Qt::LeftToRight, Qt::AlignLeft));
+    top->addWidget(left_to_right(shown_date, Qt::AlignTrailing));
     column->addLayout(top);
     column->addWidget(
-        right_aligned(label(record.value(QStringLiteral("preview")), QStringLiteral("body"))));
+        leading(label(record.value(QStringLiteral("preview")), QStringLiteral("body"))));
     const QString agent = text_or(record.value(QStringLiteral("agent")));
     // The client's words around the server's name, which is decoded once.
     QLabel* assignee = label(QString(), QStringLiteral("caption"));
     assignee->setText(ASSIGNED_TO + (agent.isEmpty() ? NONE : safe_plain_text(agent)));
     apply_text_direction(assignee, assignee->text());
-    column->addWidget(right_aligned(assignee));
+    column->addWidget(leading(assignee));
     row->addLayout(column, 1);
 
     const qint64 unread = safe_int(record.value(QStringLiteral("unread")));

@@ -1,8 +1,7 @@
 #pragma once
 
-// Labels of the dashboard, which is laid out for a Persian reader whatever
-// the window's direction: titles at the physical right edge, numbers
-// placed there too but never reordered.
+// Labels of the dashboard: titles at the leading (right) edge whatever their
+// script, numbers placed there too but left to right, never reordered.
 
 #include "app/utils/plain_text.h"
 
@@ -11,17 +10,17 @@
 class QLabel;
 class QWidget;
 
-// Right-to-left at the right edge, whatever script the text is in.
+// At the leading edge, whatever script the text is in.
 QLabel* rtl_label(const DisplayValue& text, const QString& role = QString(),
                   bool word_wrap = false);
 
-// Left-to-right (numbers, durations) at the right edge. An elided one cuts a
-// long text with "…" rather than widen its card.
+// Left-to-right (numbers, durations) at the leading edge. An elided one cuts
+// a long text with "…" rather than widen its card.
 QLabel* ltr_label(const DisplayValue& text, const QString& role = QString(), bool elided = false);
 
 // Sets the text of a label made by ltr_label or rtl_label; its direction stays.
 void set_label_text(QLabel* label, const DisplayValue& text);
 
-// A card's title at the right and a text button at the left. The button
-// opens nothing yet.
+// A card's title at the leading edge and a text button at the trailing one.
+// The button opens nothing yet.
 QWidget* dashboard_section_header(const QString& title, const QString& action);

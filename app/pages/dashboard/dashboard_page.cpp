@@ -11,6 +11,7 @@
 #include "app/styles/palette.h"
 #include "app/utils/diag.h"
 #include "app/utils/plain_text.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/charts/donut_chart.h"
 #include "app/widgets/charts/grouped_bar_chart.h"
 #include "app/widgets/charts/line_chart.h"
@@ -84,7 +85,7 @@ constexpr int AVATAR_SIZE = 34;
 // Server texts in the table's narrow columns end in an ellipsis past this.
 constexpr int CELL_TEXT_WIDTH = 220;
 
-constexpr Qt::Alignment RIGHT_EDGE = Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute;
+constexpr Qt::Alignment LEADING = Qt::AlignLeading | Qt::AlignVCenter;
 
 // Directional marks that keep a Persian title in order on a button or menu entry.
 QString embedded(const QString& text) {
@@ -174,11 +175,10 @@ QJsonObject fetch_sections(MobileApiClient& api, int days) {
     return result;
 }
 
-QHBoxLayout* row_layout(QBoxLayout::Direction direction, int spacing = 6) {
+QHBoxLayout* row_layout(int spacing = 6) {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(spacing);
-    row->setDirection(direction);
     return row;
 }
 
@@ -196,14 +196,14 @@ template <typename W> W* swap_widget(QBoxLayout* layout, W* old, W* fresh, Qt::A
     return fresh;
 }
 
-// A right-aligned cell: `text` (a server's or the client's) after a client
+// A cell at the leading edge: `text` (a server's or the client's) after a client
 // `prefix`, ending in an ellipsis when too long.
 QTableWidgetItem* cell(const DisplayValue& text, const QFontMetrics& metrics,
                        const QString& prefix = QString()) {
     const QString plain = plain_text_content(text);
     auto* item = new QTableWidgetItem(
         prefix + display_text(metrics.elidedText(plain, Qt::ElideRight, CELL_TEXT_WIDTH)));
-    item->setTextAlignment(RIGHT_EDGE);
+    item->setTextAlignment(LEADING);
     return item;
 }
 
@@ -221,9 +221,6 @@ DashboardPage::DashboardPage(MobileApiClient& api, AppState& state, QWidget* par
                FailureRoute{QStringLiteral("Dashboard"),
                             [this](const QString& message) { Q_EMIT auth_failed(message); },
                             [this](const QString& text) { show_banner(safe_plain_text(text)); }}) {
-    // Box directions below are physical: the page is laid out for a Persian
-    // reader whatever the window's direction.
-    setLayoutDirection(Qt::LeftToRight);
     build();
     refresh_timer_ = new QTimer(this);
     refresh_timer_->setObjectName(QStringLiteral("refresh_timer"));
@@ -243,18 +240,17 @@ void DashboardPage::build() {
     loading_bar_->setObjectName(QStringLiteral("loading_bar"));
     root->addWidget(loading_bar_);
 
-    auto* period_row = row_layout(QBoxLayout::LeftToRight);
-    period_row->addStretch();
+    auto* period_row = row_layout();
     period_label_ = rtl_label(REPORT_OF + period_title(days_), QStringLiteral("cardTitle"));
     period_label_->setObjectName(QStringLiteral("period_label"));
     period_row->addWidget(period_label_);
+    period_row->addStretch();
     root->addLayout(period_row);
 
     error_banner_ = label(QString(), QStringLiteral("danger"), nullptr, true);
     error_banner_->setObjectName(QStringLiteral("error_banner"));
     error_banner_->setProperty("banner", QStringLiteral("error"));
-    error_banner_->setLayoutDirection(Qt::RightToLeft);
-    error_banner_->setAlignment(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute);
+    error_banner_->setAlignment(application_side(Qt::AlignLeading) | Qt::AlignTop);
     error_banner_->hide();
     root->addWidget(error_banner_);
     root->addSpacing(12);
@@ -268,8 +264,8 @@ void DashboardPage::build() {
     column->setContentsMargins(0, 0, 5, 8);
     column->setSpacing(16);
 
-    // The first card stands at the right, where a Persian reader starts.
-    auto* kpis = row_layout(QBoxLayout::RightToLeft, 12);
+    // The first card leads, where a Persian reader starts.
+    auto* kpis = row_layout(12);
     KpiCard** members[] = {&open_kpi_, &unread_kpi_, &assigned_kpi_, &resolved_kpi_};
     for (size_t i = 0; i < std::size(KPIS); ++i) {
         const KpiStart& start = KPIS[i];
@@ -299,24 +295,20 @@ void DashboardPage::build() {
 QWidget* DashboardPage::build_header() {
     auto* header = new QWidget;
     header->setFixedHeight(72);
-    header->setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->setDirection(QBoxLayout::LeftToRight);
+    row->addWidget(rtl_label(PAGE_TITLE, QStringLiteral("pageTitle")), 0, LEADING);
+    row->addStretch();
 
     period_button_ =
         new ActionButton(embedded(period_title(days_)), std::nullopt, QStringLiteral("secondary"));
     period_button_->setObjectName(QStringLiteral("period_button"));
     period_button_->setMinimumWidth(150);
-    period_button_->setLayoutDirection(Qt::RightToLeft);
     period_button_->setToolTip(CHOOSE_PERIOD);
     period_button_->setAccessibleName(CHOOSE_PERIOD);
     connect(period_button_, &QPushButton::clicked, this, &DashboardPage::open_period_menu);
-    row->addWidget(period_button_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    row->addStretch();
-    row->addWidget(rtl_label(PAGE_TITLE, QStringLiteral("pageTitle")), 0,
-                   Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(period_button_, 0, Qt::AlignTrailing | Qt::AlignVCenter);
     return header;
 }
 
@@ -325,7 +317,7 @@ QWidget* DashboardPage::build_messages_card() {
     messages_layout_ = card->content_layout();
     messages_layout_->addWidget(dashboard_section_header(MESSAGES_TITLE, SEE_ALL));
 
-    auto* legend = row_layout(QBoxLayout::RightToLeft);
+    auto* legend = row_layout();
     legend->addWidget(new Dot(QString::fromLatin1(PRIMARY), 9));
     legend->addWidget(rtl_label(INBOUND, QStringLiteral("caption")));
     legend->addSpacing(12);
@@ -343,13 +335,13 @@ QWidget* DashboardPage::build_messages_card() {
 
 QWidget* DashboardPage::build_analytics_row() {
     auto* row_widget = new QWidget;
-    auto* row = row_layout(QBoxLayout::RightToLeft, 12);
+    auto* row = row_layout(12);
     row_widget->setLayout(row);
 
     // A card's figure row: value, trend and the comparison caption from the
     // right. Without a trend there is nothing to compare: both stay hidden.
     const auto figure_row = [](QLabel* value, QLabel* trend) {
-        auto* figures = row_layout(QBoxLayout::RightToLeft);
+        auto* figures = row_layout();
         figures->addWidget(value);
         figures->addWidget(trend);
         QLabel* caption = rtl_label(SINCE_LAST_WEEK, QStringLiteral("caption"));
@@ -392,7 +384,7 @@ QWidget* DashboardPage::build_analytics_row() {
     resolution_chart_->setObjectName(QStringLiteral("resolution_chart"));
     resolution_layout_->addWidget(resolution_chart_, 0, Qt::AlignCenter);
 
-    auto* legend = row_layout(QBoxLayout::RightToLeft);
+    auto* legend = row_layout();
     legend->addStretch();
     legend->addWidget(new Dot(QString::fromLatin1(SUCCESS), 9));
     resolved_legend_ = rtl_label(QString(), QStringLiteral("caption"));
@@ -416,11 +408,9 @@ QWidget* DashboardPage::build_performance_card() {
 
     operator_table_ = new QTableWidget(0, 4);
     operator_table_->setObjectName(QStringLiteral("operator_table"));
-    operator_table_->setLayoutDirection(Qt::RightToLeft);
     QHeaderView* header = operator_table_->horizontalHeader();
-    header->setLayoutDirection(Qt::RightToLeft);
     operator_table_->setHorizontalHeaderLabels(OPERATOR_COLUMNS);
-    header->setDefaultAlignment(RIGHT_EDGE);
+    header->setDefaultAlignment(LEADING);
     header->setStretchLastSection(false);
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -448,12 +438,8 @@ void DashboardPage::add_sample_operator() {
     const reports::OperatorRow& sample = sample_->top_operator;
     operator_table_->setRowCount(1);
     auto* who = new QWidget;
-    // Under the right-to-left table a right-to-left row would be mirrored
-    // back; left to right, the avatar stands at the right as in live rows.
-    who->setLayoutDirection(Qt::LeftToRight);
     auto* row = new QHBoxLayout(who);
     row->setContentsMargins(8, 4, 8, 4);
-    row->setDirection(QBoxLayout::RightToLeft);
     const QString name = sample.name.value_or(DASH);
     row->addWidget(new Avatar(name, AVATAR_SIZE, sample.online));
     row->addWidget(rtl_label(name, QStringLiteral("cardTitle")));
@@ -471,7 +457,6 @@ void DashboardPage::add_sample_operator() {
 void DashboardPage::open_period_menu() {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("period_menu"));
-    menu->setLayoutDirection(Qt::RightToLeft);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Period& period : PERIODS) {
         const QString mark = period.days == days_ ? CURRENT_MARK : OTHER_MARK;
@@ -712,22 +697,19 @@ void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {
         const reports::OperatorRow& row = rows.at(i);
         const QString name = row.name.value_or(DASH);
         auto* who = new QWidget;
-        who->setLayoutDirection(Qt::LeftToRight);
         auto* line = new QHBoxLayout(who);
         line->setContentsMargins(8, 4, 8, 4);
         line->setSpacing(8);
-        line->setDirection(QBoxLayout::LeftToRight);
-        line->addStretch();
-        // A long name gives way to the other columns, cut with "…".
-        QLabel* name_label = elided_label(name, QStringLiteral("cardTitle"));
-        name_label->setAlignment(RIGHT_EDGE);
-        line->addWidget(name_label, 1, RIGHT_EDGE);
         std::optional<QString> picture;
         if (row.avatar && !row.avatar->isEmpty()) {
             picture = row.avatar;
         }
-        line->addWidget(new Avatar(name, AVATAR_SIZE, row.online, picture), 0,
-                        Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(new Avatar(name, AVATAR_SIZE, row.online, picture), 0, LEADING);
+        // A long name gives way to the other columns, cut with "…".
+        QLabel* name_label = elided_label(name, QStringLiteral("cardTitle"));
+        align_text(name_label, Qt::AlignLeading);
+        line->addWidget(name_label, 1, LEADING);
+        line->addStretch();
         operator_table_->setCellWidget(i, 0, who);
 
         operator_table_->setItem(

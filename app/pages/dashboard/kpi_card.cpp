@@ -12,7 +12,6 @@ KpiCard::KpiCard(const QString& title, const DisplayValue& value, const QString&
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
-    row->setDirection(QBoxLayout::RightToLeft);
     value_label_ = ltr_label(value, QStringLiteral("kpiValue"));
     value_label_->setObjectName(QStringLiteral("value_label"));
     auto* trend_label =

@@ -1,6 +1,7 @@
 #include "app/pages/login/field_frame.h"
 
 #include "app/styles/restyle.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/common/glyphs.h"
 
 #include <QEvent>
@@ -22,13 +23,13 @@ FieldFrame::FieldFrame(const QString& icon_name, bool password, QWidget* parent)
     setFixedHeight(48);
     auto* row = new QHBoxLayout(this);
     row->setSpacing(8);
+    // The icon leads the field and keeps 12 from its edge: a Persian password
+    // row has the lock at the right and the eye at the left; an e-mail row
+    // reads left to right, the envelope at the left.
     if (password_) {
-        // A Persian password row: lock at the right next to the right-aligned
-        // text, eye at the left; margins follow the row so the icon side keeps 12.
-        setLayoutDirection(Qt::RightToLeft);
         row->setContentsMargins(8, 0, 12, 0);
     } else {
-        setLayoutDirection(Qt::LeftToRight);
+        keep_left_to_right(this);
         row->setContentsMargins(12, 0, 8, 0);
     }
 

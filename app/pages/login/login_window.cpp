@@ -48,10 +48,6 @@ const QString FORGOT_TEXT = QStringLiteral(
     "بازیابی رمز عبور از طریق پنل وب انجام می‌شود. API "
     "فعلی امکان بازیابی رمز عبور را ندارد.");
 
-// "Right" here means the right edge on screen: a right-to-left widget would
-// otherwise read AlignRight as its leading edge, the left one.
-constexpr Qt::Alignment RIGHT_EDGE = Qt::AlignRight | Qt::AlignAbsolute;
-
 // The line under the sign-in button says the connection is secure only
 // when it is: an https address whose certificate is checked.
 QLabel* connection_line(const AppConfig& config, QWidget* parent) {
@@ -68,12 +64,6 @@ QLabel* connection_line(const AppConfig& config, QWidget* parent) {
     line->setAlignment(Qt::AlignCenter);
     line->setProperty("glyphs", true);
     return line;
-}
-
-QLabel* caption(const QString& text, QWidget* parent) {
-    QLabel* result = label(text, QStringLiteral("caption"), parent);
-    result->setAlignment(RIGHT_EDGE | Qt::AlignVCenter);
-    return result;
 }
 
 } // namespace
@@ -126,11 +116,10 @@ void LoginWindow::build(const QString& message) {
     column->addWidget(welcome);
     column->addSpacing(8);
 
-    column->addWidget(caption(EMAIL_CAPTION, panel), 0, RIGHT_EDGE);
+    column->addWidget(label(EMAIL_CAPTION, QStringLiteral("caption"), panel), 0, Qt::AlignLeading);
     email_ = new FieldFrame(QStringLiteral("mail"), false, panel);
     email_->setObjectName(QStringLiteral("emailField"));
     QLineEdit* email_edit = email_->edit();
-    email_edit->setLayoutDirection(Qt::LeftToRight);
     email_edit->setAlignment(Qt::AlignLeft);
     const std::optional<QString> remembered = demo_mode_ ? std::nullopt : remembered_email();
     email_edit->setText(remembered.value_or(sample_email()));
@@ -138,23 +127,23 @@ void LoginWindow::build(const QString& message) {
     email_edit->setAccessibleName(EMAIL_CAPTION);
     column->addWidget(email_);
 
-    column->addWidget(caption(PASSWORD_CAPTION, panel), 0, RIGHT_EDGE);
+    column->addWidget(label(PASSWORD_CAPTION, QStringLiteral("caption"), panel), 0,
+                      Qt::AlignLeading);
     password_ = new FieldFrame(QStringLiteral("lock"), true, panel);
     password_->setObjectName(QStringLiteral("passwordField"));
     QLineEdit* password_edit = password_->edit();
-    password_edit->setLayoutDirection(Qt::RightToLeft);
-    password_edit->setAlignment(RIGHT_EDGE);
+    align_text(password_edit, Qt::AlignLeading);
     password_edit->setPlaceholderText(PASSWORD_CAPTION);
     password_edit->setAccessibleName(PASSWORD_CAPTION);
     column->addWidget(password_);
 
     auto* forgot_row = new QHBoxLayout;
-    forgot_row->addStretch();
     forgot_ = new QPushButton(FORGOT, panel);
     forgot_->setObjectName(QStringLiteral("forgotButton"));
     forgot_->setProperty("variant", QStringLiteral("text"));
     forgot_->setCursor(Qt::PointingHandCursor);
     forgot_row->addWidget(forgot_);
+    forgot_row->addStretch();
     column->addLayout(forgot_row);
 
     error_ = label(message, QStringLiteral("danger"), panel, true);

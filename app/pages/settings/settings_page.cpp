@@ -78,11 +78,6 @@ const QString OFFLINE_KEY = QStringLiteral("offline");
 const QString GREGORIAN_KEY = QStringLiteral("gregorian");
 const QString JALALI_KEY = QStringLiteral("jalali");
 
-void force_direction(QLabel* text, Qt::LayoutDirection direction) {
-    text->setLayoutDirection(direction);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
-}
-
 // A 12 × 12 transparent image with an 8 px dot at (2, 2).
 QIcon dot_icon(const QColor& colour) {
     QPixmap image(12, 12);
@@ -101,7 +96,6 @@ Card* list_card(const QString& header) {
     card->content_layout()->setContentsMargins(0, 0, 0, 0);
     if (!header.isEmpty()) {
         QLabel* title = label(header, QStringLiteral("sectionTitle"));
-        force_direction(title, Qt::RightToLeft);
         title->setContentsMargins(16, 14, 16, 6);
         card->content_layout()->addWidget(title);
     }
@@ -134,15 +128,13 @@ SettingsPage::SettingsPage(AppState& state, OperatorStatus& status,
 
     auto* header = new QWidget(this);
     header->setFixedHeight(72);
-    header->setLayoutDirection(Qt::LeftToRight);
     auto* header_row = new QHBoxLayout(header);
     header_row->setContentsMargins(0, 0, 0, 0);
     header_row->setSpacing(12);
-    header_row->addStretch();
     QLabel* title = label(texts::TITLE, QStringLiteral("pageTitle"));
     title->setObjectName(QStringLiteral("settingsTitle"));
-    force_direction(title, Qt::RightToLeft);
     header_row->addWidget(title);
+    header_row->addStretch();
     root->addWidget(header);
 
     const ScrollingColumn body = make_scrolling_column(this, 16);
@@ -173,7 +165,6 @@ SettingsPage::SettingsPage(AppState& state, OperatorStatus& status,
 QWidget* SettingsPage::build_profile_card() {
     auto* card = new Card(16, 0, true);
     card->setObjectName(QStringLiteral("profileCard"));
-    card->setLayoutDirection(Qt::RightToLeft);
     const QString placeholder = QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME);
     avatar_ = new Avatar(placeholder, 58, true);
     avatar_->setObjectName(QStringLiteral("profileAvatar"));
@@ -188,7 +179,7 @@ QWidget* SettingsPage::build_profile_card() {
     role_label_->setObjectName(QStringLiteral("profileRole"));
     email_label_ = elided_label(samples::PLACEHOLDER_EMAIL, QStringLiteral("caption"));
     email_label_->setObjectName(QStringLiteral("profileEmail"));
-    force_direction(email_label_, Qt::LeftToRight);
+    keep_left_to_right(email_label_);
     details->addWidget(name_label_);
     details->addWidget(role_label_);
     details->addWidget(email_label_);
@@ -204,16 +195,15 @@ QWidget* SettingsPage::build_profile_card() {
 QWidget* SettingsPage::build_status_card() {
     auto* card = new Card(14, 0, true);
     card->setObjectName(QStringLiteral("statusCard"));
-    card->setLayoutDirection(Qt::RightToLeft);
     QLabel* title = label(texts::STATUS, QStringLiteral("cardTitle"));
-    force_direction(title, Qt::RightToLeft);
     card->content_layout()->addWidget(title);
     card->content_layout()->addStretch();
 
     status_button_ = new ActionButton(texts::ONLINE);
     status_button_->setObjectName(QStringLiteral("statusButton"));
     status_button_->setMinimumWidth(130);
-    status_button_->setLayoutDirection(Qt::LeftToRight);
+    // The dot stands at the left of the word: a left-to-right button.
+    keep_left_to_right(status_button_);
     status_button_->setIconSize(QSize(12, 12));
     status_button_->setToolTip(texts::CHOOSE_STATUS);
     status_button_->setAccessibleName(texts::CHOOSE_STATUS);
@@ -331,12 +321,11 @@ void SettingsPage::refill_profile() {
 
     name_label_->setText(name);
     apply_text_direction(name_label_, name);
-    name_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    align_text(name_label_, Qt::AlignLeading);
     role_label_->setText(role);
     apply_text_direction(role_label_, role);
-    role_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+    align_text(role_label_, Qt::AlignLeading);
     email_label_->setText(email);
-    force_direction(email_label_, Qt::LeftToRight);
 
     avatar_->set_name(raw_name);
     avatar_->set_image_url(user.avatar_url());
@@ -378,7 +367,6 @@ void SettingsPage::open_choice_menu(const QString& name, QWidget* under, const Q
                                     void (SettingsPage::*choose)(const QString&)) {
     auto* menu = new QMenu(this);
     menu->setObjectName(name);
-    menu->setLayoutDirection(Qt::RightToLeft);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto& [key, title] : entries) {
         QAction* action =

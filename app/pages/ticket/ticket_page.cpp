@@ -75,11 +75,6 @@ void set_label_text(QLabel* target, const QString& value, const QString& prefix 
     apply_text_direction(target, target->text());
 }
 
-void keep_left_to_right(QLabel* target) {
-    target->setLayoutDirection(Qt::LeftToRight);
-    target->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
-}
-
 // A glyph of the icon fonts in a label of `role`, drawn as the theme's `look` glyph.
 QLabel* glyph_label(const QString& key, const QString& role, const QString& look) {
     QLabel* glyph = label(GLYPHS[key], role);
@@ -120,8 +115,6 @@ TicketPage::TicketPage(OpenConversation& conversation, QWidget* parent)
     , members_request_(this, failure_route())
     , assign_request_(this, failure_route())
     , status_request_(this, failure_route()) {
-    // Laid out for a right-to-left reader; each text keeps its own direction.
-    setLayoutDirection(Qt::RightToLeft);
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(24, 10, 24, 18);
     root->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "app/widgets/charts/circular_progress.h"
 
 #include "app/styles/palette.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/charts/chart_font.h"
 
 #include <QPainter>
@@ -15,6 +16,7 @@ CircularProgress::CircularProgress(int percent, QWidget* parent)
 
 void CircularProgress::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint_left_to_right(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect ring(12, 12, width() - 24, height() - 24);
     painter.setBrush(Qt::NoBrush);

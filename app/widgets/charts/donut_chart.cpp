@@ -1,6 +1,7 @@
 #include "app/widgets/charts/donut_chart.h"
 
 #include "app/styles/palette.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/charts/chart_font.h"
 
 #include <QPainter>
@@ -20,6 +21,7 @@ QRectF DonutChart::ring_rect() const {
 
 void DonutChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint_left_to_right(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ring = ring_rect();
     painter.setBrush(Qt::NoBrush);

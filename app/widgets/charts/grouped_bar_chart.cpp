@@ -1,6 +1,7 @@
 #include "app/widgets/charts/grouped_bar_chart.h"
 
 #include "app/styles/palette.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/charts/chart_font.h"
 #include "app/widgets/charts/chart_texts.h"
 
@@ -45,6 +46,7 @@ bool GroupedBarChart::event(QEvent* event) {
 
 void GroupedBarChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint_left_to_right(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     if (labels_.isEmpty() && !no_data_.isEmpty()) {
         paint_no_data(painter, rect(), no_data_);

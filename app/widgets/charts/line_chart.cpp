@@ -1,6 +1,7 @@
 #include "app/widgets/charts/line_chart.h"
 
 #include "app/styles/palette.h"
+#include "app/utils/text_direction.h"
 #include "app/utils/time_labels.h"
 #include "app/widgets/charts/chart_font.h"
 #include "app/widgets/charts/chart_texts.h"
@@ -89,6 +90,7 @@ bool LineChart::event(QEvent* event) {
 
 void LineChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    paint_left_to_right(painter);
     painter.setRenderHint(QPainter::Antialiasing);
     const qsizetype n = values_.size();
     if (n == 0 && !no_data_.isEmpty()) {

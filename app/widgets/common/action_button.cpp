@@ -2,6 +2,9 @@
 
 #include "app/widgets/common/glyphs.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
 ActionButton::ActionButton(const QString& text, const std::optional<QString>& icon_key,
                            const QString& variant, QWidget* parent)
     : QPushButton(parent) {
@@ -15,4 +18,12 @@ ActionButton::ActionButton(const QString& text, const std::optional<QString>& ic
     setProperty("variant", variant);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void ActionButton::paintEvent(QPaintEvent*) {
+    QStylePainter painter(this);
+    painter.setLayoutDirection(layoutDirection());
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    painter.drawControl(QStyle::CE_PushButton, option);
 }

@@ -27,7 +27,6 @@ QMessageBox* show_message_box(QWidget* parent, QMessageBox::Icon icon, const QSt
     box->setObjectName(QStringLiteral("messageBox"));
     box->setTextFormat(Qt::PlainText);
     box->setText(shown_text);
-    box->setLayoutDirection(Qt::RightToLeft);
     // The box's own label would keep a logical left alignment, which an
     // isolated text no longer mirrors.
     if (auto* shown = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {

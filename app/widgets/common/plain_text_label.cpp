@@ -62,6 +62,11 @@ QString one_line(const QString& text) {
     return line;
 }
 
+// The direction QLabel draws a plain text in: its first strong letter's.
+Qt::LayoutDirection drawn_direction(const QString& text) {
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 } // namespace
 
 PlainTextLabel::PlainTextLabel(QWidget* parent)
@@ -113,9 +118,7 @@ QRect PlainTextLabel::text_area() const {
         extra = fontMetrics().horizontalAdvance(u'x') / 2 - margin();
     }
     if (extra > 0) {
-        const Qt::LayoutDirection direction =
-            text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-        const Qt::Alignment visual = QStyle::visualAlignment(direction, alignment());
+        const Qt::Alignment visual = QStyle::visualAlignment(drawn_direction(text()), alignment());
         if (visual & Qt::AlignLeft) {
             area.setLeft(area.left() + extra);
         }
@@ -158,8 +161,7 @@ void PlainTextLabel::paintEvent(QPaintEvent* event) {
     drawFrame(&painter);
     QStyleOption option;
     option.initFrom(this);
-    const Qt::LayoutDirection direction =
-        text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::LayoutDirection direction = drawn_direction(text());
     const int flags =
         int(QStyle::visualAlignment(direction, alignment())) |
         (direction == Qt::LeftToRight ? Qt::TextForceLeftToRight : Qt::TextForceRightToLeft);
@@ -203,9 +205,7 @@ QSize PlainTextLabel::measured_size() const {
     // bounding rectangle in its visual alignment, plus margin, the implicit
     // indent of a framed label, and the contents margins.
     const QFontMetrics metrics = fontMetrics();
-    const Qt::LayoutDirection direction =
-        current.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-    const Qt::Alignment visual = QStyle::visualAlignment(direction, alignment());
+    const Qt::Alignment visual = QStyle::visualAlignment(drawn_direction(current), alignment());
     int horizontal = 2 * margin();
     int vertical = horizontal;
     int extra_indent = indent();

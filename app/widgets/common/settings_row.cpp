@@ -1,5 +1,6 @@
 #include "app/widgets/common/settings_row.h"
 
+#include "app/utils/text_direction.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/switch.h"
@@ -8,25 +9,12 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-namespace {
-
-void force_direction(QLabel* label, bool rtl) {
-    label->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-    label->setAlignment((rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter |
-                        Qt::AlignAbsolute);
-}
-
-} // namespace
-
 SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* parent)
     : QFrame(parent) {
     setMinimumHeight(64);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(12);
-    if (options.rtl) {
-        row->setDirection(QBoxLayout::RightToLeft);
-    }
     if (options.leading != nullptr) {
         row->addWidget(options.leading, 0, Qt::AlignVCenter);
     }
@@ -42,10 +30,8 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
         texts->addWidget(description_);
     }
     if (options.rtl) {
-        force_direction(title_label, true);
-        if (description_ != nullptr) {
-            force_direction(description_, true);
-        }
+        align_text(title_label, Qt::AlignLeading);
+        align_text(description_, Qt::AlignLeading);
     }
     row->addLayout(texts, 1);
 
@@ -53,9 +39,9 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
         value_ = label(options.value, QStringLiteral("muted"));
         value_->setObjectName(QStringLiteral("rowValue"));
         if (options.value_ltr) {
-            force_direction(value_, false);
+            keep_left_to_right(value_, Qt::AlignTrailing);
         } else if (options.rtl) {
-            force_direction(value_, true);
+            align_text(value_, Qt::AlignLeading);
         }
         row->addWidget(value_, 0, Qt::AlignVCenter);
     }
@@ -63,7 +49,6 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
     if (options.toggle) {
         switch_ = new Switch(*options.toggle);
         switch_->setObjectName(QStringLiteral("rowSwitch"));
-        switch_->setLayoutDirection(Qt::LeftToRight);
         // Clicks and keys only: set_on is not the operator's doing.
         connect(switch_, &QAbstractButton::clicked, this, &SettingsRow::toggled);
         row->addWidget(switch_, 0, Qt::AlignVCenter);
@@ -72,7 +57,6 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
     if (options.chevron) {
         QLabel* chevron =
             label(GLYPHS.value(QStringLiteral("chevron_right")), QStringLiteral("muted"));
-        chevron->setLayoutDirection(Qt::LeftToRight);
         chevron->setProperty("glyph", QStringLiteral("rowChevron"));
         row->addWidget(chevron, 0, Qt::AlignVCenter);
         setCursor(Qt::PointingHandCursor);

@@ -15,7 +15,7 @@ struct SettingsRowOptions {
     std::optional<bool> toggle{}; // a switch in this state; none when absent
     bool chevron = false;
     QWidget* leading = nullptr;
-    bool rtl = false;       // lay the row out right-to-left whatever the texts
+    bool rtl = false;       // a Persian row: texts keep to the leading edge whatever the script
     bool value_ltr = false; // keep the value left-to-right (addresses, e-mail)
 };
 

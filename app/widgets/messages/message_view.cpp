@@ -546,7 +546,6 @@ void MessageView::show_menu(int row, const QPoint& global) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("messageMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setLayoutDirection(Qt::RightToLeft);
     QAction* copy = menu->addAction(COPY_TEXT);
     copy->setObjectName(QStringLiteral("copyText"));
     connect(copy, &QAction::triggered, this, [this, index] {

@@ -45,7 +45,7 @@ bool TextBlock::overflows(const QString& shown, const QFont& font, qreal max_wid
 void TextBlock::lay_out(const QString& shown, const QFont& font, qreal max_width, Mode mode) {
     layout_ = std::make_shared<QTextLayout>(shown, font);
     QTextOption option;
-    option.setTextDirection(rtl_ ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setTextDirection(text_direction(text_));
     option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(mode == Mode::Wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere
                                           : QTextOption::NoWrap);

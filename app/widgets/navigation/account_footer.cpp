@@ -1,6 +1,7 @@
 #include "app/widgets/navigation/account_footer.h"
 
 #include "app/utils/plain_text.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
@@ -25,13 +26,6 @@ const QString OTHER_MARK = QStringLiteral("○ ");
 const QString SIGN_OUT = QStringLiteral("خروج");
 const QString DO_NOT_DISTURB = QStringLiteral("عدم مزاحمت");
 
-// At the physical right whatever the script: Qt mirrors a plain AlignRight
-// for right-to-left text.
-void align_right_to_left(QLabel* text) {
-    text->setLayoutDirection(Qt::RightToLeft);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
-}
-
 } // namespace
 
 AccountFooter::AccountFooter(QWidget* parent)
@@ -45,11 +39,13 @@ AccountFooter::AccountFooter(QWidget* parent)
     row->setContentsMargins(10, 9, 9, 9);
     row->setSpacing(9);
 
-    const QString placeholder = QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME);
-    avatar_ = new Avatar(placeholder, 36, true, std::nullopt, this);
-    avatar_->setObjectName(QStringLiteral("footerAvatar"));
-    row->addWidget(avatar_);
+    chevron_ = new QLabel(GLYPHS.value(QStringLiteral("chevron_down")), this);
+    chevron_->setObjectName(QStringLiteral("footerChevron"));
+    chevron_->setTextFormat(Qt::PlainText);
+    chevron_->setProperty("glyph", QStringLiteral("menuChevron"));
+    row->addWidget(chevron_);
 
+    const QString placeholder = QString::fromUtf8(PLACEHOLDER_OPERATOR_NAME);
     auto* column = new QVBoxLayout();
     column->setSpacing(0);
     // The column has the sidebar's width: long names and roles are cut.
@@ -57,18 +53,17 @@ AccountFooter::AccountFooter(QWidget* parent)
     role_label_ = elided_label(PLACEHOLDER_ROLE, QStringLiteral("caption"), this);
     name_label_->setObjectName(QStringLiteral("footerName"));
     role_label_->setObjectName(QStringLiteral("footerRole"));
-    align_right_to_left(name_label_);
-    align_right_to_left(role_label_);
+    // Next to the chevron whatever the script.
+    align_text(name_label_, Qt::AlignLeading);
+    align_text(role_label_, Qt::AlignLeading);
     column->addWidget(name_label_);
     column->addWidget(role_label_);
     column->addWidget(build_quiet_line());
     row->addLayout(column, 1);
 
-    chevron_ = new QLabel(GLYPHS.value(QStringLiteral("chevron_down")), this);
-    chevron_->setObjectName(QStringLiteral("footerChevron"));
-    chevron_->setTextFormat(Qt::PlainText);
-    chevron_->setProperty("glyph", QStringLiteral("menuChevron"));
-    row->addWidget(chevron_);
+    avatar_ = new Avatar(placeholder, 36, true, std::nullopt, this);
+    avatar_->setObjectName(QStringLiteral("footerAvatar"));
+    row->addWidget(avatar_);
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("accountMenu"));
@@ -119,7 +114,6 @@ QWidget* AccountFooter::build_quiet_line() {
     quiet_line_->setObjectName(QStringLiteral("footerQuiet"));
     quiet_line_->setAccessibleName(DO_NOT_DISTURB);
     // The glyph leads, at the right edge under the role.
-    quiet_line_->setLayoutDirection(Qt::RightToLeft);
     auto* line = new QHBoxLayout(quiet_line_);
     line->setContentsMargins(0, 1, 0, 0);
     line->setSpacing(4);
@@ -127,7 +121,6 @@ QWidget* AccountFooter::build_quiet_line() {
     glyph->setTextFormat(Qt::PlainText);
     glyph->setProperty("glyph", QStringLiteral("quiet"));
     QLabel* text = label(DO_NOT_DISTURB, QStringLiteral("caption"), quiet_line_);
-    align_right_to_left(text);
     line->addWidget(glyph);
     line->addWidget(text);
     line->addStretch(1);

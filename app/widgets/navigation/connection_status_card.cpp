@@ -6,6 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+namespace {
+
+const QString CONNECTED = QStringLiteral("اتصال برقرار است");
+const QString DISCONNECTED = QStringLiteral("اتصال شما قطع است");
+
+} // namespace
+
 ConnectionStatusCard::ConnectionStatusCard(bool connected, QWidget* parent)
     : QFrame(parent) {
     setObjectName(QStringLiteral("connectionStatusCard"));
@@ -14,9 +21,9 @@ ConnectionStatusCard::ConnectionStatusCard(bool connected, QWidget* parent)
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(0);
 
-    status_label_ = label(QString(), QStringLiteral("body"), this);
+    // Both texts are Persian: the label takes their direction once.
+    status_label_ = label(CONNECTED, QStringLiteral("body"), this);
     status_label_->setObjectName(QStringLiteral("connectionStatus"));
-    status_label_->setLayoutDirection(Qt::RightToLeft);
     status_label_->setAlignment(Qt::AlignCenter);
     row->addWidget(status_label_, 1);
 
@@ -25,7 +32,6 @@ ConnectionStatusCard::ConnectionStatusCard(bool connected, QWidget* parent)
 
 void ConnectionStatusCard::set_connected(bool connected) {
     connected_ = connected;
-    status_label_->setText(connected ? QStringLiteral("اتصال برقرار است")
-                                     : QStringLiteral("اتصال شما قطع است"));
+    status_label_->setText(connected ? CONNECTED : DISCONNECTED);
     restyle(this, "connected", connected);
 }

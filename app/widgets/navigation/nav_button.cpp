@@ -22,30 +22,9 @@ NavButton::NavButton(const QString& destination, const QString& title, const QSt
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
     setToolTip(title);
-    // The row below is read from the left edge whatever the parent's direction.
-    setLayoutDirection(Qt::LeftToRight);
-
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 10, 0);
     row->setSpacing(9);
-
-    indicator_ = new QFrame(this);
-    indicator_->setObjectName(QStringLiteral("navIndicator"));
-    indicator_->setFixedWidth(3);
-    indicator_->hide();
-    row->addWidget(indicator_);
-    row->addStretch(1);
-
-    badge_ = new Badge(QString(), QStringLiteral("red"), this);
-    badge_->setObjectName(QStringLiteral("navBadge"));
-    badge_->hide();
-    row->addWidget(badge_, 0, Qt::AlignRight | Qt::AlignVCenter);
-
-    text_label_ = label(title, QStringLiteral("body"), this);
-    text_label_->setObjectName(QStringLiteral("navText"));
-    text_label_->setLayoutDirection(Qt::RightToLeft);
-    text_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
-    row->addWidget(text_label_, 0, Qt::AlignRight | Qt::AlignVCenter);
 
     icon_label_ = new QLabel(GLYPHS.value(glyph_key, glyph_key), this);
     icon_label_->setObjectName(QStringLiteral("navIcon"));
@@ -53,6 +32,23 @@ NavButton::NavButton(const QString& destination, const QString& title, const QSt
     icon_label_->setAlignment(Qt::AlignCenter);
     icon_label_->setFixedWidth(28);
     row->addWidget(icon_label_);
+
+    text_label_ = label(title, QStringLiteral("body"), this);
+    text_label_->setObjectName(QStringLiteral("navText"));
+    row->addWidget(text_label_, 0, Qt::AlignLeading | Qt::AlignVCenter);
+
+    badge_ = new Badge(QString(), QStringLiteral("red"), this);
+    badge_->setObjectName(QStringLiteral("navBadge"));
+    badge_->hide();
+    row->addWidget(badge_, 0, Qt::AlignLeading | Qt::AlignVCenter);
+
+    // The selection mark runs down the trailing edge.
+    row->addStretch(1);
+    indicator_ = new QFrame(this);
+    indicator_->setObjectName(QStringLiteral("navIndicator"));
+    indicator_->setFixedWidth(3);
+    indicator_->hide();
+    row->addWidget(indicator_);
 
     apply_style();
 }

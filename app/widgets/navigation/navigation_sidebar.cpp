@@ -16,13 +16,6 @@ const QString TITLE = QStringLiteral("ورزانو");
 const QString SUBTITLE = QStringLiteral("پشتیبانی");
 const QString DEMO_BADGE = QStringLiteral("حالت آزمایشی");
 
-QLabel* brand_label(const QString& text, const QString& role, QWidget* parent) {
-    QLabel* result = label(text, role, parent);
-    result->setLayoutDirection(Qt::RightToLeft);
-    result->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
-    return result;
-}
-
 } // namespace
 
 NavigationSidebar::NavigationSidebar(QWidget* parent, bool demo_mode)
@@ -37,22 +30,21 @@ NavigationSidebar::NavigationSidebar(QWidget* parent, bool demo_mode)
     auto* brand = new QHBoxLayout();
     brand->setContentsMargins(8, 0, 8, 18);
     brand->setSpacing(0);
-    brand->addStretch(1);
     auto* brand_text = new QVBoxLayout();
     brand_text->setSpacing(1);
-    QLabel* title = brand_label(TITLE, QStringLiteral("cardTitle"), this);
+    QLabel* title = label(TITLE, QStringLiteral("cardTitle"), this);
     title->setObjectName(QStringLiteral("sidebarTitle"));
     brand_text->addWidget(title);
-    brand_text->addWidget(brand_label(SUBTITLE, QStringLiteral("caption"), this));
+    brand_text->addWidget(label(SUBTITLE, QStringLiteral("caption"), this));
     if (demo_mode) {
         // Sample data, no server: say so where the operator looks first.
         auto* badge = new Badge(DEMO_BADGE, QStringLiteral("amber"), this);
         badge->setObjectName(QStringLiteral("demoBadge"));
-        badge->setLayoutDirection(Qt::RightToLeft);
         brand_text->addSpacing(4);
-        brand_text->addWidget(badge, 0, Qt::AlignRight | Qt::AlignAbsolute);
+        brand_text->addWidget(badge, 0, Qt::AlignLeading);
     }
     brand->addLayout(brand_text);
+    brand->addStretch(1);
     column->addLayout(brand);
 
     for (const NavDestination& entry : DESTINATIONS) {

@@ -9,6 +9,7 @@
 #include "app/pages/conversations/conversation_row_delegate.h"
 #include "app/styles/palette.h"
 #include "app/utils/label_calendar.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/channel_badge.h"
@@ -41,13 +42,13 @@ QLabel* named_label(const QString& text, const QString& role, const char* name, 
     return l;
 }
 
-// The card as the kit's widgets make it.
+// The card as the kit's widgets make it, written as the pages write rows:
+// the identity leads, the side column trails.
 QWidget* widget_row(const ConversationRowContent& row, QWidget* parent) {
     auto* card = new ClickableFrame(parent);
     card->setProperty("card", true);
     card->setFixedSize(WIDTH, ConversationRow::ROW_HEIGHT);
     auto* layout = new QHBoxLayout(card);
-    layout->setDirection(QBoxLayout::RightToLeft);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(12);
 
@@ -71,10 +72,9 @@ QWidget* widget_row(const ConversationRowContent& row, QWidget* parent) {
     auto* centre = new QVBoxLayout;
     centre->setSpacing(5);
     auto* title = new QHBoxLayout;
-    title->setDirection(QBoxLayout::RightToLeft);
     title->setSpacing(7);
     QLabel* name_label = named_label(row.title, "cardTitle", "name", card);
-    name_label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    align_text(name_label, Qt::AlignLeading);
     name_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     title->addWidget(name_label);
     QWidget* online =
@@ -84,17 +84,15 @@ QWidget* widget_row(const ConversationRowContent& row, QWidget* parent) {
     title->addWidget(online);
     QLabel* phone = named_label(row.phone, "caption", "phone", card);
     phone->setFixedWidth(ConversationRow::PHONE_WIDTH);
-    phone->setLayoutDirection(Qt::LeftToRight);
-    phone->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    keep_left_to_right(phone, Qt::AlignTrailing);
     title->addWidget(phone);
     centre->addLayout(title);
     QLabel* preview = named_label(row.preview, "body", "preview", card);
-    preview->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    align_text(preview, Qt::AlignLeading);
     preview->setFixedHeight(24);
     preview->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     centre->addWidget(preview);
     auto* meta = new QHBoxLayout;
-    meta->setDirection(QBoxLayout::RightToLeft);
     meta->setSpacing(8);
     auto* bot = new Badge(row.bot_text, row.bot_soft_blue ? "softBlue" : "amber", card);
     bot->setObjectName("bot");
@@ -105,14 +103,13 @@ QWidget* widget_row(const ConversationRowContent& row, QWidget* parent) {
           std::tuple{row.inbox, "inbox", ConversationRow::INBOX_WIDTH}}) {
         QLabel* caption = named_label(text, "caption", name, card);
         caption->setFixedWidth(width);
-        caption->setLayoutDirection(Qt::RightToLeft);
+        align_text(caption, Qt::AlignLeading);
         meta->addWidget(caption);
     }
     meta->addStretch();
     QLabel* priority = named_label(row.priority_text, "caption", "priority", card);
     priority->setFixedWidth(ConversationRow::PRIORITY_WIDTH);
-    priority->setLayoutDirection(Qt::RightToLeft);
-    priority->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    align_text(priority, Qt::AlignLeading);
     meta->addWidget(priority);
     auto* dot = new Dot(row.priority_colour, 8, card);
     dot->setObjectName("priorityDot");
@@ -126,31 +123,29 @@ QWidget* widget_row(const ConversationRowContent& row, QWidget* parent) {
     auto* side = new QVBoxLayout(side_column);
     side->setContentsMargins(0, 0, 0, 0);
     side->setSpacing(8);
-    side->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    side->setAlignment(Qt::AlignTrailing | Qt::AlignTop);
     for (const auto& [text, name] : {std::pair{row.time, "time"}, std::pair{QString(), ""}}) {
         if (*name == '\0') {
             auto* host = new QWidget(side_column);
             host->setFixedHeight(20);
             auto* host_row = new QHBoxLayout(host);
             host_row->setContentsMargins(0, 0, 0, 0);
+            host_row->addStretch();
             if (row.unread != 0) {
                 auto* unread = new Badge(row.unread, "red", host);
                 unread->setObjectName("unread");
                 host_row->addWidget(unread);
             }
-            host_row->addStretch();
             side->addWidget(host);
             continue;
         }
         QLabel* l = named_label(text, "caption", name, side_column);
-        l->setLayoutDirection(Qt::LeftToRight);
-        l->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+        keep_left_to_right(l, Qt::AlignTrailing);
         side->addWidget(l);
     }
     side->addStretch();
     QLabel* reference = named_label(row.reference, "caption", "reference", side_column);
-    reference->setLayoutDirection(Qt::LeftToRight);
-    reference->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    keep_left_to_right(reference, Qt::AlignTrailing);
     side->addWidget(reference);
     layout->addWidget(side_column);
     return card;

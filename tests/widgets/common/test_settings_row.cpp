@@ -52,7 +52,6 @@ private Q_SLOTS:
         }
         QVERIFY(row.findChild<Switch*>("rowSwitch") != nullptr);
         QCOMPARE(row.findChild<Switch*>("rowSwitch")->isChecked(), *toggle);
-        QCOMPARE(row.findChild<Switch*>("rowSwitch")->layoutDirection(), Qt::LeftToRight);
     }
 
     void layout_frame() {
@@ -78,14 +77,14 @@ private Q_SLOTS:
                                                     .value_ltr = true});
         row.resize(500, 64);
         row.show();
-        QCOMPARE(qobject_cast<QHBoxLayout*>(row.layout())->direction(), QBoxLayout::RightToLeft);
         QLabel* title = label_with_role(row, "cardTitle");
         QLabel* caption = label_with_role(row, "caption");
         QVERIFY(title && caption);
-        // Forced right-to-left although the texts are Latin.
+        // At the leading edge although the texts are Latin.
         for (QLabel* l : {title, caption}) {
-            QCOMPARE(l->layoutDirection(), Qt::RightToLeft);
             QCOMPARE(l->alignment(), Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+            const InkSpan ink = ink_span(l->grab().toImage());
+            QVERIFY2(l->width() - 1 - ink.right < ink.left, qPrintable(l->text()));
         }
         const auto ordered = labels_in_order(row);
         QCOMPARE(ordered.last(), leading); // the leading widget stands at the right
@@ -103,11 +102,10 @@ private Q_SLOTS:
         QCOMPARE(row.cursor().shape(), Qt::PointingHandCursor);
     }
 
-    void value_follows_row_direction_without_ltr() {
+    void value_keeps_to_the_leading_edge_without_ltr() {
         SettingsRow row(QStringLiteral("زبان"), {.value = QStringLiteral("English"), .rtl = true});
         QLabel* value = label_with_role(row, "muted");
         QVERIFY(value);
-        QCOMPARE(value->layoutDirection(), Qt::RightToLeft);
         QCOMPARE(value->alignment(), Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
     }
 

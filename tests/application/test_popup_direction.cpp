@@ -1,12 +1,12 @@
-// Menus and message boxes read right to left under the application's style
-// sheet: checked where their text is drawn.
+// Menus and message boxes read right to left in the right-to-left
+// application under its style sheet: checked where their text is drawn.
 
 #include "app/notifications/desktop_notifier.h"
-#include "app/styles/right_to_left_popups.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "support/application_look.h"
 #include "support/ink.h"
+#include "support/menu_ink.h"
 #include "support/screenshots.h"
 
 #include <QAction>
@@ -39,13 +39,12 @@ struct MenuCase {
 
 Q_DECLARE_METATYPE(std::function<MenuCase()>)
 
-class RightToLeftPopupsTest : public QObject {
+class PopupDirectionTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() {
         apply_application_look(*qApp);
-        // Start-up installs it with Qt's texts; once is enough.
-        install_right_to_left_popups(*qApp);
+        QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
     }
 
     void menu_text_sits_at_the_right_data() {
@@ -59,7 +58,8 @@ private Q_SLOTS:
             auto footer = std::make_shared<AccountFooter>();
             return MenuCase{footer, footer->findChild<QMenu*>("accountMenu")};
         }) << true;
-        // Qt's own menu of an edit that runs left to right.
+        // Qt's own menu of an edit that runs left to right: Qt would give it
+        // the edit's direction.
         QTest::newRow("e-mail edit") << std::function<MenuCase()>([] {
             auto edit = std::make_shared<QLineEdit>(QStringLiteral("support@varzano.example"));
             edit->setLayoutDirection(Qt::LeftToRight);
@@ -86,34 +86,13 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         QCOMPARE(menu->isRightToLeft(), right_to_left);
 
-        const QImage image = menu->grab().toImage();
         save_screenshot(*menu,
                         QStringLiteral("menu_") +
                             QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
-        int items = 0;
-        for (QAction* action : menu->actions()) {
-            if (action->isSeparator() || !action->isVisible()) {
-                continue;
-            }
-            ++items;
-            const QRect area = menu->actionGeometry(action);
-            const InkSpan ink = ink_span(image, area);
-            QVERIFY2(!ink.empty(), qPrintable(action->text()));
-            const int left_gap = ink.left - area.left();
-            const int right_gap = area.right() - ink.right;
-            const QString where = QStringLiteral("%1: ink %2..%3 in %4..%5")
-                                      .arg(action->text())
-                                      .arg(ink.left)
-                                      .arg(ink.right)
-                                      .arg(area.left())
-                                      .arg(area.right());
-            if (right_to_left) {
-                QVERIFY2(right_gap <= 30, qPrintable(where));
-            } else {
-                QVERIFY2(left_gap <= 30 && right_gap > left_gap, qPrintable(where));
-            }
+        if (right_to_left) {
+            QString why;
+            QVERIFY2(menu_reads_right_to_left(*menu, &why), qPrintable(why));
         }
-        QVERIFY(items >= 2);
         menu->hide();
     }
 
@@ -167,5 +146,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RightToLeftPopupsTest)
-#include "test_right_to_left_popups.moc"
+QTEST_MAIN(PopupDirectionTest)
+#include "test_popup_direction.moc"
