@@ -172,10 +172,11 @@ QString base_rules() {
     s += rule(QStringLiteral("QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal"),
               {"width: 0"});
 
-    // Menus, lists, tables and the rest.
+    // Menus, lists, tables and the rest. A menu longer than the screen
+    // scrolls rather than open more columns.
     s += rule(QStringLiteral("QMenu"),
               {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 8px",
-               "padding: 6px"});
+               "padding: 6px", "menu-scrollable: 1"});
     s += rule(QStringLiteral("QMenu::item"), {"padding: 8px 28px 8px 12px", "border-radius: 6px"});
     s += rule(QStringLiteral("QMenu::item:selected"),
               {"background: " + c(PRIMARY_TINT), "color: " + c(PRIMARY)});

@@ -1,5 +1,6 @@
 // Menus and message boxes read right to left in the right-to-left
-// application under its style sheet: checked where their text is drawn.
+// application under its style sheet, scrolling menus too: checked where
+// their text is drawn.
 
 #include "app/notifications/desktop_notifier.h"
 #include "app/widgets/common/dialogs.h"
@@ -16,7 +17,9 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
+#include <QWheelEvent>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -94,6 +97,40 @@ private Q_SLOTS:
             QVERIFY2(menu_reads_right_to_left(*menu, &why), qPrintable(why));
         }
         menu->hide();
+    }
+
+    // More entries than the screen holds: the menu scrolls, and what it
+    // scrolls to reads right to left as its first entries did.
+    void scrolling_menu_reads_right_to_left() {
+        QMenu menu;
+        for (int i = 1; i <= 60; ++i) {
+            menu.addAction(QStringLiteral("پاسخ آماده شماره %1").arg(i));
+        }
+        menu.popup(QPoint(300, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QVERIFY(menu.isRightToLeft());
+        QVERIFY(menu.height() <= menu.screen()->availableGeometry().height());
+        const auto in_view = [&menu](int entry) {
+            return menu.rect().contains(menu.actionGeometry(menu.actions().at(entry)));
+        };
+        const int last = int(menu.actions().size()) - 1;
+        QVERIFY(in_view(0));
+        QVERIFY(!in_view(last));
+        QString why;
+        QVERIFY2(menu_reads_right_to_left(menu, &why), qPrintable(why));
+        save_screenshot(menu, QStringLiteral("menu_scrolling_top"));
+
+        const QPointF centre = QRectF(menu.rect()).center();
+        for (int notch = 0; notch < 100 && !in_view(last); ++notch) {
+            QWheelEvent down(centre, menu.mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&menu, &down);
+        }
+        QVERIFY(in_view(last));
+        QVERIFY(!in_view(0));
+        QVERIFY2(menu_reads_right_to_left(menu, &why), qPrintable(why));
+        save_screenshot(menu, QStringLiteral("menu_scrolling_bottom"));
+        menu.hide();
     }
 
     void message_box_reads_right_to_left_data() {
