@@ -32,6 +32,7 @@ void ComposerTextEdit::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(viewport());
+    painter.setLayoutDirection(text_direction(placeholder_));
     painter.setPen(palette().placeholderText().color());
     const int margin = int(document()->documentMargin());
     const Qt::Alignment side =

@@ -1,6 +1,7 @@
 #include "app/widgets/charts/chart_texts.h"
 
 #include "app/styles/palette.h"
+#include "app/utils/text_direction.h"
 #include "app/widgets/charts/chart_font.h"
 #include "app/widgets/common/plain_tooltip.h"
 
@@ -36,6 +37,8 @@ bool chart_tooltip_event(QWidget& chart, QEvent* event,
 
 void paint_no_data(QPainter& painter, const QRect& area, const QString& text) {
     painter.save();
+    // The chart reads left to right; its Persian words read as written.
+    painter.setLayoutDirection(text_direction(text));
     painter.setFont(chart_font(10));
     painter.setPen(QColor(MUTED));
     painter.drawText(area, Qt::AlignCenter, text);

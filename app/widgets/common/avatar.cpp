@@ -159,7 +159,10 @@ void Avatar::paint(QPainter& painter, const QRect& rect, const QString& name, in
         initials_font.setWeight(QFont::DemiBold);
         painter.setFont(initials_font);
         painter.setPen(QColor(pair.text));
-        painter.drawText(circle, Qt::AlignCenter, initials(name));
+        const QString shown = initials(name);
+        // In the direction a label would draw them: their first letter's.
+        painter.setLayoutDirection(shown.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+        painter.drawText(circle, Qt::AlignCenter, shown);
     }
 
     if (online) {
