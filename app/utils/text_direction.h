@@ -32,7 +32,9 @@ QString elided_display_text(const QFontMetricsF& metrics, const QString& text, q
 // A logical side (Qt::AlignLeading, Qt::AlignTrailing; Qt::AlignLeft and
 // Qt::AlignRight are the same flags) in the application's direction, made
 // absolute. Labels and edits resolve a logical side against their own text,
-// so text that keeps to a side of the page whatever its script takes it here.
+// and a box places an item by the item's own direction, which for a label
+// follows its script: text that keeps to a side of the page whatever its
+// script, and such a label's place in a row, take the side from here.
 Qt::Alignment application_side(Qt::Alignment side);
 
 // Puts the text of a label or line edit at `side` of the application (as

@@ -30,7 +30,7 @@ QWidget* dashboard_section_header(const QString& title, const QString& action) {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(rtl_label(title, QStringLiteral("sectionTitle")), 0,
-                   Qt::AlignLeading | Qt::AlignVCenter);
+                   application_side(Qt::AlignLeading) | Qt::AlignVCenter);
     row->addStretch();
     auto* button = new QPushButton(action);
     button->setProperty("variant", QStringLiteral("text"));

@@ -298,7 +298,8 @@ QWidget* DashboardPage::build_header() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(rtl_label(PAGE_TITLE, QStringLiteral("pageTitle")), 0, LEADING);
+    row->addWidget(rtl_label(PAGE_TITLE, QStringLiteral("pageTitle")), 0,
+                   application_side(Qt::AlignLeading) | Qt::AlignVCenter);
     row->addStretch();
 
     period_button_ =
@@ -708,7 +709,7 @@ void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {
         // A long name gives way to the other columns, cut with "…".
         QLabel* name_label = elided_label(name, QStringLiteral("cardTitle"));
         align_text(name_label, Qt::AlignLeading);
-        line->addWidget(name_label, 1, LEADING);
+        line->addWidget(name_label, 1, application_side(Qt::AlignLeading) | Qt::AlignVCenter);
         line->addStretch();
         operator_table_->setCellWidget(i, 0, who);
 

@@ -496,8 +496,10 @@ private Q_SLOTS:
             auto* avatar = who->findChild<Avatar*>();
             QCOMPARE(avatar->avatar_size(), 34);
             QCOMPARE(avatar->online(), r % 2 == 0);
-            // The avatar ends the row at the right.
+            // The avatar ends the row at the right, the name (Latin) beside it.
             QVERIFY(avatar->geometry().right() >= who->width() - 8 - 1);
+            QLabel* name = who->findChild<QLabel*>();
+            QTRY_COMPARE(name->geometry().right() + 8 + 1, avatar->geometry().left());
             QCOMPARE(f.cell(r, 1), QString::number(20 - r));
             QCOMPARE(f.cell(r, 2), QStringLiteral("00h %1m").arg(10 * (r + 1), 2, 10, QChar('0')));
             QCOMPARE(f.cell(r, 3), QStringLiteral("★  4.5"));
