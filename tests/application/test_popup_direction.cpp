@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
-#include <QWheelEvent>
 #include <QTest>
+#include <QWheelEvent>
 #include <functional>
 #include <memory>
 
