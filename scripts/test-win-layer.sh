@@ -6,11 +6,8 @@
 set -uo pipefail
 OUT=${1:?output dir}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-CXX=x86_64-w64-mingw32-g++-posix
-command -v "$CXX" >/dev/null || CXX=x86_64-w64-mingw32-g++
-WINE=/usr/lib/wine/wine64
+. "$ROOT/scripts/mingw-wine.sh"
 command -v "$CXX" >/dev/null || { echo "SKIPPED: MinGW (g++-mingw-w64-x86-64) is not installed"; exit 77; }
-[ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine || true)
 [ -n "$WINE" ] && [ -x "$WINE" ] || { echo "SKIPPED: Wine (wine64) is not installed"; exit 77; }
 
 mkdir -p "$OUT"

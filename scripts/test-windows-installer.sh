@@ -10,10 +10,7 @@
 set -uo pipefail
 OUT=${1:?output dir}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-CXX=x86_64-w64-mingw32-g++-posix
-command -v "$CXX" >/dev/null || CXX=x86_64-w64-mingw32-g++
-WINE=/usr/lib/wine/wine64
-[ -x "$WINE" ] || WINE=$(command -v wine64 || true)
+. "$ROOT/scripts/mingw-wine.sh"
 for tool in "$CXX" x86_64-w64-mingw32-windres makensis cmake cpack; do
   command -v "$tool" >/dev/null || { echo "SKIPPED: $tool is not installed"; exit 77; }
 done
