@@ -86,6 +86,11 @@ struct Fixture {
                       ScriptedReply::json(R"({"ok":true,"conversations":[]})"));
         server.script(QStringLiteral("messages"),
                       ScriptedReply::json(R"({"ok":true,"messages":[]})"));
+        // An opened conversation also asks for these; an unscripted reply would put an
+        // error box in front, which takes the window's focus whenever it comes late.
+        server.script(QStringLiteral("members"),
+                      ScriptedReply::json(R"({"ok":true,"members":[]})"));
+        server.script(QStringLiteral("canned"), ScriptedReply::json(R"({"ok":true,"canned":[]})"));
         window =
             std::make_unique<MainWindow>(*api, state, notifier.get(), options.sync_enabled, config);
         check_models(window.get());
