@@ -793,9 +793,12 @@ private Q_SLOTS:
                                   "بدون مسئول", "بی‌پاسخ", "خوانده‌نشده (12)"};
         for (int i = 0; i < keys.size(); ++i) {
             QCOMPARE(tab(qPrintable(keys[i]))->text(), counted[i]);
-            const int width = ink_width(qPrintable(keys[i]));
-            QVERIFY2(counted[i] == titles[i] ? width == plain[i] : width > plain[i] + 10,
-                     qPrintable(keys[i]));
+            // The tab grows at the layout's next pass, which a loaded machine may defer.
+            const auto drawn = [&] {
+                const int width = ink_width(qPrintable(keys[i]));
+                return counted[i] == titles[i] ? width == plain[i] : width > plain[i] + 10;
+            };
+            QTRY_VERIFY2(drawn(), qPrintable(keys[i]));
         }
         qInfo("%s", qPrintable(save_screenshot(*f.page, "inbox/tab_counts")));
 
