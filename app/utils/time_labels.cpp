@@ -68,6 +68,11 @@ QString month_day(const QDate& d) {
 
 } // namespace
 
+QString label_number(qint64 value) {
+    const QString text = QString::number(value);
+    return jalali() ? persian_digits(text) : text;
+}
+
 QString persian_digits(const QString& text) {
     QString out = text;
     for (QChar& c : out) {

@@ -30,6 +30,8 @@ QString yesterday_text();
 
 // Western digits turned into Persian ones (U+06F0…); the rest as it is.
 QString persian_digits(const QString& text);
+// A count in the label calendar's digits: "12", or "۱۲".
+QString label_number(qint64 value);
 
 // A span of time: "HHh MMm", hours with at least two digits; seconds are
 // rounded to whole ones (halves to even) and then dropped, less than none is 0.

@@ -184,6 +184,15 @@ private Q_SLOTS:
                  expected + QStringLiteral("، ساعت ۰۹:۰۵"));
     }
 
+    // Counts in the calendar's digits.
+    void label_numbers() {
+        QCOMPARE(label_number(1205), QStringLiteral("1205"));
+        QCOMPARE(label_number(-3), QStringLiteral("-3"));
+        set_label_calendar(LabelCalendar::Jalali);
+        QCOMPARE(label_number(1205), QStringLiteral("۱۲۰۵"));
+        QCOMPARE(label_number(0), QStringLiteral("۰"));
+    }
+
     // Every year's end, leap or not, as Qt's calendar has it.
     void jalali_year_ends() {
         set_label_calendar(LabelCalendar::Jalali);
