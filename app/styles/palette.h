@@ -63,6 +63,10 @@ inline constexpr char NOTE_BORDER[] = "#F7C65A";
 inline constexpr char NOTE_SURFACE[] = "#FFFDF7";
 inline constexpr char NOTE_GLYPH[] = "#D97706";
 
+// Search matches in the timeline, the current one stronger.
+inline constexpr char SEARCH_MATCH[] = "#FDE68A";
+inline constexpr char SEARCH_CURRENT[] = "#FB923C";
+
 // Soft grounds and their inks: badges, tags, avatars, channels.
 inline constexpr char GREEN_SOFT[] = "#DCFCE7";
 inline constexpr char GREEN_INK[] = "#15803D";

@@ -169,40 +169,40 @@ int MessageItem::box_left(int row_width) const {
     return MARGIN_X + (row_width - 2 * MARGIN_X - box_.width()) / 2;
 }
 
-void MessageItem::paint(QPainter& painter, const QPoint& box_top_left) const {
+void MessageItem::paint(QPainter& painter, const QPoint& box_top_left,
+                        const std::vector<TextBlock::Mark>& body_marks) const {
     painter.save();
     painter.translate(box_top_left);
     painter.setRenderHint(QPainter::Antialiasing);
     switch (kind_) {
     case SenderKind::System:
-        paint_system(painter);
+        paint_system(painter, body_marks);
         break;
     case SenderKind::Note:
-        paint_note(painter);
+        paint_note(painter, body_marks);
         break;
     case SenderKind::Operator:
     case SenderKind::Visitor:
-        paint_bubble(painter);
+        paint_bubble(painter, body_marks);
         break;
     }
     painter.restore();
 }
 
-void MessageItem::paint_system(QPainter& painter) const {
+void MessageItem::paint_system(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(PILL));
     painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(box_)), 12, 12);
     const int inner = box_.height() - 2 * PILL_PAD_Y;
     painter.setPen(QColor(MUTED));
-    body_.draw(painter, QPointF(PILL_PAD_X, PILL_PAD_Y + centred(inner, body_.height())),
-               body_.width());
+    body_.draw(painter, body_origin(), body_box_width(), marks);
     const qreal time_left =
         PILL_PAD_X + body_.width() + (body_.empty() || time_.empty() ? 0 : PILL_SPACING);
     time_.draw(painter, QPointF(time_left, PILL_PAD_Y + centred(inner, time_.height())),
                time_.width());
 }
 
-void MessageItem::paint_note(QPainter& painter) const {
+void MessageItem::paint_note(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const {
     painter.setPen(QPen(QColor(NOTE_BORDER), LINE));
     painter.setBrush(QColor(NOTE_BACKGROUND));
     painter.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(box_)).adjusted(0.5, 0.5, -0.5, -0.5), 10,
@@ -223,7 +223,7 @@ void MessageItem::paint_note(QPainter& painter) const {
         title_.width());
     y += header_height_ + NOTE_SPACING;
     painter.setPen(QColor(TEXT));
-    body_.draw(painter, QPointF(left, y), content_width_);
+    body_.draw(painter, body_origin(), body_box_width(), marks);
     y += body_.height() + NOTE_SPACING;
     painter.setPen(QColor(MUTED));
     author_.draw(painter, QPointF(left, y + centred(meta_height_, author_.height())),
@@ -234,7 +234,7 @@ void MessageItem::paint_note(QPainter& painter) const {
         time_.width());
 }
 
-void MessageItem::paint_bubble(QPainter& painter) const {
+void MessageItem::paint_bubble(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const {
     const bool from_operator = kind_ == SenderKind::Operator;
     if (from_operator) {
         painter.setPen(QPen(QColor(PRIMARY), LINE));
@@ -259,7 +259,7 @@ void MessageItem::paint_bubble(QPainter& painter) const {
     }
     if (!body_.empty()) {
         painter.setPen(QColor(from_operator ? ON_PRIMARY : TEXT));
-        body_.draw(painter, QPointF(left, y), content_width_);
+        body_.draw(painter, body_origin(), body_box_width(), marks);
         y += body_.height() + BUBBLE_SPACING;
     }
     if (attachment_) {
@@ -283,6 +283,32 @@ void MessageItem::paint_bubble(QPainter& painter) const {
     painter.setPen(QColor(MUTED));
     time_.draw(painter, QPointF(right - time_.width(), y + centred(meta_height_, time_.height())),
                time_.width());
+}
+
+QPointF MessageItem::body_origin() const {
+    switch (kind_) {
+    case SenderKind::System:
+        return {PILL_PAD_X, PILL_PAD_Y + centred(box_.height() - 2 * PILL_PAD_Y, body_.height())};
+    case SenderKind::Note:
+        return {LINE + NOTE_LEFT, qreal(LINE + NOTE_TOP + header_height_ + NOTE_SPACING)};
+    case SenderKind::Operator:
+    case SenderKind::Visitor:
+        break;
+    }
+    return {LINE + BUBBLE_X,
+            qreal(LINE + BUBBLE_TOP + (bot_ ? header_height_ + BUBBLE_SPACING : 0))};
+}
+
+qreal MessageItem::body_box_width() const {
+    return kind_ == SenderKind::System ? body_.width() : content_width_;
+}
+
+QRectF MessageItem::body_rect(const TextRange& range) const {
+    QRectF united;
+    for (const QRectF& rect : body_.range_rects(range, body_box_width())) {
+        united = united.united(rect);
+    }
+    return united.isEmpty() ? QRectF() : united.translated(body_origin());
 }
 
 int MessageItem::attachment_top() const {

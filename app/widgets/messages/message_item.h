@@ -42,7 +42,12 @@ public:
     // The box's left edge in a row `row_width` wide.
     int box_left(int row_width) const;
 
-    void paint(QPainter& painter, const QPoint& box_top_left) const;
+    // `body_marks`: parts of the message's text drawn marked (a search's matches).
+    void paint(QPainter& painter, const QPoint& box_top_left,
+               const std::vector<TextBlock::Mark>& body_marks = {}) const;
+    // Where a part of the message's text is drawn, in box coordinates; empty
+    // when it is not shown.
+    QRectF body_rect(const TextRange& range) const;
     // What a point of the box (box coordinates) is over.
     Part hit(const QPoint& in_box) const;
     QString tooltip(const QPoint& in_box) const;
@@ -53,10 +58,13 @@ private:
     void lay_out_note(const QJsonObject& message, int width, const MessageFonts& fonts);
     void lay_out_bubble(const QJsonObject& message, int width, const MessageFonts& fonts,
                         const AppConfig& config);
-    void paint_system(QPainter& painter) const;
-    void paint_note(QPainter& painter) const;
-    void paint_bubble(QPainter& painter) const;
+    void paint_system(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const;
+    void paint_note(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const;
+    void paint_bubble(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const;
     int attachment_top() const;
+    // The text's top left in the box, and the width it is placed in.
+    QPointF body_origin() const;
+    qreal body_box_width() const;
 
     SenderKind kind_;
     QSize box_;

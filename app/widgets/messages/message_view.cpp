@@ -2,6 +2,7 @@
 
 #include "app/diagnostics/probe.h"
 #include "app/models/message_model.h"
+#include "app/models/message_record.h"
 #include "app/styles/palette.h"
 #include "app/utils/label_calendar.h"
 #include "app/utils/time_labels.h"
@@ -502,6 +503,60 @@ void MessageView::copy_row(int row) const {
         model_->data(model_->index(row), Qt::DisplayRole).toString());
 }
 
+void MessageView::set_search(const TextMatcher& matcher) {
+    search_ = matcher;
+    match_uid_ = 0;
+    match_index_ = -1;
+    viewport()->update();
+}
+
+void MessageView::set_current_match(int row, int index) {
+    const bool shown = row >= 0 && row < int(rows_.size());
+    match_uid_ = shown ? rows_[size_t(row)].uid : 0;
+    match_index_ = shown ? index : -1;
+    viewport()->update();
+    if (!shown) {
+        return;
+    }
+    QRect rect = match_rect(row, index);
+    if (rect.isEmpty()) {
+        rect = visual_rect(row);
+    }
+    if (rect.top() < 0 || rect.bottom() >= viewport()->height()) {
+        QScrollBar* bar = verticalScrollBar();
+        bar->setValue(bar->value() + rect.center().y() - viewport()->height() / 2);
+    }
+}
+
+QRect MessageView::match_rect(int row, int index) const {
+    if (search_.empty() || row < 0 || row >= int(rows_.size()) || index < 0) {
+        return {};
+    }
+    const std::vector<TextRange> found = search_.matches(message_body(model_->record(row)));
+    if (index >= int(found.size())) {
+        return {};
+    }
+    return item(row)
+        .body_rect(found[size_t(index)])
+        .translated(visual_rect(row).topLeft())
+        .toAlignedRect();
+}
+
+std::vector<TextBlock::Mark> MessageView::search_marks(int row) const {
+    std::vector<TextBlock::Mark> marks;
+    if (search_.empty()) {
+        return marks;
+    }
+    const std::vector<TextRange> found = search_.matches(message_body(model_->record(row)));
+    const bool has_current = rows_[size_t(row)].uid == match_uid_;
+    marks.reserve(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        const bool current = has_current && int(i) == match_index_;
+        marks.push_back({found[i], QColor(current ? SEARCH_CURRENT : SEARCH_MATCH), QColor(TEXT)});
+    }
+    return marks;
+}
+
 void MessageView::ensure_visible(int row) {
     if (row < 0 || row >= int(rows_.size())) {
         return;
@@ -590,7 +645,7 @@ void MessageView::paintEvent(QPaintEvent* event) {
         const MessageItem& laid_out = item(i);
         const QPoint box(MARGIN_X + laid_out.box_left(width),
                          message_top(size_t(i)) + MessageItem::MARGIN_Y - scrolled);
-        laid_out.paint(painter, box);
+        laid_out.paint(painter, box, search_marks(i));
         if (i == current_ && hasFocus()) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);

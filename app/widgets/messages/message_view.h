@@ -12,7 +12,9 @@
 
 #include "app/config.h"
 #include "app/models/message_model.h"
+#include "app/utils/text_search.h"
 #include "app/widgets/messages/message_fonts.h"
+#include "app/widgets/messages/text_block.h"
 
 #include <QAbstractScrollArea>
 #include <QCache>
@@ -76,6 +78,15 @@ public:
     std::optional<QString> date_pill_before(int row) const;
     // Puts the row's text on the clipboard.
     void copy_row(int row) const;
+
+    // Search in the conversation: what `matcher` finds in each message's
+    // text is drawn marked (an empty matcher marks nothing).
+    void set_search(const TextMatcher& matcher);
+    // The match drawn stronger: the `index`th match in the row's text (row
+    // -1: none). It is scrolled into view.
+    void set_current_match(int row, int index);
+    // Where a match is drawn, in viewport coordinates; empty when none.
+    QRect match_rect(int row, int index) const;
 
 Q_SIGNALS:
     void current_row_changed(int row);
@@ -146,6 +157,7 @@ private:
     void show_menu(int row, const QPoint& global);
     void announce_focus();
     void refresh_fonts();
+    std::vector<TextBlock::Mark> search_marks(int row) const;
 
     const AppConfig& config_;
     TimelineScrollBar* bar_ = nullptr;
@@ -170,4 +182,7 @@ private:
     bool compensating_ = false;
     Anchor pending_anchor_;
     mutable QCache<quint64, MessageItem> items_;
+    TextMatcher search_;
+    quint64 match_uid_ = 0;
+    int match_index_ = -1;
 };

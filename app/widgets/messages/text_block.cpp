@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
@@ -78,10 +79,81 @@ void TextBlock::draw(QPainter& painter, const QPointF& top_left, qreal box_width
     // items around it.
     painter.save();
     painter.setClipRect(QRectF(top_left, QSizeF(box_width, size_.height())), Qt::IntersectClip);
+    draw_lines(painter, top_left, box_width);
+    painter.restore();
+}
+
+void TextBlock::draw_lines(QPainter& painter, const QPointF& top_left, qreal box_width) const {
     for (int i = 0; i < layout_->lineCount(); ++i) {
         const QTextLine line = layout_->lineAt(i);
         const qreal x = rtl_ ? box_width - line.naturalTextWidth() : 0;
         line.draw(&painter, top_left + QPointF(x, 0));
     }
+}
+
+void TextBlock::draw(QPainter& painter, const QPointF& top_left, qreal box_width,
+                     const std::vector<Mark>& marks) const {
+    if (!layout_ || marks.empty()) {
+        draw(painter, top_left, box_width);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(QRectF(top_left, QSizeF(box_width, size_.height())), Qt::IntersectClip);
+    std::vector<QPainterPath> areas;
+    areas.reserve(marks.size());
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    for (const Mark& mark : marks) {
+        QPainterPath& area = areas.emplace_back();
+        for (const QRectF& rect : range_rects(mark.range, box_width)) {
+            area.addRect(rect.translated(top_left));
+        }
+        painter.fillPath(area, mark.ground);
+    }
+    draw_lines(painter, top_left, box_width);
+    // The marked letters again in their own ink, so they read on any ground.
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (!marks[i].ink.isValid() || areas[i].isEmpty()) {
+            continue;
+        }
+        painter.save();
+        painter.setClipPath(areas[i], Qt::IntersectClip);
+        painter.setPen(marks[i].ink);
+        draw_lines(painter, top_left, box_width);
+        painter.restore();
+    }
     painter.restore();
+}
+
+qsizetype TextBlock::shown_index(qsizetype index) const {
+    // The laid-out text has each "\r\n" as one break.
+    qsizetype removed = 0;
+    for (qsizetype at = text_.indexOf(QLatin1Char('\r')); at >= 0 && at < index;
+         at = text_.indexOf(QLatin1Char('\r'), at + 1)) {
+        if (at + 1 < text_.size() && text_.at(at + 1) == QLatin1Char('\n')) {
+            ++removed;
+        }
+    }
+    return index - removed;
+}
+
+std::vector<QRectF> TextBlock::range_rects(const TextRange& range, qreal box_width) const {
+    std::vector<QRectF> rects;
+    if (!layout_ || range.length <= 0) {
+        return rects;
+    }
+    const qsizetype from = shown_index(range.start);
+    const qsizetype to = shown_index(range.end());
+    for (int i = 0; i < layout_->lineCount(); ++i) {
+        const QTextLine line = layout_->lineAt(i);
+        const qsizetype start = std::max<qsizetype>(from, line.textStart());
+        const qsizetype end = std::min<qsizetype>(to, line.textStart() + line.textLength());
+        if (start >= end) {
+            continue;
+        }
+        const qreal a = line.cursorToX(int(start));
+        const qreal b = line.cursorToX(int(end));
+        const qreal x = rtl_ ? box_width - line.naturalTextWidth() : 0;
+        rects.emplace_back(x + std::min(a, b), line.y(), std::abs(b - a), line.height());
+    }
+    return rects;
 }

@@ -4,10 +4,15 @@
 // direction of its own script (right to left, and at the right edge, when it
 // holds Persian or Arabic letters), drawn as plain text.
 
+#include "app/utils/text_search.h"
+
+#include <QColor>
 #include <QFont>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class QPainter;
 class QPointF;
@@ -38,7 +43,24 @@ public:
     // box `box_width` wide and as high as the block; nothing outside it.
     void draw(QPainter& painter, const QPointF& top_left, qreal box_width) const;
 
+    // A part of the text (a range of text()) drawn over a ground of its own
+    // and in its own ink.
+    struct Mark {
+        TextRange range;
+        QColor ground;
+        QColor ink;
+    };
+    void draw(QPainter& painter, const QPointF& top_left, qreal box_width,
+              const std::vector<Mark>& marks) const;
+    // Where a part of the text is drawn, from the block's top left in a box
+    // `box_width` wide: one rectangle per line it is on; none for a part
+    // that is not shown.
+    std::vector<QRectF> range_rects(const TextRange& range, qreal box_width) const;
+
 private:
+    void draw_lines(QPainter& painter, const QPointF& top_left, qreal box_width) const;
+    // The index in the laid-out text of an index of text().
+    qsizetype shown_index(qsizetype index) const;
     void lay_out(const QString& shown, const QFont& font, qreal max_width, Mode mode);
     // Whether the one-line text laid out is wider than the box.
     bool overflows(const QString& shown, const QFont& font, qreal max_width) const;

@@ -1,5 +1,6 @@
 #include "app/widgets/messages/text_block.h"
 #include "support/hostile_text.h"
+#include "support/ink.h"
 #include "support/page_look.h"
 
 #include <QApplication>
@@ -91,6 +92,40 @@ private Q_SLOTS:
             }
         }
         QVERIFY(inside > 0);
+    }
+
+    // A marked part is drawn over its ground where its letters are: after a
+    // "\r\n", across a wrapped line, at the right of a Persian line.
+    void marks() {
+        const QString text = QStringLiteral("سلام دوست\r\nthe refund is approved today");
+        const qreal width = QFontMetricsF(font_).horizontalAdvance(QStringLiteral("the refund is"));
+        const TextBlock block(text, font_, width + 2, TextBlock::Mode::Wrap);
+        const auto range = [&](const QString& part) {
+            return TextRange{text.indexOf(part), part.size()};
+        };
+        const std::vector<QRectF> refund =
+            block.range_rects(range(QStringLiteral("refund")), width);
+        QCOMPARE(refund.size(), size_t(1));
+        QVERIFY(refund[0].left() > 0 && refund[0].right() < width);
+        const qreal line = refund[0].height();
+        QCOMPARE(refund[0].top(), line); // the second line
+        QCOMPARE(block.range_rects(range(QStringLiteral("is approved")), width).size(), size_t(2));
+        // The first Persian word ends the line at the right.
+        const std::vector<QRectF> hello = block.range_rects(range(QStringLiteral("سلام")), width);
+        QCOMPARE(hello.size(), size_t(1));
+        QVERIFY(std::abs(hello[0].right() - width) <= 2);
+        QVERIFY(block.range_rects({text.size(), 3}, width).empty());
+
+        QImage image(int(width), int(block.height()), QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            block.draw(painter, QPointF(0, 0), width,
+                       {{range(QStringLiteral("refund")), QColor(Qt::green), QColor(Qt::black)}});
+        }
+        const QRect marked = refund[0].toAlignedRect();
+        QVERIFY(colour_pixels(image, Qt::green, marked) > marked.width() * marked.height() / 3);
+        QCOMPARE(colour_pixels(image, Qt::green), colour_pixels(image, Qt::green, marked));
     }
 };
 
