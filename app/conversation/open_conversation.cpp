@@ -246,8 +246,12 @@ void OpenConversation::set_typing(const QString& text) {
     }
 }
 
+bool OpenConversation::can_load_history() const {
+    return !config_.demo_mode && has_more_ && id_ != 0;
+}
+
 void OpenConversation::load_history() {
-    if (config_.demo_mode || !has_more_ || messages_request_.busy() || id_ == 0) {
+    if (!can_load_history() || messages_request_.busy()) {
         return;
     }
     MobileApiClient* api = &api_;

@@ -69,8 +69,11 @@ public:
     // Messages newer than the last one, when one is open and no messages
     // request runs.
     void poll();
-    // Messages older than the first one, when the server said there are
-    // some and no messages request runs.
+    // Older messages can be asked for: the server said there are some (a
+    // demo session holds none).
+    bool can_load_history() const;
+    // Messages older than the first one, when they can be asked for and no
+    // messages request runs.
     void load_history();
 
     // Drafts

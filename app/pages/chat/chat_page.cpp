@@ -10,9 +10,12 @@
 #include "app/pages/chat/chat_header.h"
 #include "app/pages/chat/chat_texts.h"
 #include "app/pages/chat/conversation_actions.h"
+#include "app/pages/chat/conversation_search.h"
+#include "app/pages/chat/conversation_search_bar.h"
 #include "app/pages/chat/message_composer.h"
 #include "app/pages/chat/voice_message_flow.h"
 #include "app/styles/restyle.h"
+#include "app/utils/keyboard_layout.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/label.h"
@@ -21,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 using namespace chat_texts;
@@ -67,6 +71,9 @@ void ChatPage::build() {
     auto* card_column = new QVBoxLayout(card);
     card_column->setContentsMargins(10, 10, 10, 10);
     card_column->setSpacing(7);
+
+    auto* search_bar = new ConversationSearchBar(card);
+    card_column->addWidget(search_bar);
 
     timeline_ = new MessageView(config, card);
     timeline_->setObjectName(QStringLiteral("timeline"));
@@ -129,6 +136,19 @@ void ChatPage::build() {
     });
     connect(timeline_, &MessageView::top_overscrolled, &conversation_,
             &OpenConversation::load_history);
+
+    search_ = new ConversationSearch(conversation_, *timeline_, *search_bar, this);
+    auto* find = new QShortcut(this);
+    find->setKeys(any_layout_keys(QKeySequence(QKeySequence::Find)));
+    find->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(find, &QShortcut::activated, search_, &ConversationSearch::open);
+    // Esc in the field closes the bar by itself; this one is for the rest
+    // of the page while the bar is open.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    close->setContext(Qt::WidgetWithChildrenShortcut);
+    close->setEnabled(false);
+    connect(close, &QShortcut::activated, search_, &ConversationSearch::close);
+    connect(search_, &ConversationSearch::open_changed, close, &QShortcut::setEnabled);
 }
 
 void ChatPage::bind() {

@@ -5,13 +5,16 @@
 // replies, the composer and, on demand, the AI assistant panel. The page
 // shows what its conversation holds and hands the operator's requests to
 // it; loading, paging back and sending belong to the conversation. While
-// the page is shown, the conversation polls every `message_poll_ms`.
+// the page is shown, the conversation polls every `message_poll_ms`. Ctrl+F
+// (with any keyboard layout) searches the conversation in a bar over the
+// timeline.
 
 #include <QJsonObject>
 #include <QTimer>
 #include <QWidget>
 
 class ChatHeader;
+class ConversationSearch;
 class LoadingBar;
 class MessageComposer;
 class MessageView;
@@ -25,6 +28,7 @@ public:
     ~ChatPage() override;
 
     OpenConversation& conversation() const { return conversation_; }
+    ConversationSearch& search() const { return *search_; }
     // Messages newer than the last one shown, while the page is shown.
     void poll();
 
@@ -53,4 +57,5 @@ private:
     MessageView* timeline_ = nullptr;
     QLabel* typing_ = nullptr;
     MessageComposer* composer_ = nullptr;
+    ConversationSearch* search_ = nullptr;
 };

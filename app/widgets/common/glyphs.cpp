@@ -29,6 +29,7 @@ constexpr Glyph TABLE[] = {
     {"add", 0xE710, 0xE145},           // add
     {"chevron_right", 0xE76C, 0xE5CC}, // chevron_right
     {"chevron_down", 0xE70D, 0xE5CF},  // expand_more
+    {"chevron_up", 0xE70E, 0xE5CE},    // expand_less
     {"lock", 0xE72E, 0xE897},          // lock
     {"mail", 0xE715, 0xE158},          // mail
     {"filter", 0xE71C, 0xEF4F},        // filter_alt

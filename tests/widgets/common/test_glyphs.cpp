@@ -20,13 +20,14 @@ private Q_SLOTS:
             {"back", 0xE72A},         {"more", 0xE712},          {"send", 0xE724},
             {"attach", 0xE723},       {"emoji", 0xE76E},         {"mic", 0xE720},
             {"add", 0xE710},          {"chevron_right", 0xE76C}, {"chevron_down", 0xE70D},
-            {"lock", 0xE72E},         {"mail", 0xE715},          {"filter", 0xE71C},
-            {"calendar", 0xE787},     {"close", 0xE711},         {"assign", 0xE77B},
-            {"edit", 0xE70F},         {"check", 0xE73E},         {"play", 0xE768},
-            {"pause", 0xE769},        {"robot", 0xE99A},         {"note", 0xE70B},
-            {"eye", 0xE7B3},          {"eye_off", 0xED1A},       {"shield", 0xE83D},
-            {"logout", 0xF3B1},       {"person", 0xE77B},        {"refresh", 0xE72C},
-            {"download", 0xE896},     {"copy", 0xE8C8},          {"warning", 0xE7BA},
+            {"chevron_up", 0xE70E},   {"lock", 0xE72E},          {"mail", 0xE715},
+            {"filter", 0xE71C},       {"calendar", 0xE787},      {"close", 0xE711},
+            {"assign", 0xE77B},       {"edit", 0xE70F},          {"check", 0xE73E},
+            {"play", 0xE768},         {"pause", 0xE769},         {"robot", 0xE99A},
+            {"note", 0xE70B},         {"eye", 0xE7B3},           {"eye_off", 0xED1A},
+            {"shield", 0xE83D},       {"logout", 0xF3B1},        {"person", 0xE77B},
+            {"refresh", 0xE72C},      {"download", 0xE896},      {"copy", 0xE8C8},
+            {"warning", 0xE7BA},
         };
         for (const auto& [key, cp] : rows) {
             QTest::newRow(key) << QString::fromLatin1(key) << cp;
@@ -43,7 +44,7 @@ private Q_SLOTS:
     void tables_have_the_same_keys() {
         const QStringList keys = GLYPHS.keys();
         const QSet<QString> key_set(keys.cbegin(), keys.cend());
-        QCOMPARE(key_set.size(), 37);
+        QCOMPARE(key_set.size(), 38);
         QCOMPARE(key_set, QSet<QString>(segoe_glyph_code_points().keyBegin(),
                                         segoe_glyph_code_points().keyEnd()));
         QCOMPARE(key_set, QSet<QString>(free_font_glyph_code_points().keyBegin(),
