@@ -26,13 +26,7 @@ ConversationSearch::ConversationSearch(OpenConversation& conversation, MessageVi
 
     MessageModel* model = &conversation_.messages();
     connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) {
-                const int moved =
-                    matches_.empty() || current_ < 0 || first > matches_[size_t(current_)].row
-                        ? 0
-                        : last - first + 1;
-                refresh(moved);
-            });
+            [this](const QModelIndex&, int first, int last) { rows_inserted(first, last); });
     connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { refresh(); });
     connect(model, &QAbstractItemModel::dataChanged, this, [this] { refresh(); });
     connect(model, &QAbstractItemModel::modelReset, this, [this] { refresh(); });
@@ -82,55 +76,60 @@ void ConversationSearch::search(const QString& query) {
     query_ = query;
     waiting_for_older_ = false;
     timeline_.set_search(TextMatcher(query_));
-    find();
+    find_all();
     // The newest match first: the operator reads from the bottom.
     current_ = int(matches_.size()) - 1;
     show_current();
 }
 
-void ConversationSearch::find() {
-    matches_.clear();
+std::vector<ConversationSearch::Match> ConversationSearch::find(int first, int last) const {
+    std::vector<Match> found;
     const TextMatcher matcher(query_);
     if (matcher.empty()) {
-        return;
+        return found;
     }
     const MessageModel& model = conversation_.messages();
-    for (int row = 0; row < model.rowCount(); ++row) {
-        const qsizetype found = qsizetype(matcher.matches(message_body(model.record(row))).size());
-        for (int index = 0; index < int(found); ++index) {
-            matches_.push_back({row, index});
+    for (int row = std::max(0, first); row <= last && row < model.rowCount(); ++row) {
+        const size_t count = matcher.matches(message_body(model.record(row))).size();
+        for (int index = 0; index < int(count); ++index) {
+            found.push_back({row, index});
         }
     }
+    return found;
 }
 
-void ConversationSearch::refresh(int moved) {
+void ConversationSearch::find_all() {
+    matches_ = find(0, conversation_.messages().rowCount() - 1);
+}
+
+// Only the new rows are searched: a poll or a history page costs what it
+// brings, not what is loaded.
+void ConversationSearch::rows_inserted(int first, int last) {
     if (query_.isEmpty()) {
         return;
     }
-    std::optional<Match> kept;
-    if (current_ >= 0) {
-        kept = matches_[size_t(current_)];
-        kept->row += moved;
+    const bool had_current = current_ >= 0;
+    const int added = last - first + 1;
+    for (Match& match : matches_) {
+        if (match.row >= first) {
+            match.row += added;
+        }
     }
-    const size_t older_before = current_ < 0 ? 0 : size_t(current_);
-    find();
-    current_ = -1;
-    if (kept) {
-        auto it = std::lower_bound(
-            matches_.begin(), matches_.end(), *kept, [](const Match& a, const Match& b) {
-                return a.row < b.row || (a.row == b.row && a.index < b.index);
-            });
-        if (it == matches_.end() && !matches_.empty()) {
-            --it;
-        }
-        if (it != matches_.end()) {
-            current_ = int(it - matches_.begin());
-        }
-    } else if (!matches_.empty()) {
+    const std::vector<Match> found = find(first, last);
+    const auto at = std::lower_bound(matches_.begin(), matches_.end(), first,
+                                     [](const Match& match, int row) { return match.row < row; });
+    const int older = int(at - matches_.begin());
+    matches_.insert(at, found.begin(), found.end());
+    if (!had_current) {
         current_ = int(matches_.size()) - 1;
+        show_current();
+        return;
+    }
+    if (older <= current_) {
+        current_ += int(found.size());
     }
     // History came in for the search: on to the newest match it brought.
-    if (waiting_for_older_ && moved > 0 && current_ > int(older_before)) {
+    if (waiting_for_older_ && first == 0 && !found.empty()) {
         waiting_for_older_ = false;
         --current_;
         show_current();
@@ -138,11 +137,31 @@ void ConversationSearch::refresh(int moved) {
     }
     // The timeline keeps its mark on a message that only moved; scrolling
     // to it again would pull the view from where the operator reads.
-    if (!kept || current_ < 0 || matches_[size_t(current_)] != *kept) {
-        show_current();
+    show_state();
+}
+
+void ConversationSearch::refresh() {
+    if (query_.isEmpty()) {
         return;
     }
-    show_state();
+    const std::optional<Match> kept =
+        current_ < 0 ? std::nullopt : std::optional<Match>(matches_[size_t(current_)]);
+    find_all();
+    current_ = int(matches_.size()) - 1;
+    if (kept) {
+        const auto it = std::lower_bound(
+            matches_.begin(), matches_.end(), *kept, [](const Match& a, const Match& b) {
+                return a.row < b.row || (a.row == b.row && a.index < b.index);
+            });
+        if (it != matches_.end()) {
+            current_ = int(it - matches_.begin());
+        }
+        if (current_ >= 0 && matches_[size_t(current_)] == *kept) {
+            show_state();
+            return;
+        }
+    }
+    show_current();
 }
 
 void ConversationSearch::older() {

@@ -45,10 +45,12 @@ private:
         friend bool operator==(const Match&, const Match&) = default;
     };
     void search(const QString& query);
-    // After the messages changed: the matches again, the current one kept.
-    // `moved`: how far rows above it moved down.
-    void refresh(int moved = 0);
-    void find();
+    void rows_inserted(int first, int last);
+    // After the messages changed otherwise: the matches again, the current
+    // one kept where it can be.
+    void refresh();
+    std::vector<Match> find(int first, int last) const;
+    void find_all();
     void show_current();
     void show_state();
 
