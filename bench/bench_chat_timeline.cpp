@@ -9,14 +9,19 @@
 //   2. a history page of 50 above 500, the view kept where it was;
 //   3. one message appended by a poll (at the bottom, and while the view is
 //      higher up), and one appended directly (a send's or an upload's reply).
+//   4. a search over the 500 messages: a query typed (found and marked), and
+//      a move to the older match.
 // The conversation opens with unread messages (their divider drawn).
-// Usage: bench_chat_timeline [runs] [first|history|poll|append|all] [jalali]
-// (one part only; jalali: dates and times in the Solar Hijri calendar)
+// Usage: bench_chat_timeline [runs] [first|history|poll|append|search|all]
+//        [jalali] [search]
+// (one part only; jalali: dates and times in the Solar Hijri calendar;
+// search: history pages and polls arrive while a search marks its matches)
 
 #include "app/api/mobile_api_client.h"
 #include "app/conversation/open_conversation.h"
 #include "app/models/message_model.h"
 #include "app/pages/chat/chat_page.h"
+#include "app/pages/chat/conversation_search.h"
 #include "app/utils/label_calendar.h"
 #include "app/widgets/messages/message_view.h"
 #include "chat_bench_data.h"
@@ -26,6 +31,7 @@
 
 #include <QApplication>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <algorithm>
 #include <chrono>
@@ -113,9 +119,15 @@ int main(int argc, char** argv) {
     if (only == QLatin1String("all")) {
         only.clear();
     }
-    if (argc > 3 && QLatin1String(argv[3]) == QLatin1String("jalali")) {
-        set_label_calendar(LabelCalendar::Jalali);
-        std::printf("calendar: jalali\n");
+    bool searching = false;
+    for (int i = 3; i < argc; ++i) {
+        if (QLatin1String(argv[i]) == QLatin1String("jalali")) {
+            set_label_calendar(LabelCalendar::Jalali);
+            std::printf("calendar: jalali\n");
+        } else if (QLatin1String(argv[i]) == QLatin1String("search")) {
+            searching = true;
+            std::printf("a search marks its matches\n");
+        }
     }
     auto part = [&only](const char* name) { return only.isEmpty() || only == QLatin1String(name); };
     // The offscreen platform says so each time a shown window's hints change.
@@ -183,6 +195,22 @@ int main(int argc, char** argv) {
         until([&] { return model->rowCount() == FIRST_LOAD && !conversation.loading_messages(); });
     };
 
+    // Found in every few messages, Persian and English.
+    const QStringList queries{QStringLiteral("سفارش"), QStringLiteral("order")};
+    auto* field = page.findChild<QLineEdit*>("searchField");
+    auto search = [&](const QString& query) {
+        page.search().open();
+        field->setText(query);
+        until([] { return true; });
+    };
+    // An opening closes the search.
+    auto open_searching = [&] {
+        open();
+        if (searching) {
+            search(queries.front());
+        }
+    };
+
     Figures first;
     for (int run = 0; part("first") && run < runs + WARM_UP; ++run) {
         measure(first, run, open);
@@ -191,7 +219,7 @@ int main(int argc, char** argv) {
     Figures history;
     int moved = 0;
     for (int run = 0; part("history") && run < runs + WARM_UP; ++run) {
-        open();
+        open_searching();
         QScrollBar* bar = timeline->verticalScrollBar();
         bar->setValue(PAGE);
         const qint64 top_id = model->id(0);
@@ -208,7 +236,23 @@ int main(int argc, char** argv) {
         }
     }
 
-    open();
+    Figures typed;
+    Figures moved_on;
+    int matches = 0;
+    if (part("search")) {
+        open();
+        for (int run = 0; run < runs + WARM_UP; ++run) {
+            measure(typed, run, [&] { search(queries.at(run % 2)); });
+            measure(moved_on, run, [&] {
+                page.search().older();
+                until([] { return true; });
+            });
+        }
+        matches = page.search().count();
+        page.search().close();
+    }
+
+    open_searching();
     // At the bottom the view follows and paints the message; higher up it
     // stays and the new-messages button counts it.
     Figures polled;
@@ -256,6 +300,11 @@ int main(int argc, char** argv) {
     }
     if (part("append")) {
         appended.print("one message appended (send or upload reply)", 2);
+    }
+    if (part("search")) {
+        typed.print("search typed over 500 messages", 16);
+        std::printf("%-44s %d\n", "  ... matches of the last query", matches);
+        moved_on.print("search, to the older match", 16);
     }
     return 0;
 }
