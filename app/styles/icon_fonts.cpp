@@ -16,6 +16,28 @@ QStringList icon_font_families() {
     return families;
 }
 
+QStringList emoji_font_families() {
+    QStringList families;
+    for (const char* family : EMOJI_FONT_FAMILIES) {
+        families << QString::fromLatin1(family);
+    }
+    return families;
+}
+
+QFont with_emoji_fallback(QFont font) {
+    QStringList families = font.families();
+    if (families.isEmpty()) {
+        families << font.family();
+    }
+    for (const QString& family : emoji_font_families()) {
+        if (!families.contains(family)) {
+            families << family;
+        }
+    }
+    font.setFamilies(families);
+    return font;
+}
+
 QString icon_font_family_css(QChar quote) {
     QStringList quoted;
     for (const QString& family : icon_font_families()) {

@@ -13,6 +13,14 @@ inline constexpr char FREE_ICON_FONT_FILE[] = "fonts/MaterialIcons-Regular.ttf";
 
 QStringList icon_font_families();
 
+// Colour emoji: Debian's Noto Color Emoji, Windows' Segoe UI Emoji. Text
+// fonts list them after their own family, so an emoji is drawn in colour
+// rather than by whichever font the system falls back to.
+inline constexpr const char* EMOJI_FONT_FAMILIES[] = {"Noto Color Emoji", "Segoe UI Emoji"};
+QStringList emoji_font_families();
+// `font` with the emoji families after its own.
+QFont with_emoji_fallback(QFont font);
+
 // The families as a style sheet font-family value: "A", "B", …
 // (`quote` is the quotation mark to use).
 QString icon_font_family_css(QChar quote = u'"');

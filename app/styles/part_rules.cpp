@@ -15,6 +15,15 @@ QString icons() {
     return icon_font_family_css(u'\'');
 }
 
+// Letters from the application font, emoji from the colour emoji fonts.
+QString text_and_emoji_fonts() {
+    QString families = QStringLiteral("\"") + c(FONT_TOKEN) + QStringLiteral("\"");
+    for (const QString& family : emoji_font_families()) {
+        families += QStringLiteral(", \"") + family + QLatin1Char('"');
+    }
+    return families;
+}
+
 // Letters from the application font, glyphs from the icon fonts.
 QString text_and_glyph_fonts() {
     return QStringLiteral("\"") + c(FONT_TOKEN) + QStringLiteral("\",") + glyph_font_family_css();
@@ -145,9 +154,11 @@ QString conversation_rules() {
         {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 11px"});
     s += rule(QStringLiteral("QFrame#messageComposer[note=\"true\"]"),
               {"background: " + c(NOTE_SURFACE), "border: 1px solid " + c(NOTE_BORDER)});
+    // Emoji typed or picked show in colour, as the timeline draws them.
     s += rule(QStringLiteral("QTextEdit#messageInput, QTextEdit#messageInput:focus"),
               {"border: none", "background: transparent",
-               QStringLiteral("padding: %1px").arg(COMPOSER_INPUT_PADDING)});
+               QStringLiteral("padding: %1px").arg(COMPOSER_INPUT_PADDING),
+               "font-family: " + text_and_emoji_fonts()});
     s += rule(QStringLiteral("QFrame#noteBar"),
               {"background: " + c(NOTE_BACKGROUND), "border: 1px solid " + c(NOTE_BORDER),
                "border-radius: 7px"});
@@ -168,6 +179,17 @@ QString conversation_rules() {
                "border-radius: 15px", "padding: 6px 16px", "font-weight: 600"});
     s += rule(QStringLiteral("QPushButton#newMessagesButton:hover"),
               {"background: " + c(PRIMARY_HOVER)});
+    // Lists that open over the composer, drawn like a menu.
+    s += rule(QStringLiteral("QListView#cannedPopup, QListView#emojiPicker"),
+              {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 8px",
+               "padding: 4px", "outline: 0"});
+    s += rule(QStringLiteral("QListView#cannedPopup::item"),
+              {"padding: 6px 10px", "border-radius: 6px"});
+    s += rule(
+        QStringLiteral("QListView#cannedPopup::item:selected, "
+                       "QListView#emojiPicker::item:selected, QListView#emojiPicker::item:hover"),
+        {"background: " + c(PRIMARY_TINT), "color: " + c(PRIMARY)});
+    s += rule(QStringLiteral("QListView#emojiPicker::item"), {"border-radius: 6px"});
     // The application's text colour would hide which entries cannot be chosen.
     s += rule(QStringLiteral("QMenu[dimDisabled=\"true\"]::item:disabled"), {"color: " + c(FAINT)});
     return s;

@@ -44,6 +44,5 @@ inline const QString RECORD = QStringLiteral("ضبط پیام صوتی");
 inline const QString SEND_TOOLTIP = QStringLiteral("ارسال (Ctrl+Enter)");
 inline const QString SEND_VOICE_TOOLTIP = QStringLiteral("ارسال پیام صوتی");
 inline const QString SEND_NAME = QStringLiteral("ارسال پیام");
-inline const QString EMOJI_TEXT = QStringLiteral("🙂");
 
 } // namespace chat_texts

@@ -2,6 +2,7 @@
 
 #include "app/pages/chat/chat_texts.h"
 #include "app/pages/chat/composer_text_edit.h"
+#include "app/pages/chat/emoji_picker.h"
 #include "app/styles/restyle.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/glyphs.h"
@@ -97,7 +98,7 @@ MessageComposer::MessageComposer(QWidget* parent)
 
     connect(cancel_, &QPushButton::clicked, this, [this] { set_message_type(REPLY); });
     connect(attach_, &QToolButton::clicked, this, &MessageComposer::attachment_requested);
-    connect(emoji_, &QToolButton::clicked, this, [this] { edit_->insertPlainText(EMOJI_TEXT); });
+    connect(emoji_, &QToolButton::clicked, this, &MessageComposer::open_emoji_picker);
     connect(mic_, &QToolButton::clicked, this, &MessageComposer::audio_requested);
     connect(send_, &QToolButton::clicked, this, &MessageComposer::send_clicked);
     connect(edit_, &ComposerTextEdit::send_requested, this, &MessageComposer::submit);
@@ -133,6 +134,15 @@ void MessageComposer::show_draft(const QString& text, const QString& message_typ
         set_text(text);
     }
     showing_draft_ = false;
+}
+
+void MessageComposer::open_emoji_picker() {
+    auto* picker = new EmojiPicker(this);
+    connect(picker, &EmojiPicker::picked, this, [this](const QString& emoji) {
+        edit_->insertPlainText(emoji);
+        edit_->setFocus();
+    });
+    picker->open_over(QRect(emoji_->mapToGlobal(QPoint(0, 0)), emoji_->size()));
 }
 
 void MessageComposer::set_text(const QString& value) {

@@ -27,6 +27,9 @@ public:
     void set_text(const QString& value);
     QString text() const;
     void set_busy(bool busy);
+    // The emoji button's grid; the one picked goes in at the cursor.
+    void open_emoji_picker();
+    ComposerTextEdit* text_edit() const { return edit_; }
     // Empties the field and leaves note mode.
     void clear_after_send();
     // Shows a conversation's unsent text and mode, without `edited`.

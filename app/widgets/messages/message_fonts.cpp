@@ -4,8 +4,9 @@
 
 namespace {
 
+// Emoji come from the colour emoji font, whatever the system would fall back to.
 QFont sized(const QFont& base, int pixels, int weight = QFont::Normal) {
-    QFont font(base);
+    QFont font = with_emoji_fallback(base);
     font.setPixelSize(pixels);
     font.setWeight(QFont::Weight(weight));
     font.setItalic(false);

@@ -1,11 +1,14 @@
 #include "app/pages/chat/composer_text_edit.h"
+#include "app/pages/chat/emoji_picker.h"
 #include "app/pages/chat/message_composer.h"
 #include "support/page_look.h"
+#include "support/screenshots.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +30,18 @@ struct Shown {
     }
     template <typename T> T* child(const char* name) const { return composer.findChild<T*>(name); }
 };
+
+// Pixels with a strong colour: an emoji's, not grey text.
+int coloured_pixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += pixel.hsvSaturation() > 120 && pixel.value() > 120 ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 } // namespace
 
@@ -167,16 +182,74 @@ private Q_SLOTS:
         QTRY_COMPARE(s.edit->height(), 52);
     }
 
-    void emoji_and_direction() {
+    void direction() {
         Shown s;
         s.composer.set_text(QStringLiteral("سلام"));
         QCOMPARE(s.edit->layoutDirection(), Qt::RightToLeft);
-        QTest::mouseClick(s.child<QToolButton>("emojiButton"), Qt::LeftButton);
-        QCOMPARE(s.edit->toPlainText(), QStringLiteral("سلام🙂"));
         s.composer.set_text(QStringLiteral("Hello"));
         QCOMPARE(s.edit->layoutDirection(), Qt::LeftToRight);
         QCOMPARE(s.edit->textCursor().position(), 5);
         QCOMPARE(s.edit->accessibleName(), QStringLiteral("متن پیام"));
+    }
+
+    // The emoji button opens a grid of common emoji in colour above it: a
+    // click or Return puts one in at the cursor and closes the grid, Esc
+    // closes it with nothing put in.
+    void emoji_picker() {
+        Shown s;
+        s.composer.move(200, 300);
+        s.composer.set_text(QStringLiteral("سلام  خوبید؟"));
+        QTextCursor cursor = s.edit->textCursor();
+        cursor.setPosition(5);
+        s.edit->setTextCursor(cursor);
+        auto open_picker = [&] {
+            QTest::mouseClick(s.child<QToolButton>("emojiButton"), Qt::LeftButton);
+            // One closed before is gone once the events have run.
+            for (EmojiPicker* picker : s.composer.findChildren<EmojiPicker*>("emojiPicker")) {
+                if (picker->isVisible()) {
+                    return QPointer<EmojiPicker>(picker);
+                }
+            }
+            return QPointer<EmojiPicker>();
+        };
+        QPointer<EmojiPicker> picker = open_picker();
+        QVERIFY(picker);
+        QCOMPARE(picker->model()->rowCount(), EmojiPicker::common_emoji().size());
+        // Above the button, every cell inside the grid: nothing cut off.
+        const QRect button(s.child<QToolButton>("emojiButton")->mapToGlobal(QPoint(0, 0)),
+                           s.child<QToolButton>("emojiButton")->size());
+        QVERIFY(picker->frameGeometry().bottom() < button.top());
+        const QRect cells = picker->viewport()->rect();
+        for (int row = 0; row < picker->model()->rowCount(); ++row) {
+            QVERIFY2(cells.contains(picker->visualRect(picker->model()->index(row, 0))),
+                     qPrintable(QString::number(row)));
+        }
+        // Drawn in colour.
+        const int coloured = coloured_pixels(picker->grab().toImage());
+        QVERIFY2(coloured > 500, qPrintable(QString::number(coloured)));
+        QVERIFY(!save_screenshot(*picker, QStringLiteral("chat/emoji_picker")).isEmpty());
+
+        const int thumbs = int(EmojiPicker::common_emoji().indexOf(QStringLiteral("👍")));
+        QTest::mouseClick(picker->viewport(), Qt::LeftButton, {},
+                          picker->visualRect(picker->model()->index(thumbs, 0)).center());
+        QTRY_VERIFY(picker.isNull());
+        QCOMPARE(s.edit->toPlainText(), QStringLiteral("سلام 👍 خوبید؟"));
+        QVERIFY(s.sends.isEmpty());
+        // The field shows it in colour too.
+        QVERIFY(coloured_pixels(s.edit->viewport()->grab().toImage()) > 20);
+
+        picker = open_picker();
+        QVERIFY(picker);
+        QTest::keyClick(picker, Qt::Key_Escape);
+        QTRY_VERIFY(picker.isNull());
+        QCOMPARE(s.edit->toPlainText(), QStringLiteral("سلام 👍 خوبید؟"));
+
+        s.composer.set_text(QString());
+        picker = open_picker();
+        QVERIFY(picker);
+        QTest::keyClick(picker, Qt::Key_Return);
+        QTRY_VERIFY(picker.isNull());
+        QCOMPARE(s.edit->toPlainText(), EmojiPicker::common_emoji().first());
     }
 };
 
