@@ -92,6 +92,6 @@ void AIAssistant::show_suggestion(const QJsonValue& reply) {
     if (text.isEmpty()) {
         panel_.set_suggestion(SUGGESTION_EMPTY);
     } else {
-        panel_.set_suggestion(text);
+        panel_.offer_suggestion(text);
     }
 }

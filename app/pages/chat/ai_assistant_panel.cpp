@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@ const QString CHOOSE_CONVERSATION = QStringLiteral("یک گفتگو را انت�
 const QString SUMMARY_WAITING = QStringLiteral("در حال تهیه خلاصه گفتگو...");
 const QString SUGGESTION_WAITING =
     QStringLiteral("در حال آماده‌سازی پاسخ پیشنهادی...");
+const QString USE_SUGGESTION = QStringLiteral("استفاده از این پاسخ");
 constexpr int PANEL_WIDTH = 330;
 
 QFrame* soft_box(QWidget* parent) {
@@ -96,10 +98,18 @@ AIAssistantPanel::AIAssistantPanel(QWidget* parent)
     suggestion_ = label(CHOOSE_CONVERSATION, QStringLiteral("body"), nullptr, true);
     suggestion_->setObjectName(QStringLiteral("aiSuggestionText"));
     suggestion_box->layout()->addWidget(suggestion_);
+    use_suggestion_ = new QPushButton(USE_SUGGESTION, suggestion_box);
+    use_suggestion_->setObjectName(QStringLiteral("aiUseSuggestion"));
+    use_suggestion_->setProperty("variant", QStringLiteral("secondary"));
+    use_suggestion_->setCursor(Qt::PointingHandCursor);
+    use_suggestion_->hide();
+    suggestion_box->layout()->addWidget(use_suggestion_);
     layout->addWidget(suggestion_box);
     layout->addStretch();
 
     hide();
+    connect(use_suggestion_, &QPushButton::clicked, this,
+            [this] { Q_EMIT suggestion_used(suggested_); });
     connect(close, &QToolButton::clicked, this, [this] {
         hide();
         Q_EMIT closed();
@@ -117,4 +127,12 @@ void AIAssistantPanel::set_summary(const DisplayValue& text) {
 
 void AIAssistantPanel::set_suggestion(const DisplayValue& text) {
     show_text(suggestion_, text);
+    suggested_.clear();
+    use_suggestion_->hide();
+}
+
+void AIAssistantPanel::offer_suggestion(const DisplayValue& text) {
+    show_text(suggestion_, text);
+    suggested_ = plain_text_content(text).trimmed();
+    use_suggestion_->setVisible(!suggested_.isEmpty());
 }

@@ -112,6 +112,8 @@ void ChatPage::build() {
     assistant_column->addWidget(panel);
     auto* assistant = new AIAssistant(conversation_, *panel, this);
     connect(assistant, &AIAssistant::shown_changed, assistant_host, &QWidget::setVisible);
+    // Like a canned reply, the suggestion replaces the typed text.
+    connect(panel, &AIAssistantPanel::suggestion_used, composer_, &MessageComposer::set_text);
     auto* actions = new ConversationActions(conversation_, *header_, *composer_, *quick_replies,
                                             *assistant, this);
     connect(actions, &ConversationActions::profile_requested, this, &ChatPage::profile_requested);

@@ -255,6 +255,39 @@ private Q_SLOTS:
         QCOMPARE(panel(f)->width(), 330);
     }
 
+    // "Use this reply" replaces the typed text with the suggestion, as a
+    // canned reply does, and sends nothing; it is offered only while a
+    // suggestion is shown, not over a waiting or failure text.
+    void suggestion_into_the_composer() {
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        f.server.script("ai_summarize", ScriptedReply::json(R"({"ok":true,"summary":"s"})"));
+        f.server.script(
+            "ai_suggest",
+            std::vector{
+                delayed(R"({"ok":true,"text":"  سلام، سفارش &amp; فاکتور ارسال شد.  "})", 300),
+                ScriptedReply::json(R"({"ok":false,"error":"down"})", 503)});
+        f.open();
+        f.composer()->set_text("half a reply");
+        toggle_from_more_menu(f);
+        auto* use = f.page->findChild<QAbstractButton*>("aiUseSuggestion");
+        QVERIFY(use);
+        QCOMPARE(use->text(), "استفاده از این پاسخ");
+        QVERIFY(!use->isVisible()); // still waiting
+        QTRY_VERIFY(use->isVisible());
+        QVERIFY(use->geometry().right() < panel(f)->width());
+        QVERIFY(!save_with_popup(*f.page, nullptr, "chat/ai_use_suggestion").isEmpty());
+        use->click();
+        QCOMPARE(f.composer()->text(), "سلام، سفارش & فاکتور ارسال شد.");
+        spin_event_loop(100);
+        QCOMPARE(f.server.requests_for("send").size(), size_t(0));
+
+        // Opened again, the suggestion fails: nothing to use.
+        f.open({{"id", 8}});
+        QTRY_COMPARE(shown_text(suggestion(f)->text()), "دریافت پاسخ پیشنهادی ناموفق بود.");
+        QVERIFY(!use->isVisible());
+    }
+
     void demo_mode_asks_nothing() {
         ChatFixture f(true);
         f.open({{"id", 24}});
