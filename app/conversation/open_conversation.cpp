@@ -98,6 +98,11 @@ OpenConversation::OpenConversation(MobileApiClient& api, QObject* parent)
 
 OpenConversation::~OpenConversation() = default;
 
+void OpenConversation::set_operator(qint64 user_id, const QString& name) {
+    operator_id_ = std::max<qint64>(user_id, 0);
+    operator_name_ = name.trimmed();
+}
+
 FailureRoute OpenConversation::route(const QString& tag,
                                      std::function<void(const QString&)> on_failed) {
     return FailureRoute{tag, [this](const QString& message) { Q_EMIT auth_failed(message); },

@@ -131,6 +131,10 @@ public:
 
     // The team
 
+    // The signed-in operator, whom "assign to me" names; 0 while none is.
+    void set_operator(qint64 user_id, const QString& name);
+    qint64 operator_id() const { return operator_id_; }
+    const QString& operator_name() const { return operator_name_; }
     // Members for assignment and the assignee's name, asked for at every
     // opening.
     const QList<QJsonObject>& members() const { return members_; }
@@ -222,6 +226,8 @@ private:
     // The record's `unread` as the opening had it.
     qint64 unread_at_open_ = 0;
     QList<QJsonObject> members_;
+    qint64 operator_id_ = 0;
+    QString operator_name_;
     bool members_loaded_once_ = false;
     QList<QJsonObject> canned_;
     MessageModel* messages_ = nullptr;

@@ -80,10 +80,14 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
 
     // Made after the pages' root, so the pages that show it go first.
     conversation_ = new OpenConversation(api_, this);
-    // Drafts belong to the signed-in workspace and operator.
-    auto scope_drafts = [this] { conversation_->drafts().set_scope(state_.scope_key()); };
-    connect(&state_, &AppState::session_changed, conversation_, scope_drafts);
-    scope_drafts();
+    // Drafts belong to the signed-in workspace and operator, who is also "me" of the
+    // assign menu.
+    auto follow_session = [this] {
+        conversation_->drafts().set_scope(state_.scope_key());
+        conversation_->set_operator(state_.user().id, state_.user().name);
+    };
+    connect(&state_, &AppState::session_changed, conversation_, follow_session);
+    follow_session();
     connect(conversation_, &OpenConversation::auth_failed, this, &MainWindow::session_expired);
 
     connect(sidebar_, &NavigationSidebar::navigate, this, &MainWindow::show_page);

@@ -25,6 +25,8 @@ const QString TICKET = QStringLiteral("جزئیات تیکت");
 const QString NOTE = QStringLiteral("افزودن یادداشت داخلی");
 const QString SHOW_ASSISTANT = QStringLiteral("نمایش دستیار هوش مصنوعی");
 const QString HIDE_ASSISTANT = QStringLiteral("پنهان کردن دستیار هوش مصنوعی");
+const QString ASSIGN_TO_ME = QStringLiteral("اختصاص به من");
+const QString UNASSIGN = QStringLiteral("لغو تخصیص");
 const QString NO_MEMBERS = QStringLiteral("هیچ عضوی در فضای کاری وجود ندارد");
 const QString MEMBER = QStringLiteral("اپراتور");
 const QString ONLINE_SUFFIX = QStringLiteral("  (آنلاین)");
@@ -180,11 +182,22 @@ void ConversationActions::open_assign_menu() {
 
 void ConversationActions::show_assign_menu() {
     QMenu* menu = new_menu(QStringLiteral("assignMenu"));
+    const qint64 assigned = assigned_user_id(conversation_.record());
+    const qint64 me = conversation_.operator_id();
+    QAction* to_me = menu->addAction(UNMARKED + ASSIGN_TO_ME, this, [this, me] {
+        choose_member(me, conversation_.operator_name());
+    });
+    to_me->setObjectName(QStringLiteral("assignToMe"));
+    to_me->setEnabled(me > 0 && me != assigned);
+    if (assigned != 0) {
+        menu->addAction(UNMARKED + UNASSIGN, this, &ConversationActions::unassign)
+            ->setObjectName(QStringLiteral("unassign"));
+    }
+    menu->addSeparator();
     const QList<QJsonObject>& members = conversation_.members();
     if (members.isEmpty()) {
         menu->addAction(NO_MEMBERS)->setEnabled(false);
     }
-    const qint64 assigned = assigned_user_id(conversation_.record());
     for (const QJsonObject& member : members) {
         const qint64 id = member_id(member);
         const QString name = member_name(member);
@@ -202,7 +215,18 @@ void ConversationActions::show_assign_menu() {
 }
 
 void ConversationActions::choose_member(qint64 user_id, const QString& display_name) {
-    if (conversation_.id() == 0 || user_id == 0) {
+    if (user_id != 0) {
+        assign(user_id, display_name);
+    }
+}
+
+// The server takes user 0 as nobody.
+void ConversationActions::unassign() {
+    assign(0, QString());
+}
+
+void ConversationActions::assign(qint64 user_id, const QString& display_name) {
+    if (conversation_.id() == 0) {
         return;
     }
     hold(header_.assign_button(), [&](std::function<void()> finished) {

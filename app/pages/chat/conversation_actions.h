@@ -34,7 +34,10 @@ public:
     void toggle_status();
     // Loads the members first when none have arrived yet, then opens.
     void open_assign_menu();
+    // "Assign to me" (the conversation's operator) leads the menu, and
+    // "unassign" follows while someone is assigned.
     void choose_member(qint64 user_id, const QString& display_name);
+    void unassign();
     void open_priority_menu();
     void choose_priority(const QString& value);
     void open_canned_menu();
@@ -46,6 +49,7 @@ Q_SIGNALS:
 private:
     void build_quick_replies(QHBoxLayout& row);
     void show_assign_menu();
+    void assign(qint64 user_id, const QString& display_name);
     // Holds `button` while the request that `start` began runs.
     void hold(QPushButton* button, const std::function<bool(std::function<void()>)>& start);
     QMenu* new_menu(const QString& name);

@@ -248,13 +248,17 @@ private Q_SLOTS:
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
         QCOMPARE(f.server.requests_for("members").size(), size_t(2));
-        QCOMPARE(entries(menu), (QStringList{"    Unassigned", "    Sara  Ahmadi  (آنلاین)",
+        // No operator is signed in here: nobody to assign to as "me".
+        QCOMPARE(entries(menu), (QStringList{"    اختصاص به من", "    لغو تخصیص", "-",
+                                             "    Unassigned", "    Sara  Ahmadi  (آنلاین)",
                                              "●  Nima & Co", "    اپراتور  (آنلاین)"}));
         QList<bool> enabled;
         for (QAction* a : menu->actions()) {
-            enabled << a->isEnabled();
+            if (!a->isSeparator()) {
+                enabled << a->isEnabled();
+            }
         }
-        QCOMPARE(enabled, (QList<bool>{false, true, true, true}));
+        QCOMPARE(enabled, (QList<bool>{false, true, false, true, true, true}));
     }
 
     void assign_reads_the_reply_data() {
@@ -305,8 +309,9 @@ private Q_SLOTS:
         button(f.page.get(), "assignButton")->click();
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
-        QCOMPARE(entries(menu), QStringList{"هیچ عضوی در فضای کاری وجود ندارد"});
-        QVERIFY(!menu->actions().at(0)->isEnabled());
+        QCOMPARE(entries(menu),
+                 (QStringList{"    اختصاص به من", "-", "هیچ عضوی در فضای کاری وجود ندارد"}));
+        QVERIFY(!menu->actions().at(2)->isEnabled());
         spin_event_loop(100);
         QCOMPARE(f.server.requests_for("members").size(), size_t(1));
     }
@@ -418,10 +423,14 @@ private Q_SLOTS:
 
         button(f.page.get(), "assignButton")->click();
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
-        const QStringList shown = entries(menu);
+        // The members follow "assign to me", "unassign" and a separator.
+        const QStringList all = entries(menu);
+        QCOMPARE(all.mid(0, 3), (QStringList{"    اختصاص به من", "    لغو تخصیص", "-"}));
+        const QStringList shown = all.mid(3);
+        const QList<QAction*> actions = menu->actions().mid(3);
         QCOMPARE(shown.size(), 6);
         QCOMPARE(shown[0], "    Unassigned");
-        QVERIFY(!menu->actions().at(0)->isEnabled());
+        QVERIFY(!actions.at(0)->isEnabled());
         QVERIFY2(shown[1].startsWith("●  "), qPrintable(shown[1])); // demo member 2
         QVERIFY(shown[1].endsWith("  (آنلاین)"));
         QVERIFY(!shown[3].endsWith("(آنلاین)")); // member 4 is offline
@@ -429,7 +438,7 @@ private Q_SLOTS:
         // The placeholder is drawn greyed; the others in the text colour.
         const QImage drawn = menu->grab().toImage();
         auto darkest = [&](int row) {
-            const QRect area = menu->actionGeometry(menu->actions().at(row));
+            const QRect area = menu->actionGeometry(actions.at(row));
             int value = 255;
             for (int y = area.top(); y <= area.bottom(); ++y) {
                 for (int x = area.left(); x <= area.right(); ++x) {
