@@ -7,8 +7,10 @@
 #include "app/pages/chat/ai_assistant.h"
 #include "app/pages/chat/ai_assistant_panel.h"
 #include "app/pages/chat/attachment_upload.h"
+#include "app/pages/chat/canned_reply_popup.h"
 #include "app/pages/chat/chat_header.h"
 #include "app/pages/chat/chat_texts.h"
+#include "app/pages/chat/composer_text_edit.h"
 #include "app/pages/chat/conversation_actions.h"
 #include "app/pages/chat/conversation_search.h"
 #include "app/pages/chat/conversation_search_bar.h"
@@ -123,6 +125,8 @@ void ChatPage::build() {
     auto* voice = new VoiceMessageFlow(this, *upload,
                                        {.start_recording = [this] { composer_->start_recording(); },
                                         .stop_recording = [this] { composer_->stop_recording(); }});
+    auto* canned = new CannedReplyPopup(conversation_, *composer_->text_edit(), this);
+    connect(canned, &CannedReplyPopup::chosen, composer_, &MessageComposer::set_text);
     connect(composer_, &MessageComposer::attachment_requested, upload,
             &AttachmentUpload::choose_file);
     connect(composer_, &MessageComposer::audio_requested, voice, &VoiceMessageFlow::toggle);
