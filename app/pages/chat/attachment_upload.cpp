@@ -5,8 +5,10 @@
 #include "app/utils/diag.h"
 #include "app/widgets/common/dialogs.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,7 @@ const QString CHOOSER_FILTER =
                    "*.mp3 *.ogg *.wav *.m4a *.txt);;All files (*)");
 const QString TOO_LARGE_TITLE = QStringLiteral("پیوست");
 const QString TOO_LARGE_TEXT = QStringLiteral("حداکثر حجم فایل ۵ مگابایت است.");
+const QString IMAGE_FAILED = QStringLiteral("تصویر برای ارسال ذخیره نشد.");
 
 const QString TAG = QStringLiteral("Audio");
 
@@ -26,7 +29,14 @@ AttachmentUpload::AttachmentUpload(OpenConversation& conversation, QWidget* page
     : QObject(page)
     , conversation_(conversation)
     , page_(page)
-    , set_busy_(std::move(set_busy)) {}
+    , set_busy_(std::move(set_busy)) {
+    // What waits was meant for the conversation it was given in.
+    connect(&conversation, &OpenConversation::opened, this, &AttachmentUpload::drop_waiting);
+}
+
+AttachmentUpload::~AttachmentUpload() {
+    drop_waiting();
+}
 
 void AttachmentUpload::choose_file() {
     choose_file_to_open(page_, CHOOSER_TITLE, CHOOSER_FILTER,
@@ -34,24 +44,89 @@ void AttachmentUpload::choose_file() {
 }
 
 void AttachmentUpload::upload_file(const QString& path) {
-    if (QFileInfo(path).size() > conversation_.config().max_upload_bytes) {
-        show_message_box(page_, QMessageBox::Warning, TOO_LARGE_TITLE, TOO_LARGE_TEXT);
+    queue({{path, false}});
+}
+
+void AttachmentUpload::take(const PastedAttachments& pasted) {
+    if (conversation_.id() == 0) {
         return;
     }
-    upload(path, std::nullopt);
+    QList<Waiting> files;
+    for (const QString& path : pasted.files) {
+        files.append({path, false});
+    }
+    if (!pasted.image.isNull()) {
+        const QString path = write_pasted_image(pasted.image);
+        if (path.isEmpty()) {
+            show_message_box(page_, QMessageBox::Warning, TOO_LARGE_TITLE, IMAGE_FAILED);
+            return;
+        }
+        files.append({path, true});
+    }
+    queue(files);
+}
+
+void AttachmentUpload::queue(const QList<Waiting>& files) {
+    bool too_large = false;
+    for (const Waiting& file : files) {
+        if (QFileInfo(file.path).size() > conversation_.config().max_upload_bytes) {
+            too_large = true;
+            if (file.temporary) {
+                QFile::remove(file.path);
+            }
+        } else {
+            waiting_.append(file);
+        }
+    }
+    if (too_large) {
+        show_message_box(page_, QMessageBox::Warning, TOO_LARGE_TITLE, TOO_LARGE_TEXT);
+    }
+    next_file();
+}
+
+void AttachmentUpload::next_file() {
+    while (!file_running_ && !waiting_.isEmpty()) {
+        const Waiting file = waiting_.takeFirst();
+        file_running_ = upload(file.path, std::nullopt, [this, file] {
+            if (file.temporary) {
+                QFile::remove(file.path);
+            }
+            file_running_ = false;
+            next_file();
+        });
+        if (!file_running_ && file.temporary) {
+            QFile::remove(file.path);
+        }
+    }
+}
+
+void AttachmentUpload::drop_waiting() {
+    for (const Waiting& file : std::exchange(waiting_, {})) {
+        if (file.temporary) {
+            QFile::remove(file.path);
+        }
+    }
 }
 
 void AttachmentUpload::upload_voice(const QString& path, const QString& duration) {
     const QFileInfo info(path);
     diag(TAG, "Uploading:", path, "exists:", flag_text(info.exists()),
          "size:", info.exists() ? info.size() : 0);
-    upload(path, duration);
+    upload(path, duration, {});
 }
 
-void AttachmentUpload::upload(const QString& path, const std::optional<QString>& duration) {
-    if (conversation_.upload(path, duration, [this] { release(); })) {
+bool AttachmentUpload::upload(const QString& path, const std::optional<QString>& duration,
+                              std::function<void()> finished) {
+    const bool started = conversation_.upload(path, duration, [this, finished] {
+        release();
+        if (finished) {
+            finished();
+        }
+    });
+    if (started) {
         hold();
     }
+    return started;
 }
 
 void AttachmentUpload::hold() {

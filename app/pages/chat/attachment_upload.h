@@ -1,10 +1,14 @@
 #pragma once
 
 // Files and voice messages from the chat page's composer to the open
-// conversation: the file chooser and its size check, and the composer held
-// while an upload or a conversion runs. The conversation sends them and
-// shows what comes back.
+// conversation: the file chooser, pasted and dropped files and pictures,
+// their size check, and the composer held while an upload or a conversion
+// runs. Files go one after another, and only into the conversation they were
+// given in. The conversation sends them and shows what comes back.
 
+#include "app/pages/chat/pasted_attachments.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -19,11 +23,16 @@ public:
     // `set_busy` holds and releases the composer.
     AttachmentUpload(OpenConversation& conversation, QWidget* page,
                      std::function<void(bool busy)> set_busy);
+    // Removes the pasted pictures still waiting.
+    ~AttachmentUpload() override;
 
     // The attach button: chooser, size check, upload.
     void choose_file();
     // A file the operator chose.
     void upload_file(const QString& path);
+    // What a paste or a drop brought: its files, or its picture as a PNG
+    // written to a temporary file that goes once its upload has ended.
+    void take(const PastedAttachments& pasted);
     // A converted recording, labelled `duration` when the server gives none.
     void upload_voice(const QString& path, const QString& duration);
 
@@ -32,10 +41,21 @@ public:
     void release();
 
 private:
-    void upload(const QString& path, const std::optional<QString>& duration);
+    struct Waiting {
+        QString path;
+        bool temporary = false;
+    };
+    // Files too large are left out with one warning.
+    void queue(const QList<Waiting>& files);
+    void next_file();
+    void drop_waiting();
+    bool upload(const QString& path, const std::optional<QString>& duration,
+                std::function<void()> finished);
 
     OpenConversation& conversation_;
     QWidget* page_;
     std::function<void(bool)> set_busy_;
     int holds_ = 0;
+    QList<Waiting> waiting_;
+    bool file_running_ = false;
 };

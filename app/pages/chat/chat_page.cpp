@@ -24,7 +24,9 @@
 #include "app/widgets/common/loading_bar.h"
 #include "app/widgets/messages/message_view.h"
 
+#include <QDropEvent>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -40,6 +42,7 @@ constexpr int HISTORY_THRESHOLD = 5;
 ChatPage::ChatPage(OpenConversation& conversation, QWidget* parent)
     : QWidget(parent)
     , conversation_(conversation) {
+    setAcceptDrops(true);
     build();
     bind();
     poll_timer_.setInterval(conversation_.config().message_poll_ms);
@@ -129,6 +132,9 @@ void ChatPage::build() {
     connect(canned, &CannedReplyPopup::chosen, composer_, &MessageComposer::set_text);
     connect(composer_, &MessageComposer::attachment_requested, upload,
             &AttachmentUpload::choose_file);
+    connect(composer_->text_edit(), &ComposerTextEdit::attachments_pasted, upload,
+            &AttachmentUpload::take);
+    upload_ = upload;
     connect(composer_, &MessageComposer::audio_requested, voice, &VoiceMessageFlow::toggle);
 
     connect(header_, &ChatHeader::back_clicked, this, &ChatPage::back_requested);
@@ -234,6 +240,26 @@ void ChatPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (conversation_.id() != 0) {
         poll_timer_.start();
+    }
+}
+
+// Files and pictures dropped anywhere on the conversation are uploaded; the
+// composer takes those dropped on it itself.
+void ChatPage::dragEnterEvent(QDragEnterEvent* event) {
+    dragMoveEvent(event);
+}
+
+void ChatPage::dragMoveEvent(QDragMoveEvent* event) {
+    if (conversation_.id() != 0 && !pasted_attachments(*event->mimeData()).empty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void ChatPage::dropEvent(QDropEvent* event) {
+    const PastedAttachments dropped = pasted_attachments(*event->mimeData());
+    if (!dropped.empty()) {
+        event->acceptProposedAction();
+        upload_->take(dropped);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class AttachmentUpload;
 class ChatHeader;
 class ConversationSearch;
 class LoadingBar;
@@ -40,6 +41,9 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void build();
@@ -58,4 +62,5 @@ private:
     QLabel* typing_ = nullptr;
     MessageComposer* composer_ = nullptr;
     ConversationSearch* search_ = nullptr;
+    AttachmentUpload* upload_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "app/pages/chat/composer_text_edit.h"
 
+#include "app/pages/chat/pasted_attachments.h"
 #include "app/utils/text_direction.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -61,9 +62,19 @@ void ComposerTextEdit::keyPressEvent(QKeyEvent* event) {
     QTextEdit::keyPressEvent(event);
 }
 
+bool ComposerTextEdit::canInsertFromMimeData(const QMimeData* source) const {
+    return source != nullptr &&
+           (!pasted_attachments(*source).empty() || QTextEdit::canInsertFromMimeData(source));
+}
+
 void ComposerTextEdit::insertFromMimeData(const QMimeData* source) {
-    // Only the text: markup, pictures and formatting of what was copied stay out.
+    // Only the text: markup, pictures and formatting of what was copied stay
+    // out. Files and a picture alone are attachments.
     if (source == nullptr) {
+        return;
+    }
+    if (PastedAttachments pasted = pasted_attachments(*source); !pasted.empty()) {
+        Q_EMIT attachments_pasted(pasted);
         return;
     }
     if (source->hasText()) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/pages/chat/pasted_attachments.h"
 #include "app/styles/theme.h"
 
 #include <QTextEdit>
 
 // The composer's text field: plain text only (pasted rich text arrives as
-// plain text), Return starts a new line, and Return or Enter with Control
+// plain text; pasted or dropped files and a picture alone are handed on as
+// attachments), Return starts a new line, and Return or Enter with Control
 // held asks to send.
 class ComposerTextEdit : public QTextEdit {
     Q_OBJECT
@@ -28,9 +30,11 @@ public:
 
 Q_SIGNALS:
     void send_requested();
+    void attachments_pasted(const PastedAttachments& pasted);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void paintEvent(QPaintEvent* event) override;
 

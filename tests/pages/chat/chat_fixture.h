@@ -16,6 +16,7 @@
 #include "support/page_look.h"
 #include "support/scripted_server.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -100,6 +101,16 @@ struct ChatFixture {
         QTRY_VERIFY(!conversation->loading_messages());
     }
 };
+
+// A file of `size` bytes in the fixture's own folder.
+inline QString make_file(ChatFixture& f, const QString& name, qint64 size) {
+    const QString path = f.env.path(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray(size, 'x'));
+    }
+    return path;
+}
 
 // A ChatPage against the development server (a child process), signed in
 // with its sample account.

@@ -16,15 +16,6 @@ using namespace chat_tools;
 
 namespace {
 
-QString make_file(ChatFixture& f, const QString& name, qint64 size) {
-    const QString path = f.env.path(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QByteArray(size, 'x'));
-    }
-    return path;
-}
-
 QFileDialog* open_chooser(ChatFixture& f) {
     f.page->findChild<QAbstractButton*>("attachButton")->click();
     QFileDialog* dialog = nullptr;
