@@ -7,7 +7,7 @@
 // it; loading, paging back and sending belong to the conversation. While
 // the page is shown, the conversation polls every `message_poll_ms`. Ctrl+F
 // (with any keyboard layout) searches the conversation in a bar over the
-// timeline.
+// timeline. Files and pictures dropped on the page are uploaded.
 
 #include <QJsonObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 // The strip at the bottom of the conversation in which the operator writes a
-// reply or an internal note, attaches a file, inserts an emoji and starts or
+// reply or an internal note, attaches a file, picks an emoji and starts or
 // stops a voice recording. It only shows and asks: sending, uploading and
 // recording belong to the page.
 
