@@ -7,7 +7,7 @@ BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins libgl-dev
   libcurl4-openssl-dev libsecret-1-dev libssl-dev openssl ca-certificates
-  libcpp-httplib-dev libbenchmark-dev
+  libcpp-httplib-dev libbenchmark-dev libhunspell-dev
   fonts-material-design-icons-iconfont qt6-translations-l10n
 )
 TEST_PACKAGES=(
@@ -17,8 +17,9 @@ TEST_PACKAGES=(
   ffmpeg pulseaudio pulseaudio-utils
   clang libclang-rt-14-dev lld
   desktop-file-utils appstream file fonts-noto-color-emoji nsis
+  myspell-fa hunspell-en-us
 )
-RUN_PACKAGES=(ffmpeg fonts-noto-color-emoji)
+RUN_PACKAGES=(ffmpeg fonts-noto-color-emoji myspell-fa hunspell-en-us)
 # CPack's Debian generator reads the executable's libraries with file and
 # dpkg-shlibdeps; the validators check the desktop entry and AppStream data.
 PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)

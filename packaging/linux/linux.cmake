@@ -22,9 +22,10 @@ internal notes, send files and voice messages, assign, prioritise, close and
 reopen conversations, and watch the reports dashboard. The interface is
 Persian-first and right-to-left.")
 # Qt, libcurl and libsecret come from the libraries the executable links;
-# FFmpeg converts voice messages and the emoji font draws emoji in colour.
+# FFmpeg converts voice messages, the emoji font draws emoji in colour and
+# the dictionaries check the composer's spelling.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, fonts-noto-color-emoji")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, fonts-noto-color-emoji, myspell-fa, hunspell-en-us")
 # A Secret Service keeps the session between starts; without one the client
 # asks to sign in every time.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, qt6-wayland")

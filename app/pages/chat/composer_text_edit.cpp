@@ -2,6 +2,7 @@
 
 #include "app/pages/chat/pasted_attachments.h"
 #include "app/utils/text_direction.h"
+#include "app/widgets/common/spelling_menu.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -20,6 +21,7 @@ ComposerTextEdit::ComposerTextEdit(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             [this] { updateGeometry(); });
+    enable_spelling(this);
 }
 
 void ComposerTextEdit::set_placeholder(const QString& text) {

@@ -8,7 +8,8 @@
 // The composer's text field: plain text only (pasted rich text arrives as
 // plain text; pasted or dropped files and a picture alone are handed on as
 // attachments), Return starts a new line, and Return or Enter with Control
-// held asks to send.
+// held asks to send. Misspelt words are underlined, with corrections in
+// the context menu.
 class ComposerTextEdit : public QTextEdit {
     Q_OBJECT
 public:
