@@ -42,7 +42,8 @@ echo "package: $DEB ($(stat -c %s "$DEB") bytes)"
 
 depends=$(dpkg-deb -f "$DEB" Depends)
 echo "Depends: $depends"
-for need in libqt6widgets6 libqt6multimedia6 libcurl4 libsecret-1-0 ffmpeg fonts-noto-color-emoji; do
+for need in libqt6widgets6 libqt6multimedia6 libcurl4 libsecret-1-0 libhunspell-1.7-0 ffmpeg \
+  fonts-noto-color-emoji myspell-fa hunspell-en-us; do
   [[ ",$depends," =~ [,\ ]$need[\ ,] ]] || fail "the package does not depend on $need"
 done
 

@@ -160,6 +160,25 @@ private:
     QStringDecoder decode_;
 };
 
+namespace {
+
+// A suffix is also written joined ("پشتیبانی", "سفارشها"): a word is known
+// when it is in the list, or its stem before such a suffix is.
+bool persian_part_known(SpellDictionary& dictionary, const QString& part) {
+    if (dictionary.spell(part)) {
+        return true;
+    }
+    for (const QString& suffix : persian_suffixes()) {
+        if (part.size() - suffix.size() >= 2 && part.endsWith(suffix) &&
+            dictionary.spell(part.first(part.size() - suffix.size()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 QStringList SpellChecker::default_folders() {
     QStringList folders{QDir(project_root()).filePath(QStringLiteral("dictionaries"))};
 #ifndef Q_OS_WIN
@@ -193,16 +212,16 @@ SpellDictionary* SpellChecker::dictionary(WordScript script) const {
 bool SpellChecker::check(SpellDictionary& dictionary, WordScript script,
                          const QString& word) const {
     const QString form = lookup_form(script, word);
-    if (dictionary.spell(form)) {
-        return true;
+    if (script == WordScript::Latin) {
+        return dictionary.spell(form);
     }
     if (!form.contains(QChar(0x200C))) {
-        return false;
+        return persian_part_known(dictionary, form);
     }
     // A half-space joins a word to its affixes ("کتاب‌ها"); the word list
     // has some such words joined and some only as their parts.
     QString joined = form;
-    if (dictionary.spell(joined.remove(QChar(0x200C)))) {
+    if (dictionary.spell(form) || dictionary.spell(joined.remove(QChar(0x200C)))) {
         return true;
     }
     const QStringList parts = form.split(QChar(0x200C), Qt::SkipEmptyParts);
@@ -210,25 +229,27 @@ bool SpellChecker::check(SpellDictionary& dictionary, WordScript script,
         const QString& part = parts[i];
         const bool affix = (i > 0 && persian_suffixes().contains(part)) ||
                            (i + 1 < parts.size() && persian_prefixes().contains(part));
-        if (!affix && !dictionary.spell(part)) {
+        if (!affix && !persian_part_known(dictionary, part)) {
             return false;
         }
     }
     return true;
 }
 
-bool SpellChecker::is_correct(const QString& word) {
-    const auto cached = cache_.constFind(word);
-    if (cached != cache_.constEnd()) {
-        return *cached;
+bool SpellChecker::is_correct(QStringView word) {
+    const std::u16string_view key(word.utf16(), size_t(word.size()));
+    const auto cached = cache_.find(key);
+    if (cached != cache_.end()) {
+        return cached->second;
     }
-    const WordScript script = word_script(word);
+    const QString text = word.toString();
+    const WordScript script = word_script(text);
     SpellDictionary* own = dictionary(script);
-    const bool correct = own == nullptr || check(*own, script, word);
-    if (cache_.size() >= CACHE_LIMIT) {
+    const bool correct = own == nullptr || check(*own, script, text);
+    if (cache_.size() >= size_t(CACHE_LIMIT)) {
         cache_.clear();
     }
-    cache_.insert(word, correct);
+    cache_.emplace(key, correct);
     return correct;
 }
 

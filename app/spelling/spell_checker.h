@@ -11,10 +11,13 @@
 
 #include "app/spelling/spelling_words.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 class SpellDictionary;
 
@@ -35,7 +38,7 @@ public:
 
     bool has_dictionary(WordScript script) const;
     // A word of spelling_words(); true when its script has no dictionary.
-    bool is_correct(const QString& word);
+    bool is_correct(QStringView word);
     // Corrections, the likeliest first; none when the word is correct.
     QStringList suggestions(const QString& word, int limit = MAX_SUGGESTIONS);
 
@@ -45,5 +48,12 @@ private:
 
     std::unique_ptr<SpellDictionary> persian_;
     std::unique_ptr<SpellDictionary> latin_;
-    QHash<QString, bool> cache_;
+    // Looked up by view, so checking a paragraph copies none of its words.
+    struct ViewHash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view word) const {
+            return std::hash<std::u16string_view>()(word);
+        }
+    };
+    std::unordered_map<std::u16string, bool, ViewHash, std::equal_to<>> cache_;
 };

@@ -14,17 +14,18 @@ bool is_word_part(QChar c) {
     return c.isLetterOrNumber() || c.isMark();
 }
 
-// A token is what lies between blanks; some are skipped whole.
-bool skipped_token(QStringView token) {
-    const QChar first = token.front();
-    if (first == u'@' || first == u'/' || first == u'#') {
-        return true;
-    }
-    if (token.contains(u"://") || token.contains(u'@')) {
+// A token is what lies between blanks; some are skipped whole. Texts are
+// read through raw pointers: this runs over the whole paragraph at every
+// key stroke.
+bool skipped_token(const QChar* token, qsizetype size) {
+    const QStringView view(token, size);
+    const QChar first = token[0];
+    if (first == u'@' || first == u'/' || first == u'#' || view.contains(u'@') ||
+        view.contains(u"://")) {
         return true;
     }
     // A stop between two letters is a host name or a file name ("example.com").
-    for (qsizetype i = 1; i + 1 < token.size(); ++i) {
+    for (qsizetype i = 1; i + 1 < size; ++i) {
         if (token[i] == u'.' && token[i - 1].isLetterOrNumber() &&
             token[i + 1].isLetterOrNumber()) {
             return true;
@@ -33,64 +34,63 @@ bool skipped_token(QStringView token) {
     return false;
 }
 
-std::optional<WordSpan> classify(QStringView text, qsizetype start, qsizetype end) {
+// The word's script, or Other for a word left out (a digit, mixed scripts,
+// Latin capitals).
+WordScript classify(const QChar* word, qsizetype size) {
     WordScript script = WordScript::Other;
     bool lower = false;
-    for (qsizetype i = start; i < end; ++i) {
-        const QChar c = text[i];
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = word[i];
         if (c.isNumber()) {
-            return std::nullopt;
+            return WordScript::Other;
         }
         if (!c.isLetter()) {
             continue;
         }
         const WordScript own = letter_script(c);
         if (own == WordScript::Other || (script != WordScript::Other && own != script)) {
-            return std::nullopt;
+            return WordScript::Other;
         }
         script = own;
         lower = lower || !c.isUpper();
     }
-    if (script == WordScript::Other || (script == WordScript::Latin && !lower && end - start > 1)) {
-        return std::nullopt;
-    }
-    return WordSpan{start, end - start, script};
+    return script == WordScript::Latin && !lower && size > 1 ? WordScript::Other : script;
 }
 
 template <typename Visit> void each_word(QStringView text, Visit visit) {
+    const QChar* p = text.data();
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
-        if (text[i].isSpace()) {
+        if (p[i].isSpace()) {
             ++i;
             continue;
         }
         qsizetype token_end = i;
-        while (token_end < n && !text[token_end].isSpace()) {
+        while (token_end < n && !p[token_end].isSpace()) {
             ++token_end;
         }
-        if (!skipped_token(text.sliced(i, token_end - i))) {
+        if (!skipped_token(p + i, token_end - i)) {
             for (qsizetype j = i; j < token_end;) {
-                if (!is_word_part(text[j])) {
+                if (!is_word_part(p[j])) {
                     ++j;
                     continue;
                 }
                 qsizetype end = j + 1;
                 while (end < token_end) {
-                    const QChar c = text[end];
+                    const QChar c = p[end];
                     // A joiner only inside a word: one before a blank or a stop is not part of it.
                     const bool inner = (c == QChar(ZWNJ) || is_apostrophe(c)) &&
-                                       end + 1 < token_end && text[end + 1].isLetter() &&
-                                       text[end - 1].isLetter();
+                                       end + 1 < token_end && p[end + 1].isLetter() &&
+                                       p[end - 1].isLetter();
                     if (!is_word_part(c) && !inner) {
                         break;
                     }
                     ++end;
                 }
-                if (const auto word = classify(text, j, end)) {
-                    if (!visit(*word)) {
-                        return;
-                    }
+                const WordScript script = classify(p + j, end - j);
+                if (script != WordScript::Other && !visit(WordSpan{j, end - j, script})) {
+                    return;
                 }
                 j = end;
             }

@@ -50,6 +50,7 @@ private Q_SLOTS:
         QTest::newRow("half-space, a suffix") << QStringLiteral("مرجوعی‌ها") << true;
         QTest::newRow("half-space, a misspelt part")
             << QStringLiteral("کتاب‌هاسش") << false;
+        QTest::newRow("suffix written joined") << QStringLiteral("پشتیبانی سفارشهای") << true;
         QTest::newRow("Arabic yeh and kaf") << QStringLiteral("مشتري كمك") << true;
         QTest::newRow("short vowel") << QStringLiteral("لطفاً") << true;
         QTest::newRow("English") << QStringLiteral("approved") << true;

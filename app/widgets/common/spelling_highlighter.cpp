@@ -32,7 +32,7 @@ void SpellingHighlighter::highlightBlock(const QString& text) {
         return;
     }
     for (const WordSpan& word : spelling_words(text)) {
-        if (!checker_->is_correct(text.mid(word.start, word.length))) {
+        if (!checker_->is_correct(QStringView(text).sliced(word.start, word.length))) {
             setFormat(int(word.start), int(word.length), format_);
         }
     }
