@@ -143,15 +143,28 @@ private Q_SLOTS:
         QVERIFY(!field.menu->create_menu(field.point_of("ممنون")));
     }
 
-    void persian_corrections_from_a_right_click() {
+    void persian_corrections_from_the_menu_key_or_a_right_click_data() {
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("right click") << false;
+        QTest::newRow("menu key") << true;
+    }
+    void persian_corrections_from_the_menu_key_or_a_right_click() {
+        QFETCH(bool, keyboard);
         Field field(checker_.get());
-        field.edit.setPlainText(QStringLiteral("سفارسش شما"));
+        field.edit.setPlainText(QStringLiteral("شما سفارسش"));
         QStringList shown;
-        QTimer::singleShot(0, &field.edit, [&] {
+        // The menu runs its own event loop: choose from it once it is open.
+        QTimer choose;
+        int ticks = 0;
+        connect(&choose, &QTimer::timeout, &field.edit, [&] {
             QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (popup == nullptr) {
+                if (++ticks > 500) {
+                    choose.stop();
+                }
                 return;
             }
+            choose.stop();
             shown = texts(popup->actions());
             for (QAction* a : popup->actions()) {
                 if (a->text() == QStringLiteral("سفارش")) {
@@ -160,12 +173,21 @@ private Q_SLOTS:
             }
             popup->close();
         });
+        choose.start(10);
         const QPoint at = field.point_of("سفارسش");
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at,
-                                field.edit.viewport()->mapToGlobal(at));
-        QApplication::sendEvent(field.edit.viewport(), &event);
+        if (keyboard) {
+            QTextCursor in_word = field.edit.cursorForPosition(at);
+            field.edit.setTextCursor(in_word);
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(),
+                                    field.edit.mapToGlobal(QPoint()));
+            QApplication::sendEvent(&field.edit, &event);
+        } else {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                    field.edit.viewport()->mapToGlobal(at));
+            QApplication::sendEvent(field.edit.viewport(), &event);
+        }
         QVERIFY2(shown.contains(QStringLiteral("سفارش")), qPrintable(shown.join(QLatin1Char(','))));
-        QCOMPARE(field.edit.toPlainText(), QStringLiteral("سفارش شما"));
+        QCOMPARE(field.edit.toPlainText(), QStringLiteral("شما سفارش"));
     }
 
     void without_dictionaries_nothing_is_marked() {
