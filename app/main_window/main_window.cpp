@@ -16,6 +16,7 @@
 #include "app/pages/settings/settings_page.h"
 #include "app/pages/ticket/ticket_page.h"
 #include "app/readers/json_values.h"
+#include "app/spelling/personal_words.h"
 #include "app/state/app_state.h"
 #include "app/state/calendar_setting.h"
 #include "app/state/operator_status.h"
@@ -89,6 +90,10 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     connect(&state_, &AppState::session_changed, conversation_, follow_session);
     follow_session();
     connect(conversation_, &OpenConversation::auth_failed, this, &MainWindow::session_expired);
+    // The words the operator added to the dictionary are theirs too.
+    auto scope_words = [this] { PersonalWords::instance().set_scope(state_.scope_key()); };
+    connect(&state_, &AppState::session_changed, this, scope_words);
+    scope_words();
 
     connect(sidebar_, &NavigationSidebar::navigate, this, &MainWindow::show_page);
     connect(sidebar_, &NavigationSidebar::sign_out, this, &MainWindow::logout_requested);

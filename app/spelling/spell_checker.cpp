@@ -193,6 +193,13 @@ SpellChecker::SpellChecker(const QStringList& folders)
 
 SpellChecker::~SpellChecker() = default;
 
+void SpellChecker::set_personal_words(const QSet<QString>& words) {
+    if (words != personal_) {
+        personal_ = words;
+        cache_.clear();
+    }
+}
+
 bool SpellChecker::has_dictionary(WordScript script) const {
     return dictionary(script) != nullptr;
 }
@@ -245,7 +252,7 @@ bool SpellChecker::is_correct(QStringView word) {
     const QString text = word.toString();
     const WordScript script = word_script(text);
     SpellDictionary* own = dictionary(script);
-    const bool correct = own == nullptr || check(*own, script, text);
+    const bool correct = own == nullptr || personal_.contains(text) || check(*own, script, text);
     if (cache_.size() >= size_t(CACHE_LIMIT)) {
         cache_.clear();
     }

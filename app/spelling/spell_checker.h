@@ -11,6 +11,7 @@
 
 #include "app/spelling/spelling_words.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,8 @@ public:
     SpellChecker& operator=(const SpellChecker&) = delete;
 
     bool has_dictionary(WordScript script) const;
+    // Words taken as correct whatever the dictionaries say (the operator's own).
+    void set_personal_words(const QSet<QString>& words);
     // A word of spelling_words(); true when its script has no dictionary.
     bool is_correct(QStringView word);
     // Corrections, the likeliest first; none when the word is correct.
@@ -48,6 +51,7 @@ private:
 
     std::unique_ptr<SpellDictionary> persian_;
     std::unique_ptr<SpellDictionary> latin_;
+    QSet<QString> personal_;
     // Looked up by view, so checking a paragraph copies none of its words.
     struct ViewHash {
         using is_transparent = void;

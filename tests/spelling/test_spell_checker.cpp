@@ -86,6 +86,16 @@ private Q_SLOTS:
         QCOMPARE(checker_->suggestions(QStringLiteral("approved")), QStringList());
     }
 
+    void the_operators_words_are_correct() {
+        QVERIFY(!checker_->is_correct(QStringLiteral("Mehrpak")));
+        checker_->set_personal_words({QStringLiteral("Mehrpak"), QStringLiteral("دیجیکالایی")});
+        QVERIFY(checker_->is_correct(QStringLiteral("Mehrpak")));
+        QVERIFY(checker_->is_correct(QStringLiteral("دیجیکالایی")));
+        QVERIFY(!checker_->is_correct(QStringLiteral("aproved")));
+        checker_->set_personal_words({});
+        QVERIFY(!checker_->is_correct(QStringLiteral("Mehrpak")));
+    }
+
     void missing_dictionaries_check_nothing() {
         QTemporaryDir empty;
         StdoutCapture out;

@@ -1,5 +1,6 @@
 #include "app/widgets/common/spelling_highlighter.h"
 
+#include "app/spelling/personal_words.h"
 #include "app/spelling/spell_checker.h"
 #include "app/styles/palette.h"
 
@@ -10,7 +11,13 @@
 
 SpellingHighlighter::SpellingHighlighter(QTextDocument* document, SpellChecker* checker)
     : QSyntaxHighlighter(document)
-    , checker_(checker) {}
+    , checker_(checker) {
+    if (checker_ != nullptr) {
+        checker_->set_personal_words(PersonalWords::instance().words());
+    }
+    connect(&PersonalWords::instance(), &PersonalWords::changed, this,
+            [this] { set_checker(checker_); });
+}
 
 QTextCharFormat SpellingHighlighter::misspelt_format() {
     QTextCharFormat format;
@@ -21,6 +28,9 @@ QTextCharFormat SpellingHighlighter::misspelt_format() {
 
 void SpellingHighlighter::set_checker(SpellChecker* checker) {
     checker_ = checker;
+    if (checker_ != nullptr) {
+        checker_->set_personal_words(PersonalWords::instance().words());
+    }
     // A rehighlight ends in an edit block that reports the text as changed;
     // it is not, and a field's listeners (drafts, pop-ups) must not react.
     const QSignalBlocker quiet(document());

@@ -3,7 +3,8 @@
 // Underlines, with a wavy red line, the words of a text document that its
 // spell checker does not know. Without a checker (still loading, or no
 // dictionary) nothing is underlined. The underline is a layout format only:
-// the text, its undo history and textChanged are untouched.
+// the text, its undo history and textChanged are untouched. The operator's
+// own words count as correct and a word added shows at once.
 
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
@@ -16,7 +17,8 @@ class SpellingHighlighter : public QSyntaxHighlighter {
 public:
     explicit SpellingHighlighter(QTextDocument* document, SpellChecker* checker = nullptr);
 
-    // Checks the whole document again with `checker` (null: no underlines).
+    // Checks the whole document again with `checker` (null: no underlines),
+    // the operator's words included.
     void set_checker(SpellChecker* checker);
     SpellChecker* checker() const { return checker_; }
 

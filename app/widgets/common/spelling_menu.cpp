@@ -1,5 +1,6 @@
 #include "app/widgets/common/spelling_menu.h"
 
+#include "app/spelling/personal_words.h"
 #include "app/spelling/shared_spell_checker.h"
 #include "app/spelling/spell_checker.h"
 #include "app/widgets/common/spelling_highlighter.h"
@@ -11,6 +12,7 @@
 namespace {
 
 const QString NO_SUGGESTIONS = QStringLiteral("پیشنهادی نیست");
+const QString ADD_TO_DICTIONARY = QStringLiteral("افزودن به واژه‌نامه");
 
 } // namespace
 
@@ -48,6 +50,11 @@ QMenu* SpellingMenu::create_menu(const QPoint& viewport_pos) {
         none->setEnabled(false);
         menu->insertAction(first, none);
     }
+    QAction* add = new QAction(ADD_TO_DICTIONARY, menu);
+    connect(add, &QAction::triggered, &PersonalWords::instance(),
+            [text = word.selectedText()] { PersonalWords::instance().add(text); });
+    menu->insertSeparator(first);
+    menu->insertAction(first, add);
     menu->insertSeparator(first);
     return menu;
 }

@@ -2,7 +2,8 @@
 
 // Corrections in a text field's context menu: on a misspelt word the field's
 // own menu is led by up to five corrections (choosing one replaces the word,
-// as one undo step); elsewhere the field's menu is left as it is.
+// as one undo step) and "add to the dictionary"; elsewhere the field's menu
+// is left as it is.
 
 #include <QObject>
 #include <QPoint>

@@ -4,6 +4,7 @@
 #include "app/pages/chat/composer_text_edit.h"
 #include "app/pages/chat/message_composer.h"
 #include "app/widgets/common/spelling_menu.h"
+#include "support/menu_ink.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
 
@@ -56,8 +57,11 @@ private Q_SLOTS:
         QVERIFY(corrections);
         std::unique_ptr<QMenu> menu(corrections->create_menu(edit->cursorRect(at).center()));
         QVERIFY(menu);
-        menu->adjustSize();
+        menu->popup(edit->mapToGlobal(edit->cursorRect(at).center()));
+        QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
         QVERIFY(!save_screenshot(*menu, QStringLiteral("chat/composer_spelling_menu")).isEmpty());
+        QString why;
+        QVERIFY2(menu_reads_right_to_left(*menu, &why), qPrintable(why));
         QAction* approved = nullptr;
         for (QAction* action : menu->actions()) {
             approved = action->text() == QStringLiteral("approved") ? action : approved;

@@ -1,6 +1,7 @@
 // Misspelt words underlined in a text field and corrected from its context
 // menu, with the distribution's Persian and English dictionaries.
 
+#include "app/spelling/personal_words.h"
 #include "app/spelling/spell_checker.h"
 #include "app/styles/palette.h"
 #include "app/widgets/common/spelling_highlighter.h"
@@ -188,6 +189,28 @@ private Q_SLOTS:
         }
         QVERIFY2(shown.contains(QStringLiteral("سفارش")), qPrintable(shown.join(QLatin1Char(','))));
         QCOMPARE(field.edit.toPlainText(), QStringLiteral("شما سفارش"));
+    }
+
+    void a_word_added_to_the_dictionary_is_no_longer_marked() {
+        Field field(checker_.get());
+        Field other(checker_.get());
+        field.edit.setPlainText(QStringLiteral("Mehrpak aproved"));
+        other.edit.setPlainText(QStringLiteral("سلام Mehrpak"));
+        QCOMPARE(other.underlined(), QStringList{QStringLiteral("Mehrpak")});
+        std::unique_ptr<QMenu> menu(field.menu->create_menu(field.point_of("Mehrpak")));
+        QVERIFY(menu);
+        QAction* add = nullptr;
+        for (QAction* action : menu->actions()) {
+            add = action->text() == QStringLiteral("افزودن به واژه‌نامه") ? action
+                                                                                            : add;
+        }
+        QVERIFY(add);
+        add->trigger();
+        QCOMPARE(field.edit.toPlainText(), QStringLiteral("Mehrpak aproved"));
+        QCOMPARE(field.underlined(), QStringList{QStringLiteral("aproved")});
+        QCOMPARE(other.underlined(), QStringList());
+        PersonalWords::instance().set_scope(std::nullopt); // forgets it again
+        QCOMPARE(other.underlined(), QStringList{QStringLiteral("Mehrpak")});
     }
 
     void without_dictionaries_nothing_is_marked() {
