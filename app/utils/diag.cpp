@@ -32,9 +32,9 @@ QString escaped_controls(const QString& line) {
 } // namespace
 
 void print_line(const QString& line) {
-    const QByteArray bytes = escaped_controls(line).toUtf8();
+    // One write per line, so lines that threads print at once never mix.
+    const QByteArray bytes = escaped_controls(line).toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 

@@ -2,6 +2,7 @@
 #include "support/stdout_capture.h"
 
 #include <QTest>
+#include <thread>
 
 class DiagTest : public QObject {
     Q_OBJECT
@@ -45,6 +46,27 @@ private Q_SLOTS:
         print_line(text);
         diag(QStringLiteral("Page"), "failed:", text);
         QCOMPARE(out.text(), printed + "\n[Page] failed: " + printed + "\n");
+    }
+
+    // Threads print too (a dictionary loads on the pool): their lines stay whole.
+    void lines_of_two_threads_do_not_mix() {
+        const QString a = QStringLiteral("[A] ") + QString(200, u'a');
+        const QString b = QStringLiteral("[B] ") + QString(200, u'b');
+        StdoutCapture out;
+        {
+            std::jthread first([&] {
+                for (int i = 0; i < 500; ++i) {
+                    print_line(a);
+                }
+            });
+            for (int i = 0; i < 500; ++i) {
+                print_line(b);
+            }
+        }
+        const QStringList lines = out.text().split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 1000);
+        QCOMPARE(lines.count(a), 500);
+        QCOMPARE(lines.count(b), 500);
     }
 };
 
