@@ -235,9 +235,11 @@ private Q_SLOTS:
         QVERIFY(press_keys({QStringLiteral("End")}));
         QTest::qWait(300);
         QVERIFY(press_keys({QStringLiteral("Home")}));
+        // Each page is drawn before the next key: keys that a loaded client takes
+        // together would scroll past a day's pill without painting it.
         for (int step = 0; step < 80; ++step) {
             QVERIFY(press_keys({QStringLiteral("Next")}));
-            QTest::qWait(40);
+            QVERIFY(settled(*main));
         }
         QVERIFY(settled(*main));
 
