@@ -3,6 +3,7 @@
 #include "app/application/application_controller.h"
 #include "app/config.h"
 #include "app/diagnostics/probe.h"
+#include "app/media/media_backend.h"
 #include "app/media/voice_converter.h"
 #include "app/platform/dotenv.h"
 #include "app/platform/native.h"
@@ -94,6 +95,7 @@ void prepare_process() {
     if (qgetenv("QT_ENABLE_HIGHDPI_SCALING").isNull()) {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
     }
+    prefer_media_backend();
     install_config(AppConfig::from_environment());
     if (!CONFIG.verify_tls) {
         warn_when_certificates_are_unchecked(switch_was_set ? std::nullopt : dotenv);

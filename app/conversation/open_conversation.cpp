@@ -398,13 +398,15 @@ bool OpenConversation::upload(const QString& path, const std::optional<QString>&
                                    .finished = std::move(finished)};
     MobileApiClient* api = &api_;
     const qint64 id = id_;
-    request.start([api, id, path] { return api->upload(id, path); },
-                  [this, duration](const QJsonObject& reply) { uploaded(reply, duration); },
-                  std::move(options));
+    request.start(
+        [api, id, path] { return api->upload(id, path); },
+        [this, duration, path](const QJsonObject& reply) { uploaded(reply, duration, path); },
+        std::move(options));
     return true;
 }
 
-void OpenConversation::uploaded(const QJsonObject& reply, const std::optional<QString>& duration) {
+void OpenConversation::uploaded(const QJsonObject& reply, const std::optional<QString>& duration,
+                                const QString& path) {
     diag(UPLOAD_TAG, "Upload response:",
          QString::fromUtf8(QJsonDocument(without_personal_fields(reply).toObject())
                                .toJson(QJsonDocument::Compact)));
@@ -416,6 +418,9 @@ void OpenConversation::uploaded(const QJsonObject& reply, const std::optional<QS
     if (duration && text_or(message.value(QStringLiteral("duration"))).isEmpty()) {
         message.insert(QStringLiteral("duration"), *duration);
     }
+    // The operator's own file shows at once, without a download; the view
+    // reads it only when the client attached that file itself.
+    message.insert(QStringLiteral("local_file"), path);
     take_message(message);
 }
 

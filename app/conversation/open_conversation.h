@@ -197,7 +197,9 @@ private:
     void set_typing(const QString& text);
     void load_supporting_data();
     void apply_members(const QJsonObject& reply);
-    void uploaded(const QJsonObject& reply, const std::optional<QString>& duration);
+    // `path`: the uploaded file, kept in the message as `local_file`.
+    void uploaded(const QJsonObject& reply, const std::optional<QString>& duration,
+                  const QString& path);
     // A send's or an upload's message: into the timeline (once), the last
     // id raised, in view.
     void take_message(const QJsonObject& message);

@@ -4,6 +4,7 @@
 #include "app/media/voice_format.h"
 #include "app/utils/diag.h"
 #include "app/widgets/common/dialogs.h"
+#include "app/widgets/messages/attachment_widget.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -117,6 +118,8 @@ void AttachmentUpload::upload_voice(const QString& path, const QString& duration
 
 bool AttachmentUpload::upload(const QString& path, const std::optional<QString>& duration,
                               std::function<void()> finished) {
+    // The timeline may then show and play the sent file from the disk.
+    AttachmentWidget::local_file_address(path);
     const bool started = conversation_.upload(path, duration, [this, finished] {
         release();
         if (finished) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QRectF>
 #include <QWidget>
 
@@ -15,8 +16,10 @@ public:
     explicit Waveform(QWidget* parent = nullptr);
 
     // The bars across `area`, as the widget paints them over its own rectangle
-    // (the painted timeline draws voice messages without a widget).
-    static void paint_bars(QPainter& painter, const QRectF& area);
+    // (the painted timeline draws voice messages without a widget); those
+    // before `played` (0 to 1 of the width) in `played_colour`.
+    static void paint_bars(QPainter& painter, const QRectF& area, qreal played = 0,
+                           const QColor& played_colour = QColor());
 
 protected:
     void paintEvent(QPaintEvent* event) override;

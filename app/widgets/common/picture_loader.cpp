@@ -5,6 +5,7 @@
 
 #include <QCache>
 #include <QCoreApplication>
+#include <QFile>
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -46,6 +47,16 @@ QString host_of(const QUrl& url) {
 constexpr size_t MAX_WAITING_TO_DECODE = 4;
 constexpr qint64 READ_AHEAD_BYTES = 256 * 1024;
 
+// A local picture's bytes; nothing when it is larger than a download may be.
+QByteArray read_bounded(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QByteArray bytes = file.read(PICTURE_MAX_BODY_BYTES + 1);
+    return bytes.size() > PICTURE_MAX_BODY_BYTES ? QByteArray() : bytes;
+}
+
 } // namespace
 
 struct PictureLoader::Pending {
@@ -59,6 +70,7 @@ struct PictureLoader::Pending {
     QPointer<QNetworkReply> reply;
     QByteArray body;
     std::optional<PictureLoader::Failure> failure; // why the loader stopped the download
+    QString file;                                  // a local file, read where it is decoded
     bool decoding = false;
 };
 
@@ -118,17 +130,24 @@ QPixmap PictureLoader::cached(const QString& address, QSize size) {
     return picture != nullptr ? *picture : QPixmap();
 }
 
-void PictureLoader::fetch(const QString& address, QSize size, const AppConfig& config) {
-    if (address.isEmpty() || state_->cache.contains(Key{address, size})) {
-        return;
+bool PictureLoader::cached_or_joined(const QString& address, QSize size) {
+    if (state_->cache.contains(Key{address, size})) {
+        return true;
     }
     const auto on_its_way = state_->pending.find(address);
-    if (on_its_way != state_->pending.end()) {
-        Pending& p = on_its_way->second;
-        QList<QSize>& sizes = p.decoding ? p.asked_while_decoding : p.sizes;
-        if (!p.sizes.contains(size) && !sizes.contains(size)) {
-            sizes.append(size);
-        }
+    if (on_its_way == state_->pending.end()) {
+        return false;
+    }
+    Pending& p = on_its_way->second;
+    QList<QSize>& sizes = p.decoding ? p.asked_while_decoding : p.sizes;
+    if (!p.sizes.contains(size) && !sizes.contains(size)) {
+        sizes.append(size);
+    }
+    return true;
+}
+
+void PictureLoader::fetch(const QString& address, QSize size, const AppConfig& config) {
+    if (address.isEmpty() || cached_or_joined(address, size)) {
         return;
     }
     const QUrl url(address);
@@ -136,16 +155,7 @@ void PictureLoader::fetch(const QString& address, QSize size, const AppConfig& c
         fail_later(address, Failure::Refused);
         return;
     }
-    QNetworkRequest request(url.adjusted(QUrl::RemoveUserInfo));
-    request.setRawHeader("User-Agent", PICTURE_USER_AGENT);
-    // Each redirect is checked, and asked for, here: see follow.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(config.request_timeout_seconds * 1000);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-
+    const QNetworkRequest request = bounded_request(url, config);
     Pending& p = state_->pending[address];
     p.config = config;
     p.request = request;
@@ -154,6 +164,36 @@ void PictureLoader::fetch(const QString& address, QSize size, const AppConfig& c
     p.sizes = {size};
     state_->waiting.push_back(address);
     start_waiting();
+}
+
+QNetworkRequest PictureLoader::bounded_request(const QUrl& url, const AppConfig& config) {
+    QNetworkRequest request(url.adjusted(QUrl::RemoveUserInfo));
+    request.setRawHeader("User-Agent", PICTURE_USER_AGENT);
+    // Each redirect is checked, and asked for, by the caller: see follow.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(config.request_timeout_seconds * 1000);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    return request;
+}
+
+QString PictureLoader::file_address(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+void PictureLoader::fetch_file(const QString& path, QSize size) {
+    const QString address = file_address(path);
+    if (path.isEmpty() || cached_or_joined(address, size)) {
+        return;
+    }
+    Pending& p = state_->pending[address];
+    p.file = path;
+    p.sizes = {size};
+    p.decoding = true;
+    state_->to_decode.push_back(address);
+    decode_next();
 }
 
 void PictureLoader::fail_later(const QString& address, Failure failure) {
@@ -310,7 +350,10 @@ void PictureLoader::decode_next() {
     const Pending& p = s.pending.at(address);
     s.decoding = true;
     run_in_thread(
-        this, [body = p.body, sizes = p.sizes] { return decode_picture(body, sizes); },
+        this,
+        [body = p.body, file = p.file, sizes = p.sizes] {
+            return decode_picture(file.isEmpty() ? body : read_bounded(file), sizes);
+        },
         [this, address](DecodedPicture& picture) { decoded(address, picture); },
         [this, address](std::exception_ptr) {
             DecodedPicture none;

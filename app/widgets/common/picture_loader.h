@@ -9,6 +9,7 @@
 #include <memory>
 
 class QNetworkReply;
+class QNetworkRequest;
 class QUrl;
 struct DecodedPicture;
 
@@ -60,6 +61,16 @@ public:
     // Downloads and decodes the picture unless it is cached or on its way;
     // picture_ready or picture_failed follows.
     void fetch(const QString& address, QSize size, const AppConfig& config);
+    // The same for a file the client wrote or attached itself, read on the
+    // decoding thread within the same body limit; its address is the
+    // file's address.
+    void fetch_file(const QString& path, QSize size);
+    static QString file_address(const QString& path);
+
+    // A request for `url` as every bounded download of the client makes it:
+    // no cookies, no credentials, no redirect followed by the manager, the
+    // configuration's time-out since the last byte.
+    static QNetworkRequest bounded_request(const QUrl& url, const AppConfig& config);
 
     // Whether `url` may be fetched at all: the scheme and port rules above.
     static bool fetchable(const QUrl& url, const AppConfig& config);
@@ -81,6 +92,8 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 
+    // Cached, or on its way and now also for `size`.
+    bool cached_or_joined(const QString& address, QSize size);
     void start_waiting();
     void start(const QString& address);
     // The download of `address` while `reply` is its reply, else null.

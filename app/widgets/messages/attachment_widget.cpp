@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSet>
 #include <QUrl>
 
@@ -59,6 +60,10 @@ AttachmentWidget::AttachmentWidget(const QJsonObject& message, bool on_operator,
     : kind_(attachment_kind(message))
     , on_operator_(on_operator)
     , address_(attachment_address(message, config)) {
+    const QString own = text_or(message.value(QLatin1String("local_file")));
+    if (!own.isEmpty() && attached_here(own)) {
+        local_file_ = own;
+    }
     const int inner_max = std::max(1, max_width - 2 * INSET);
     const QString size_label =
         safe_plain_text(text_or(message.value(QLatin1String("attachment_size_label"))));
@@ -77,6 +82,8 @@ AttachmentWidget::AttachmentWidget(const QJsonObject& message, bool on_operator,
                           fonts.caption, inner_max, TextBlock::Mode::Elide);
         glyph_ =
             TextBlock(GLYPHS[QStringLiteral("play")], fonts.glyph, PLAY, TextBlock::Mode::Elide);
+        pause_ =
+            TextBlock(GLYPHS[QStringLiteral("pause")], fonts.glyph, PLAY, TextBlock::Mode::Elide);
         inner = PLAY + SPACING + WAVE_MIN + SPACING + int(meta_.width());
         height_ = std::max({PLAY, WAVE_HEIGHT, int(meta_.height())});
     } else {
@@ -104,7 +111,43 @@ QRect AttachmentWidget::play_rect() const {
     return QRect(INSET, LINE + MARGIN_Y + (inner_height - PLAY) / 2, PLAY, PLAY);
 }
 
-void AttachmentWidget::paint(QPainter& painter, const QPoint& top_left) const {
+QSize AttachmentWidget::picture_size() {
+    return ImagePlaceholder::SIZE;
+}
+
+QRectF AttachmentWidget::wave_rect() const {
+    const int inner_width = width_ - 2 * INSET;
+    const int inner_height = height_ - 2 * (LINE + MARGIN_Y);
+    const int wave_width = inner_width - PLAY - SPACING - SPACING - int(meta_.width());
+    return QRectF(INSET + PLAY + SPACING, LINE + MARGIN_Y + (inner_height - WAVE_HEIGHT) / 2.0,
+                  std::max(WAVE_MIN, wave_width), WAVE_HEIGHT);
+}
+
+qreal AttachmentWidget::wave_fraction(const QPoint& local) const {
+    const QRectF wave = wave_rect();
+    return std::clamp((local.x() - wave.left()) / wave.width(), 0.0, 1.0);
+}
+
+void AttachmentWidget::paint_picture(QPainter& painter, const QPoint& origin,
+                                     const QPixmap& picture) const {
+    const QRectF frame(origin, QSizeF(picture_size()));
+    // The picture covers the frame; what stands out on either side is cut off.
+    const QSizeF shown =
+        QSizeF(picture.size()).scaled(frame.size(), Qt::KeepAspectRatioByExpanding);
+    const qreal scale = picture.width() / shown.width();
+    const QRectF source((shown.width() - frame.width()) / 2 * scale,
+                        (shown.height() - frame.height()) / 2 * scale, frame.width() * scale,
+                        frame.height() * scale);
+    QPainterPath rounded;
+    rounded.addRoundedRect(frame, 8, 8);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(rounded, Qt::IntersectClip);
+    painter.drawPixmap(frame, picture, source);
+    painter.restore();
+}
+
+void AttachmentWidget::paint(QPainter& painter, const QPoint& top_left, const Live& live) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(top_left);
@@ -124,8 +167,12 @@ void AttachmentWidget::paint(QPainter& painter, const QPoint& top_left) const {
     const int top = LINE + MARGIN_Y;
     const int inner_height = height_ - 2 * top;
     if (kind_ == QLatin1String("image")) {
-        ImagePlaceholder::paint(
-            painter, QPoint(INSET + (inner_width - ImagePlaceholder::SIZE.width()) / 2, top));
+        const QPoint origin(INSET + (inner_width - ImagePlaceholder::SIZE.width()) / 2, top);
+        if (live.picture.isNull()) {
+            ImagePlaceholder::paint(painter, origin);
+        } else {
+            paint_picture(painter, origin, live.picture);
+        }
         const qreal name_top = top + ImagePlaceholder::SIZE.height() + SPACING;
         painter.setPen(name_colour);
         name_.draw(painter, QPointF(INSET, name_top), inner_width);
@@ -137,14 +184,13 @@ void AttachmentWidget::paint(QPainter& painter, const QPoint& top_left) const {
         painter.setBrush(WHITE);
         painter.drawEllipse(play);
         painter.setPen(QColor(PRIMARY));
-        glyph_.draw(painter,
-                    QPointF(play.x() + (PLAY - glyph_.width()) / 2,
-                            play.y() + (PLAY - glyph_.height()) / 2),
-                    glyph_.width());
-        const int wave_left = INSET + PLAY + SPACING;
-        const int wave_width = inner_width - PLAY - SPACING - SPACING - int(meta_.width());
-        Waveform::paint_bars(painter, QRectF(wave_left, top + (inner_height - WAVE_HEIGHT) / 2.0,
-                                             std::max(WAVE_MIN, wave_width), WAVE_HEIGHT));
+        const TextBlock& glyph = live.playing ? pause_ : glyph_;
+        glyph.draw(
+            painter,
+            QPointF(play.x() + (PLAY - glyph.width()) / 2, play.y() + (PLAY - glyph.height()) / 2),
+            glyph.width());
+        Waveform::paint_bars(painter, wave_rect(), live.played,
+                             on_operator_ ? WHITE : QColor(PRIMARY));
         painter.setPen(caption_colour);
         meta_.draw(
             painter,
@@ -184,6 +230,9 @@ AttachmentWidget::Part AttachmentWidget::hit(const QPoint& local) const {
         if (d.x() * d.x() + d.y() * d.y() <= (PLAY / 2) * (PLAY / 2)) {
             return Part::Play;
         }
+        if (wave_rect().contains(local)) {
+            return Part::Wave;
+        }
     }
     return Part::Frame;
 }
@@ -191,6 +240,7 @@ AttachmentWidget::Part AttachmentWidget::hit(const QPoint& local) const {
 QString AttachmentWidget::tooltip(Part part) const {
     switch (part) {
     case Part::Play:
+    case Part::Wave:
         return PLAY_TOOLTIP;
     case Part::Frame:
         return meta_.empty() ? name_.text() : name_.text() + QLatin1Char('\n') + meta_.text();
@@ -221,6 +271,12 @@ bool AttachmentWidget::open_address(const std::optional<QString>& address) {
     }
     QDesktopServices::openUrl(url);
     return true;
+}
+
+bool AttachmentWidget::attached_here(const QString& path) {
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    const QMutexLocker hold(&local_files_lock());
+    return local_files().contains(key_of(url));
 }
 
 QString AttachmentWidget::local_file_address(const QString& path) {

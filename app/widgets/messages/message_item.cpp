@@ -170,7 +170,8 @@ int MessageItem::box_left(int row_width) const {
 }
 
 void MessageItem::paint(QPainter& painter, const QPoint& box_top_left,
-                        const std::vector<TextBlock::Mark>& body_marks) const {
+                        const std::vector<TextBlock::Mark>& body_marks,
+                        const AttachmentWidget::Live& live) const {
     painter.save();
     painter.translate(box_top_left);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -183,7 +184,7 @@ void MessageItem::paint(QPainter& painter, const QPoint& box_top_left,
         break;
     case SenderKind::Operator:
     case SenderKind::Visitor:
-        paint_bubble(painter, body_marks);
+        paint_bubble(painter, body_marks, live);
         break;
     }
     painter.restore();
@@ -234,7 +235,8 @@ void MessageItem::paint_note(QPainter& painter, const std::vector<TextBlock::Mar
         time_.width());
 }
 
-void MessageItem::paint_bubble(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const {
+void MessageItem::paint_bubble(QPainter& painter, const std::vector<TextBlock::Mark>& marks,
+                               const AttachmentWidget::Live& live) const {
     const bool from_operator = kind_ == SenderKind::Operator;
     if (from_operator) {
         painter.setPen(QPen(QColor(PRIMARY), LINE));
@@ -263,7 +265,7 @@ void MessageItem::paint_bubble(QPainter& painter, const std::vector<TextBlock::M
         y += body_.height() + BUBBLE_SPACING;
     }
     if (attachment_) {
-        attachment_->paint(painter, QPoint(int(left), attachment_top()));
+        attachment_->paint(painter, attachment_origin(), live);
         y += attachment_->height() + BUBBLE_SPACING;
     }
     if (from_operator) {
@@ -322,15 +324,20 @@ int MessageItem::attachment_top() const {
     return y;
 }
 
+QPoint MessageItem::attachment_origin() const {
+    return QPoint(LINE + BUBBLE_X, attachment_top());
+}
+
 MessageItem::Part MessageItem::hit(const QPoint& in_box) const {
     if (!QRect(QPoint(0, 0), box_).contains(in_box)) {
         return Part::None;
     }
     if (attachment_) {
-        const QPoint origin(LINE + BUBBLE_X, attachment_top());
-        switch (attachment_->hit(in_box - origin)) {
+        switch (attachment_->hit(in_box - attachment_origin())) {
         case AttachmentWidget::Part::Play:
             return Part::Play;
+        case AttachmentWidget::Part::Wave:
+            return Part::Wave;
         case AttachmentWidget::Part::Frame:
             return Part::Attachment;
         case AttachmentWidget::Part::None:
@@ -343,6 +350,7 @@ MessageItem::Part MessageItem::hit(const QPoint& in_box) const {
 QString MessageItem::tooltip(const QPoint& in_box) const {
     switch (hit(in_box)) {
     case Part::Play:
+    case Part::Wave:
         return attachment_->tooltip(AttachmentWidget::Part::Play);
     case Part::Attachment:
         return attachment_->tooltip(AttachmentWidget::Part::Frame);

@@ -28,7 +28,7 @@ public:
     static constexpr int NOTE_MAX_WIDTH = 620;
 
     enum class Placement { Left, Right, Center };
-    enum class Part { None, Box, Attachment, Play };
+    enum class Part { None, Box, Attachment, Play, Wave };
 
     // `width`: the width the box may take (the row less its margins).
     MessageItem(const QJsonObject& message, int width, const MessageFonts& fonts,
@@ -44,7 +44,8 @@ public:
 
     // `body_marks`: parts of the message's text drawn marked (a search's matches).
     void paint(QPainter& painter, const QPoint& box_top_left,
-               const std::vector<TextBlock::Mark>& body_marks = {}) const;
+               const std::vector<TextBlock::Mark>& body_marks = {},
+               const AttachmentWidget::Live& live = {}) const;
     // Where a part of the message's text is drawn, in box coordinates; empty
     // when it is not shown.
     QRectF body_rect(const TextRange& range) const;
@@ -52,6 +53,8 @@ public:
     Part hit(const QPoint& in_box) const;
     QString tooltip(const QPoint& in_box) const;
     const std::optional<AttachmentWidget>& attachment() const { return attachment_; }
+    // The file block's top-left corner in box coordinates.
+    QPoint attachment_origin() const;
 
 private:
     void lay_out_system(const QJsonObject& message, int width, const MessageFonts& fonts);
@@ -60,7 +63,8 @@ private:
                         const AppConfig& config);
     void paint_system(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const;
     void paint_note(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const;
-    void paint_bubble(QPainter& painter, const std::vector<TextBlock::Mark>& marks) const;
+    void paint_bubble(QPainter& painter, const std::vector<TextBlock::Mark>& marks,
+                      const AttachmentWidget::Live& live) const;
     int attachment_top() const;
     // The text's top left in the box, and the width it is placed in.
     QPointF body_origin() const;

@@ -10,6 +10,7 @@
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_accessible.h"
 #include "app/widgets/messages/message_item.h"
+#include "app/widgets/messages/timeline_media.h"
 #include "app/widgets/messages/timeline_scroll_bar.h"
 #include "app/widgets/messages/unread_divider.h"
 
@@ -49,6 +50,8 @@ MessageView::MessageView(const AppConfig& config, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     bar_ = new TimelineScrollBar(this);
     setVerticalScrollBar(bar_);
+    media_ = new TimelineMedia(config_, this);
+    connect(media_, &TimelineMedia::changed, viewport(), qOverload<>(&QWidget::update));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
@@ -645,7 +648,9 @@ void MessageView::paintEvent(QPaintEvent* event) {
         const MessageItem& laid_out = item(i);
         const QPoint box(MARGIN_X + laid_out.box_left(width),
                          message_top(size_t(i)) + MessageItem::MARGIN_Y - scrolled);
-        laid_out.paint(painter, box, search_marks(i));
+        laid_out.paint(painter, box, search_marks(i),
+                       laid_out.attachment() ? media_->live(*laid_out.attachment())
+                                             : AttachmentWidget::Live{});
         if (i == current_ && hasFocus()) {
             painter.save();
             painter.setRenderHint(QPainter::Antialiasing);
@@ -706,9 +711,13 @@ void MessageView::mouseReleaseEvent(QMouseEvent* event) {
         const QPoint point = event->position().toPoint();
         if (row_at(point) == pressed) {
             const MessageItem& laid_out = item(pressed);
-            const MessageItem::Part part = laid_out.hit(point - visual_rect(pressed).topLeft());
+            const QPoint in_box = point - visual_rect(pressed).topLeft();
+            const MessageItem::Part part = laid_out.hit(in_box);
             if (part == MessageItem::Part::Attachment || part == MessageItem::Part::Play) {
-                laid_out.attachment()->open_attachment();
+                media_->activate(*laid_out.attachment());
+            } else if (part == MessageItem::Part::Wave) {
+                media_->seek(*laid_out.attachment(), laid_out.attachment()->wave_fraction(
+                                                         in_box - laid_out.attachment_origin()));
             }
         }
     }
@@ -722,7 +731,8 @@ void MessageView::mouseMoveEvent(QMouseEvent* event) {
     if (row >= 0) {
         const MessageItem& laid_out = item(row);
         const MessageItem::Part part = laid_out.hit(point - visual_rect(row).topLeft());
-        link = (part == MessageItem::Part::Attachment || part == MessageItem::Part::Play) &&
+        link = (part == MessageItem::Part::Attachment || part == MessageItem::Part::Play ||
+                part == MessageItem::Part::Wave) &&
                laid_out.attachment()->address().has_value();
     }
     viewport()->setCursor(link ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -780,7 +790,7 @@ void MessageView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_Space:
         if (current_ >= 0 && item(current_).attachment()) {
-            item(current_).attachment()->open_attachment();
+            media_->activate(*item(current_).attachment());
         }
         event->accept();
         return;

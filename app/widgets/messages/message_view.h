@@ -3,11 +3,11 @@
 // The conversation's timeline: one painted view over a MessageModel. Each
 // message is laid out once for the view's width (the layout is kept until
 // the width or the font changes), only what is visible is painted, and
-// clicks are hit-tested against the laid-out items (a file block opens its
-// address). Rows can be focused with the keyboard; Ctrl+C and the context
-// menu copy a message's text. Rows inserted above what is in view do not
-// move it, so older pages can be loaded while the operator reads; rows added
-// below follow the bottom only when the view is at the bottom, else the
+// clicks are hit-tested against the laid-out items (a file block shows its
+// picture, plays its voice message or opens its address: TimelineMedia). Rows can be focused with
+// the keyboard; Ctrl+C and the context menu copy a message's text. Rows inserted above what is in
+// view do not move it, so older pages can be loaded while the operator reads; rows added below
+// follow the bottom only when the view is at the bottom, else the
 // view stays and a "پیام‌های جدید" button counts the messages below it.
 
 #include "app/config.h"
@@ -28,6 +28,7 @@
 class MessageItem;
 class QMenu;
 class QPushButton;
+class TimelineMedia;
 class TimelineScrollBar;
 
 class MessageView : public QAbstractScrollArea {
@@ -78,6 +79,8 @@ public:
     std::optional<QString> date_pill_before(int row) const;
     // Puts the row's text on the clipboard.
     void copy_row(int row) const;
+    // The pictures and the voice player of the timeline.
+    TimelineMedia& media() const { return *media_; }
 
     // Search in the conversation: what `matcher` finds in each message's
     // text is drawn marked (an empty matcher marks nothing).
@@ -161,6 +164,7 @@ private:
 
     const AppConfig& config_;
     TimelineScrollBar* bar_ = nullptr;
+    TimelineMedia* media_ = nullptr;
     QPointer<MessageModel> model_;
     std::optional<QString> fixed_date_;
     QDate fixed_day_;
