@@ -136,6 +136,7 @@ void ChatPage::build() {
             &AttachmentUpload::take);
     upload_ = upload;
     connect(composer_, &MessageComposer::audio_requested, voice, &VoiceMessageFlow::toggle);
+    connect(composer_, &MessageComposer::discard_requested, voice, &VoiceMessageFlow::discard);
 
     connect(header_, &ChatHeader::back_clicked, this, &ChatPage::back_requested);
     connect(header_, &ChatHeader::avatar_clicked, this,

@@ -19,6 +19,7 @@ using namespace chat_texts;
 
 namespace {
 
+const QString DISCARD = QStringLiteral("حذف");
 const QString NOTE = QStringLiteral("note");
 const QString REPLY = QStringLiteral("reply");
 
@@ -62,6 +63,11 @@ MessageComposer::MessageComposer(QWidget* parent)
     record_row->addWidget(record_time_);
     record_row->addStretch();
     record_row->addWidget(label(RECORDING, QStringLiteral("danger"), recording_bar_));
+    discard_ = new QPushButton(DISCARD, recording_bar_);
+    discard_->setObjectName(QStringLiteral("discardRecording"));
+    discard_->setProperty("variant", QStringLiteral("text"));
+    discard_->setCursor(Qt::PointingHandCursor);
+    record_row->addWidget(discard_);
     recording_bar_->hide();
     column->addWidget(recording_bar_);
 
@@ -97,6 +103,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     record_timer_->setInterval(1000);
 
     connect(cancel_, &QPushButton::clicked, this, [this] { set_message_type(REPLY); });
+    connect(discard_, &QPushButton::clicked, this, &MessageComposer::discard_requested);
     connect(attach_, &QToolButton::clicked, this, &MessageComposer::attachment_requested);
     connect(emoji_, &QToolButton::clicked, this, &MessageComposer::open_emoji_picker);
     connect(mic_, &QToolButton::clicked, this, &MessageComposer::audio_requested);

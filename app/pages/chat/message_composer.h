@@ -45,6 +45,8 @@ Q_SIGNALS:
     void attachment_requested();
     // The microphone, or the send button while recording.
     void audio_requested();
+    // The recording bar's "حذف": the recording goes unsent.
+    void discard_requested();
     // The operator changed the text or the mode.
     void edited();
 
@@ -62,6 +64,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QFrame* recording_bar_ = nullptr;
     QLabel* record_time_ = nullptr;
+    QPushButton* discard_ = nullptr;
     IconButton* attach_ = nullptr;
     IconButton* emoji_ = nullptr;
     ComposerTextEdit* edit_ = nullptr;

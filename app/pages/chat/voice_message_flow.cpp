@@ -5,6 +5,7 @@
 #include "app/utils/diag.h"
 #include "app/widgets/common/dialogs.h"
 
+#include <QFile>
 #include <QWidget>
 
 namespace {
@@ -63,6 +64,18 @@ void VoiceMessageFlow::stop() {
     if (recording.exists) {
         send(recording.path, recording.duration);
     }
+}
+
+void VoiceMessageFlow::discard() {
+    if (!recorder_.has_capture()) {
+        return;
+    }
+    const VoiceRecorder::Recording recording = recorder_.stop();
+    composer_.stop_recording();
+    if (recording.exists) {
+        QFile::remove(recording.path);
+    }
+    diag(TAG, "Recording discarded");
 }
 
 void VoiceMessageFlow::send(const QString& raw_path, const QString& duration) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The microphone button's voice message: record, stop, convert, upload.
+// The microphone button's voice message: record, stop, convert, upload;
+// or record and discard.
 // The composer is held from the stop until the upload has ended; the
 // conversion runs beside the event loop, so the window stays usable.
 
@@ -30,6 +31,8 @@ public:
     // The composer's audio request: stop a running recording, else start one.
     void toggle();
     bool is_recording() const { return recorder_.is_recording(); }
+    // Stops a running recording and deletes it unsent.
+    void discard();
 
     // A stopped recording's raw file: converted beside itself, then uploaded
     // labelled `duration` unless the server says otherwise.

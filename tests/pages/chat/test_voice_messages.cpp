@@ -9,6 +9,7 @@
 #include "chat_tools_support.h"
 #include "media/voice_files.h"
 #include "support/audio_test_main.h"
+#include "support/screenshots.h"
 #include "support/stdout_capture.h"
 
 #include <QAbstractButton>
@@ -180,6 +181,37 @@ private Q_SLOTS:
         f.page->findChild<VoiceMessageFlow*>()->send(raw, voice_duration_text(bytes));
         QTRY_COMPARE_WITH_TIMEOUT(f.rows(), 1, 20000);
         QCOMPARE(f.model()->record(0).value("duration").toString(), shown);
+    }
+
+    // "حذف" in the recording bar: the recording stops, its file goes and
+    // nothing is sent; the typed text stays and the next recording starts
+    // afresh.
+    void discard_before_sending() {
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        f.open();
+        f.composer()->set_text("kept while recording");
+        QVERIFY(record_at_least(f, 1000));
+        QAbstractButton* discard = widget_button(f, "discardRecording");
+        QVERIFY(discard->isVisible());
+        QCOMPARE(discard->text(), QStringLiteral("حذف"));
+        QWidget* bar = f.page->findChild<QWidget*>("recordingBar");
+        QVERIFY(bar->rect().contains(discard->geometry()));
+        save_screenshot(*f.composer(), QStringLiteral("composer_recording_bar"));
+
+        discard->click();
+        QVERIFY(!f.composer()->recording());
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(home_files(f, "*.pcm"), QStringList());
+        QCOMPARE(home_files(f, "*.m4a"), QStringList());
+        QVERIFY(widget_button(f, "attachButton")->isEnabled());
+        QVERIFY(widget_button(f, "micButton")->isEnabled());
+        QCOMPARE(f.composer()->text(), "kept while recording");
+        QCOMPARE(f.server.requests_for("upload").size(), size_t(0));
+
+        QVERIFY(record_at_least(f, 1000));
+        widget_button(f, "discardRecording")->click();
+        QCOMPARE(home_files(f, "*.pcm"), QStringList());
     }
 
     // Without FFmpeg the recording stops and that is all: no upload, no
