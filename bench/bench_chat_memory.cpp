@@ -2,9 +2,11 @@
 // main window against the scripted server, first with the inbox only, then
 // with the pages a conversation reaches built and empty, then with a
 // conversation of 5000 messages opened from the inbox and paged back to its
-// first message (100 history pages of 50). The figure is the growth of the
-// process's resident set over the empty pages; "after trim" hands the
-// allocator's free pages back first, which shows what is really held.
+// first message (100 history pages of 50), then read through to the newest
+// a screen at a time, the pictures of each screen shown. The figures are the
+// growth of the process's resident set over the empty pages; "after trim"
+// hands the allocator's free pages back first, which shows what is really
+// held.
 // Usage: bench_chat_memory [messages]
 
 #include "app/api/mobile_api_client.h"
@@ -14,6 +16,7 @@
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/conversations/conversations_page.h"
 #include "app/state/app_state.h"
+#include "app/widgets/common/picture_loader.h"
 #include "app/widgets/messages/message_view.h"
 #include "bench_login.h"
 #include "chat_bench_data.h"
@@ -84,6 +87,9 @@ int main(int argc, char** argv) {
         bytes({{"ok", true}, {"conversations", rows}, {"now", "2025-05-15 10:00:00"}});
     ScriptedServer server;
     server.set_handler([&](const RecordedRequest& r) -> std::optional<ScriptedReply> {
+        if (auto served = chat_bench::picture(r)) {
+            return served;
+        }
         const QString action = r.action();
         if (action == QLatin1String("conversations")) {
             return ScriptedReply::json(inbox);
@@ -169,6 +175,21 @@ int main(int argc, char** argv) {
     malloc_trim(0);
     const double with_chat_trimmed = resident_mb();
 
+    // Read through to the newest message a screen at a time, each screen's
+    // pictures shown before the next: what the loader keeps of them is at
+    // its most.
+    QScrollBar* bar = timeline->verticalScrollBar();
+    PictureLoader* loader = PictureLoader::instance();
+    for (int y = 0; y <= bar->maximum(); y += bar->pageStep()) {
+        bar->setValue(y);
+        timeline->viewport()->repaint();
+        wait_until([&] { return loader->pending_count() == 0; });
+    }
+    run_for(1000);
+    const double read_through = resident_mb();
+    malloc_trim(0);
+    const double read_through_trimmed = resident_mb();
+
     std::printf("chat memory: %d messages in %d pages (paged back in %.0f ms)\n",
                 timeline->model()->rowCount(), pages, paging_ms);
     std::printf("  inbox only:                  %7.1f MB resident (%.1f MB after trim)\n",
@@ -179,5 +200,11 @@ int main(int argc, char** argv) {
                 with_chat, with_chat_trimmed);
     std::printf("  growth:                      %7.1f MB (%.1f MB after trim)  (target <= 40 MB)\n",
                 with_chat - pages_built, with_chat_trimmed - pages_built_trimmed);
+    std::printf("  read through, pictures shown:%7.1f MB resident (%.1f MB after trim), %d "
+                "pictures kept in %.1f MB\n",
+                read_through, read_through_trimmed, loader->cache_count(),
+                double(loader->cache_bytes()) / (1024.0 * 1024.0));
+    std::printf("  growth:                      %7.1f MB (%.1f MB after trim)  (target <= 40 MB)\n",
+                read_through - pages_built, read_through_trimmed - pages_built_trimmed);
     return timeline->model()->rowCount() == total ? 0 : 1;
 }

@@ -23,6 +23,7 @@
 #include "app/pages/chat/chat_page.h"
 #include "app/pages/chat/conversation_search.h"
 #include "app/utils/label_calendar.h"
+#include "app/widgets/common/picture_loader.h"
 #include "app/widgets/messages/message_view.h"
 #include "chat_bench_data.h"
 #include "support/isolation.h"
@@ -149,6 +150,9 @@ int main(int argc, char** argv) {
                 QJsonObject{{"status", "open"}, {"priority", "high"}, {"assigned_user_id", 2}}}});
     ScriptedServer server;
     server.set_handler([&](const RecordedRequest& r) -> std::optional<ScriptedReply> {
+        if (auto served = chat_bench::picture(r)) {
+            return served;
+        }
         const QString action = r.action();
         if (action == QLatin1String("messages")) {
             const qint64 after = r.query_value("after").toLongLong();
@@ -287,6 +291,10 @@ int main(int argc, char** argv) {
 
     std::printf("chat timeline (%d runs, view %dx%d)\n", runs, timeline->viewport()->width(),
                 timeline->viewport()->height());
+    if (PictureLoader* loader = PictureLoader::instance()) {
+        std::printf("  pictures shown from the site: %d cached, %.1f MB\n", loader->cache_count(),
+                    double(loader->cache_bytes()) / (1024.0 * 1024.0));
+    }
     if (part("first")) {
         first.print("first load of 500 messages", 100);
     }

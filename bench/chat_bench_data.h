@@ -1,14 +1,19 @@
 #pragma once
 
 // Message records of a realistic conversation for the chat benchmarks:
-// mixed senders, a fifth with files, Persian and English bodies of everyday
-// length, times spread over days.
+// mixed senders, a fifth with files (the pictures among them served by the
+// site), Persian and English bodies of everyday length, times spread over
+// days.
+
+#include "support/pictures.h"
+#include "support/scripted_server.h"
 
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <optional>
 
 namespace chat_bench {
 
@@ -16,7 +21,8 @@ inline const QStringList PERSIAN = {
     "سلام، وقت بخیر. سفارشم هنوز نرسیده و در سامانه هم وضعیتش تغییر نکرده است.",
     "پرداخت انجام شد ولی پیامک تایید نیامد؛ لطفاً بررسی کنید.",
     "ممنون از پیگیری شما",
-    "کد تخفیف را وارد می‌کنم ولی پیغام خطا می‌دهد که منقضی شده است، در حالی "
+    "کد تخفیف را وارد می‌کنم ولی پیغام خطا می‌دهد که منقضی شده است، در "
+    "حالی "
     "که "
     "تا "
     "آخر "
@@ -71,8 +77,8 @@ inline QJsonObject message(qint64 id, qint64 last) {
         static const char* sizes[] = {"348 KB", "PDF • 248 KB", "", "2 KB"};
         const int kind = int(id / 5 % 4);
         m.insert("attachment", QStringLiteral("uploads/k%1/%2").arg(id).arg(names[kind]));
-        m.insert("attachment_url",
-                 QStringLiteral("https://cdn.example/uploads/k%1/%2").arg(id).arg(names[kind]));
+        // On the site itself (the scripted server), which serves the pictures.
+        m.insert("attachment_url", QStringLiteral("/uploads/k%1/%2").arg(id).arg(names[kind]));
         m.insert("attachment_name", names[kind]);
         m.insert("attachment_size_label", sizes[kind]);
         if (kind == 2) {
@@ -83,6 +89,19 @@ inline QJsonObject message(qint64 id, qint64 last) {
         }
     }
     return m;
+}
+
+// The site's answer to a picture of the timeline: a photo-sized PNG.
+inline std::optional<ScriptedReply> picture(const RecordedRequest& request) {
+    if (!request.path.startsWith(QLatin1String("/uploads/")) ||
+        !request.path.endsWith(QLatin1String(".jpg"))) {
+        return std::nullopt;
+    }
+    static const QByteArray png = solid_png(QColor(120, 150, 190), {1280, 960});
+    ScriptedReply reply;
+    reply.body = png;
+    reply.content_type = "image/png";
+    return reply;
 }
 
 // Messages from..to (inclusive) as a reply's `messages`.

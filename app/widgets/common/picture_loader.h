@@ -31,7 +31,9 @@ struct DecodedPicture;
 // first. There is one download per address however many views wait for it;
 // failures cache nothing.
 inline constexpr qint64 PICTURE_MAX_BODY_BYTES = 5 * 1024 * 1024;
-inline constexpr int PICTURE_CACHE_BYTES = 32 * 1024 * 1024;
+// The timeline's pictures share it with the avatars: a long conversation
+// read through stays within its memory budget.
+inline constexpr int PICTURE_CACHE_BYTES = 16 * 1024 * 1024;
 inline constexpr int PICTURE_MAX_REDIRECTS = 3;
 // Qt's own number of connections per host.
 inline constexpr int PICTURE_DOWNLOADS_PER_HOST = 6;

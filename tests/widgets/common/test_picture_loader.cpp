@@ -300,9 +300,10 @@ private Q_SLOTS:
 
     // Last: it fills the cache.
     void the_cache_is_bounded_by_bytes() {
-        // Each decoded picture takes 4 MiB: eight fit.
+        // Each decoded picture takes 4 MiB: `fit` of them fill the cache.
         const QSize side(1024, 1024);
         const qint64 each = 1024 * 1024 * 4;
+        const int fit = int(PICTURE_CACHE_BYTES / each);
         server_->set_handler([](const RecordedRequest& r) -> std::optional<ScriptedReply> {
             if (r.path.startsWith(QStringLiteral("/big/"))) {
                 return picture_reply(solid_png(Qt::yellow, {1024, 1024}));
@@ -311,16 +312,16 @@ private Q_SLOTS:
         });
         const auto address = [&](int i) { return url(QStringLiteral("/big/%1.png").arg(i)); };
         const auto cached = [&](int i) { return !loader()->cached(address(i), side).isNull(); };
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < fit; ++i) {
             QVERIFY(load(address(i), side).ready);
         }
         QVERIFY(loader()->cache_bytes() <= PICTURE_CACHE_BYTES);
-        QVERIFY(cached(7));
-        // A look-up makes a picture the most recently used: the ninth
+        QVERIFY(cached(fit - 1));
+        // A look-up makes a picture the most recently used: one more
         // evicts the second.
         QVERIFY(cached(0));
-        QVERIFY(load(address(8), side).ready);
-        QVERIFY(cached(0) && !cached(1) && cached(8));
+        QVERIFY(load(address(fit), side).ready);
+        QVERIFY(cached(0) && !cached(1) && cached(fit));
         QCOMPARE(loader()->cache_bytes(), PICTURE_CACHE_BYTES);
         QCOMPARE(loader()->cache_count(), PICTURE_CACHE_BYTES / each);
 
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QVERIFY(load(url(QStringLiteral("/huge.png")), {4096, 4096}).ready);
         QCOMPARE(ready.first().at(2).value<QPixmap>().size(), QSize(4096, 4096));
         QVERIFY(loader()->cached(url(QStringLiteral("/huge.png")), {4096, 4096}).isNull());
-        QVERIFY(cached(8));
+        QVERIFY(cached(fit));
         server_->set_handler(nullptr);
     }
 };
