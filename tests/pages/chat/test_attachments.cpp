@@ -1,10 +1,14 @@
 // Files from the composer's attach button, against the scripted server: the
-// chooser, the size check, the multipart upload and what its reply adds, and
-// the local records of demo mode.
+// chooser, the size check, the multipart upload and what its reply adds (a
+// picture shown from its own file), and the local records of demo mode.
 
 #include "app/pages/chat/message_composer.h"
+#include "app/widgets/common/picture_loader.h"
+#include "app/widgets/messages/attachment_widget.h"
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
+#include "support/ink.h"
+#include "support/pictures.h"
 #include "support/stdout_capture.h"
 
 #include <QAbstractButton>
@@ -136,6 +140,36 @@ private Q_SLOTS:
             QCOMPARE(f.rows(), 1);
         }
         QTRY_VERIFY(f.page->findChild<QAbstractButton*>("attachButton")->isEnabled());
+    }
+
+    // An uploaded picture shows at once from the operator's own file: the
+    // site's copy is not fetched.
+    void an_uploaded_picture_shows_from_its_file() {
+        ChatFixture f;
+        f.script_messages(messages_reply({10}));
+        f.server.script("upload",
+                        ScriptedReply::json(json_bytes(uploaded_reply(11, "shot.png", "image"))));
+        f.open();
+        const QString path = f.env.path("shot.png");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(solid_png(QColor(200, 0, 120), {600, 320}));
+        file.close();
+        QVERIFY(choose_file(f, path));
+        QTRY_COMPARE(f.rows(), 2);
+        MessageView* timeline = f.timeline();
+        timeline->scroll_to_bottom();
+        const QSize shown = AttachmentWidget::picture_size() * timeline->devicePixelRatio();
+        QTRY_VERIFY(
+            !PictureLoader::instance()->cached(PictureLoader::file_address(path), shown).isNull());
+        timeline->viewport()->repaint();
+        const QImage drawn = timeline->viewport()->grab().toImage();
+        const QSize frame = AttachmentWidget::picture_size();
+        QVERIFY(colour_pixels(drawn, QColor(200, 0, 120), timeline->visual_rect(1)) >
+                frame.width() * frame.height() * 9 / 10);
+        for (const RecordedRequest& r : f.server.requests()) {
+            QVERIFY2(!r.path.startsWith("/uploads/"), qPrintable(r.path));
+        }
     }
 
     // The composer waits for the upload; a failure shows the box and gives

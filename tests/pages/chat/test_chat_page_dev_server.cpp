@@ -1,8 +1,16 @@
 // The chat page against the development server: a long history paged back
 // to its first message, a reply and a note sent, a visitor's message polled,
-// a send the server stored but answered too late.
+// a send the server stored but answered too late; its pictures shown and a
+// voice message played from the site.
 
+#include "app/media/media_backend.h"
+#include "app/styles/palette.h"
+#include "app/widgets/common/picture_loader.h"
+#include "app/widgets/messages/attachment_widget.h"
+#include "app/widgets/messages/timeline_media.h"
+#include "app/widgets/messages/voice_playback.h"
 #include "chat_fixture.h"
+#include "support/ink.h"
 #include "support/stdout_capture.h"
 
 #include <QMessageBox>
@@ -10,11 +18,72 @@
 
 namespace {
 constexpr int LONG_HISTORY = 700;
+
+// The first message with a file of `kind` in the first conversations of the
+// inbox, opened; -1 when none has one.
+int open_with_attachment(DevChatFixture& f, const QString& kind) {
+    for (int skip = 0; skip < 12; ++skip) {
+        int seen = 0;
+        const QJsonObject row = f.row([&](const QJsonObject&) { return seen++ == skip; });
+        if (row.isEmpty()) {
+            break;
+        }
+        f.open(row);
+        for (int i = 0; i < f.rows(); ++i) {
+            if (f.model()->record(i).value("attachment_kind").toString() == kind) {
+                return i;
+            }
+        }
+    }
+    return -1;
 }
+
+// Scrolls the row's message to near the top of the view.
+void bring_into_view(MessageView& view, int row) {
+    QScrollBar* bar = view.verticalScrollBar();
+    bar->setValue(bar->value() + view.visual_rect(row).top() - 20);
+}
+} // namespace
 
 class ChatPageDevServerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { prefer_media_backend(); }
+
+    // The site's pictures replace their placeholders; its voice messages
+    // play in the timeline.
+    void pictures_and_voice_messages_from_the_site() {
+        DevChatFixture f;
+        if (!f.why_not.isEmpty()) {
+            QSKIP(qPrintable(f.why_not));
+        }
+        const int picture = open_with_attachment(f, "image");
+        QVERIFY(picture >= 0);
+        bring_into_view(*f.timeline(), picture);
+        const QString address = f.model()->record(picture).value("attachment_url").toString();
+        const QSize shown = AttachmentWidget::picture_size() * f.timeline()->devicePixelRatio();
+        QTRY_VERIFY_WITH_TIMEOUT(!PictureLoader::instance()->cached(address, shown).isNull(),
+                                 10000);
+        f.timeline()->viewport()->repaint();
+        // No placeholder mountains over the row any more (they take thousands
+        // of pixels; a few of the picture's own may come near their colour).
+        const QImage drawn = f.timeline()->viewport()->grab().toImage();
+        QVERIFY(colour_pixels(drawn, QColor(PRIMARY_MID), f.timeline()->visual_rect(picture)) < 50);
+
+        const int voice = open_with_attachment(f, "audio");
+        QVERIFY(voice >= 0);
+        bring_into_view(*f.timeline(), voice);
+        const QRect box = f.timeline()->visual_rect(voice);
+        // The play button's place in a bubble without text.
+        QVERIFY(f.model()->record(voice).value("body").toString().isEmpty());
+        QTest::mouseClick(f.timeline()->viewport(), Qt::LeftButton, {},
+                          QPoint(box.left() + 14 + 11 + 17, box.top() + 11 + 27));
+        VoicePlayback& player = f.timeline()->media().voice();
+        QCOMPARE(player.address(), f.model()->record(voice).value("attachment_url").toString());
+        QTRY_VERIFY_WITH_TIMEOUT(player.played() > 0, 15000);
+        player.stop();
+    }
+
     void paging_back_to_the_first_message() {
         DevChatFixture f({"--long-conversation", QString::number(LONG_HISTORY)});
         if (!f.why_not.isEmpty()) {
