@@ -13,6 +13,7 @@
 #include "app/widgets/messages/timeline_media.h"
 #include "app/widgets/messages/timeline_scroll_bar.h"
 #include "app/widgets/messages/unread_divider.h"
+#include "app/widgets/messages/voice_playback.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -185,6 +186,8 @@ void MessageView::rows_removed(int first, int last) {
 }
 
 void MessageView::model_reset() {
+    // What played belongs to the messages that went.
+    media_->voice().stop();
     const TimelineScrollBar::Hold hold(*bar_);
     rows_.clear();
     items_.clear();

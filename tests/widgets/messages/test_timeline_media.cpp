@@ -293,7 +293,7 @@ private Q_SLOTS:
     }
 
     // Play, progress on the wave, pause, seek by a click; one message at a
-    // time.
+    // time, and none once the messages are gone.
     void voice_messages_play_in_the_timeline() {
         Shown s(config_);
         s.model.append(
@@ -325,7 +325,11 @@ private Q_SLOTS:
         s.view.viewport()->repaint();
         QCOMPARE(colour_pixels(s.drawn(), QColor(PRIMARY), wave_start(s.view, 0), 24), 0);
         QTRY_VERIFY(colour_pixels(s.drawn(), QColor(ON_PRIMARY), wave_start(s.view, 1), 24) > 0);
-        voice.stop();
+
+        // Another conversation: the messages go, and what played stops.
+        s.model.clear();
+        QVERIFY(voice.address().isEmpty());
+        QVERIFY(!voice.playing());
     }
 
     // What cannot be fetched within the rules plays outside, as before.
