@@ -292,6 +292,22 @@ private Q_SLOTS:
         QTRY_VERIFY(viewer.isNull());
     }
 
+    // A picture that does not come says so in the viewer; "open outside"
+    // still works.
+    void the_viewer_says_when_a_picture_fails() {
+        desktop_.opened.clear();
+        PictureViewer viewer(url("/files/broken.png"), QString(), "broken.png", config_);
+        viewer.setAttribute(Qt::WA_DeleteOnClose, false);
+        viewer.show();
+        QTRY_VERIFY(viewer.failed());
+        QVERIFY(!viewer.has_picture());
+        const auto* status = viewer.findChild<QLabel*>("pictureStatus");
+        QVERIFY(status->isVisible());
+        QCOMPARE(status->text(), QStringLiteral("تصویر بارگیری نشد."));
+        QTest::mouseClick(viewer.findChild<QPushButton*>("openOutside"), Qt::LeftButton);
+        QCOMPARE(desktop_.opened, QList<QUrl>{QUrl(url("/files/broken.png"))});
+    }
+
     // Play, progress on the wave, pause, seek by a click; one message at a
     // time, and none once the messages are gone.
     void voice_messages_play_in_the_timeline() {
