@@ -4,6 +4,7 @@
 #include "app/widgets/messages/picture_viewer.h"
 #include "app/widgets/messages/voice_playback.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -42,11 +43,22 @@ TimelineMedia::TimelineMedia(const AppConfig& config, QWidget* view)
             [](const QString& address) { AttachmentWidget::open_address(address); });
 }
 
-QString TimelineMedia::picture_key(const AttachmentWidget& attachment) {
-    if (!attachment.local_file().isEmpty()) {
-        return PictureLoader::file_address(attachment.local_file());
-    }
-    return attachment.address().value_or(QString());
+QString TimelineMedia::own_picture(const AttachmentWidget& attachment) const {
+    const QString& path = attachment.local_file();
+    // Once it cannot be read (a pasted picture's file goes after its
+    // upload), the site's copy shows instead.
+    return path.isEmpty() || failed_.contains(PictureLoader::file_address(path)) ? QString() : path;
+}
+
+QString TimelineMedia::own_voice(const AttachmentWidget& attachment) {
+    const QString& path = attachment.local_file();
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString TimelineMedia::picture_key(const AttachmentWidget& attachment) const {
+    const QString own = own_picture(attachment);
+    return own.isEmpty() ? attachment.address().value_or(QString())
+                         : PictureLoader::file_address(own);
 }
 
 QString TimelineMedia::voice_address(const AttachmentWidget& attachment) {
@@ -56,7 +68,7 @@ QString TimelineMedia::voice_address(const AttachmentWidget& attachment) {
 bool TimelineMedia::has_picture(const AttachmentWidget& attachment) const {
     // Demo mode has no site to fetch from: only the operator's own files show.
     return is_image(attachment) && !picture_key(attachment).isEmpty() &&
-           (!config_.demo_mode || !attachment.local_file().isEmpty());
+           (!config_.demo_mode || !own_picture(attachment).isEmpty());
 }
 
 QSize TimelineMedia::shown_size() const {
@@ -82,10 +94,11 @@ AttachmentWidget::Live TimelineMedia::live(const AttachmentWidget& attachment) {
     live.picture = loader->cached(key, size);
     if (live.picture.isNull() && !asked_.contains(key)) {
         asked_.insert(key);
-        if (attachment.local_file().isEmpty()) {
+        const QString own = own_picture(attachment);
+        if (own.isEmpty()) {
             loader->fetch(key, size, config_);
         } else {
-            loader->fetch_file(attachment.local_file(), size);
+            loader->fetch_file(own, size);
         }
     }
     return live;
@@ -93,12 +106,12 @@ AttachmentWidget::Live TimelineMedia::live(const AttachmentWidget& attachment) {
 
 void TimelineMedia::activate(const AttachmentWidget& attachment) {
     if (is_voice(attachment) && !voice_address(attachment).isEmpty()) {
-        voice_->toggle(voice_address(attachment), attachment.local_file());
+        voice_->toggle(voice_address(attachment), own_voice(attachment));
         return;
     }
     if (has_picture(attachment)) {
         auto* viewer =
-            new PictureViewer(attachment.address().value_or(QString()), attachment.local_file(),
+            new PictureViewer(attachment.address().value_or(QString()), own_picture(attachment),
                               attachment.name(), config_, view_->window());
         viewer->show();
         return;
@@ -108,6 +121,6 @@ void TimelineMedia::activate(const AttachmentWidget& attachment) {
 
 void TimelineMedia::seek(const AttachmentWidget& attachment, qreal fraction) {
     if (is_voice(attachment) && !voice_address(attachment).isEmpty()) {
-        voice_->seek(voice_address(attachment), attachment.local_file(), fraction);
+        voice_->seek(voice_address(attachment), own_voice(attachment), fraction);
     }
 }

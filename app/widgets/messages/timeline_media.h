@@ -3,11 +3,12 @@
 // What the timeline shows of its files beyond their layout, and what a click
 // on one does: image messages show their pictures, from the application's
 // picture loader (bounded, decoded off the GUI thread and cached by it; the
-// operator's own uploads from their files), the drawn placeholder while one
-// loads and when it fails; a picture opens in the viewer; voice messages
-// play in the timeline's one player; other files, and voice messages that
-// cannot be played here, go to the desktop. Demo mode has no site: only the
-// operator's own files show and play.
+// operator's own uploads from their files, the site's copy once a file is
+// gone), the drawn placeholder while one loads and when it fails; a picture
+// opens in the viewer; voice messages play in the timeline's one player;
+// other files, and voice messages that cannot be played here, go to the
+// desktop. Demo mode has no site: only the operator's own files show and
+// play.
 
 #include "app/config.h"
 #include "app/widgets/messages/attachment_widget.h"
@@ -44,8 +45,12 @@ private:
     bool has_picture(const AttachmentWidget& attachment) const;
     // A picture's frame in the view's device pixels.
     QSize shown_size() const;
+    // The operator's own file to show or play instead of the site's copy,
+    // while it can be read; else empty.
+    QString own_picture(const AttachmentWidget& attachment) const;
+    static QString own_voice(const AttachmentWidget& attachment);
     // Whose picture it is in the loader.
-    static QString picture_key(const AttachmentWidget& attachment);
+    QString picture_key(const AttachmentWidget& attachment) const;
     static QString voice_address(const AttachmentWidget& attachment);
 
     const AppConfig& config_;

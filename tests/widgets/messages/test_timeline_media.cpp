@@ -214,9 +214,10 @@ private Q_SLOTS:
         save_screenshot(s.view, QStringLiteral("timeline_pictures"));
     }
 
-    // The operator's own upload shows from its file without a download; a
-    // `local_file` the client did not attach is not read. Demo mode, which
-    // has no site, shows only the own upload.
+    // The operator's own upload shows from its file without a download; one
+    // whose file has gone shows the site's copy; a `local_file` the client
+    // did not attach is not read. Demo mode, which has no site, shows only
+    // the own upload still there.
     void own_uploads_show_from_the_file_data() {
         QTest::addColumn<bool>("demo");
         QTest::newRow("live") << false;
@@ -231,22 +232,33 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(solid_png(QColor(0, 0, 200), {440, 236}));
         }
+        const QString gone = files_.filePath("gone.png");
         AttachmentWidget::local_file_address(own);
+        AttachmentWidget::local_file_address(gone);
         AppConfig config = config_;
         config.demo_mode = demo;
         Shown s(config);
+        s.view.resize(800, 940); // all three in view
         server_->clear_records();
         QJsonObject sent = attachment_message(1, url("/files/sent.png"), "sent.png", "operator");
         sent.insert("local_file", own);
         QJsonObject planted = attachment_message(2, url("/files/other.png"), "x.png");
         planted.insert("local_file", foreign);
-        s.model.append(QList<QJsonObject>{sent, planted});
+        QJsonObject removed = attachment_message(3, url("/files/red.png"), "red.png", "operator");
+        removed.insert("local_file", gone);
+        s.model.append(QList<QJsonObject>{sent, planted, removed});
         QVERIFY(QTest::qWaitForWindowExposed(&s.view));
         QTRY_COMPARE(s.drawn().pixelColor(picture_centre(s.view, 0)), QColor(0, 0, 200));
         QTRY_COMPARE(PictureLoader::instance()->pending_count(), 0);
         QCOMPARE(requests_for("/files/sent.png"), 0);
         QCOMPARE(requests_for("/files/other.png"), demo ? 0 : 1);
         QCOMPARE(s.drawn().pixelColor(picture_centre(s.view, 1)), QColor(PRIMARY_TINT));
+        if (demo) {
+            QCOMPARE(s.drawn().pixelColor(picture_centre(s.view, 2)), QColor(PRIMARY_TINT));
+            QCOMPARE(requests_for("/files/red.png"), 0);
+        } else {
+            QTRY_COMPARE(s.drawn().pixelColor(picture_centre(s.view, 2)), QColor(Qt::red));
+        }
     }
 
     // A click opens the picture in the viewer, fitted to it; zoom, fit
