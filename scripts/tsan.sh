@@ -48,7 +48,9 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j "$JOBS" || status=1
 # Splits the logs into reports and decides each access by its first frame
 # past TSan's runtime: inside Qt or GLib, or an atomic of Qt's inline
 # reference counts (the other end of an implicitly shared value that Qt's
-# own threads release); anything else is ours. Prints the reports of ours.
+# own threads release); anything else is ours. An access whose stack TSan
+# could not restore (older than its history) decides nothing; a report with
+# no restored access at all stays ours. Prints the reports of ours.
 shopt -s nullglob
 logs=("$reports"/tsan.*)
 read -r foreign ours < <(awk -v out="$reports/ours.txt" '
@@ -63,6 +65,7 @@ read -r foreign ours < <(awk -v out="$reports/ours.txt" '
   !open { next }
   { report = report $0 "\n" }
   /^  (Read|Write|Atomic|Previous) / { accesses++; deciding = 1; atomic = /[Aa]tomic/; next }
+  deciding && /^    \[failed to restore the stack\]/ { accesses--; deciding = 0; next }
   !/^    #[0-9]+ / { deciding = 0; next }
   !deciding || /\(libtsan\.so/ { next }
   atomic && /\/bits\/atomic(_base)?\.h:/ { next }
