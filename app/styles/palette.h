@@ -18,11 +18,16 @@ inline constexpr char ON_PRIMARY_SOFT[] = "#DCE7FF"; // secondary text on PRIMAR
 // Lines and fills over PRIMARY, as #AARRGGBB.
 inline constexpr char ON_PRIMARY_LINE[] = "#47FFFFFF";
 inline constexpr char ON_PRIMARY_FILL[] = "#24FFFFFF";
-inline constexpr char PRIMARY_FOCUS[] = "#960B5EF7"; // focus ring of a painted item
 inline constexpr char TEXT[] = "#0F172A";
 inline constexpr char MUTED[] = "#64748B";
 inline constexpr char FAINT[] = "#94A3B8"; // disabled entries, offline, no priority
 inline constexpr char TOOLTIP[] = "#111827";
+
+// The sign of keyboard focus, 2 px wide: 5.3:1 on SURFACE, 4.7:1 on
+// PRIMARY_SOFT; on a PRIMARY or DANGER fill a dark ring instead (3.8:1,
+// 5.4:1), which also stands out 3.4:1 from PRIMARY_HOVER.
+inline constexpr char FOCUS[] = "#0B5EF7";
+inline constexpr char FOCUS_ON_FILL[] = "#020617";
 
 // Surfaces and lines.
 inline constexpr char BACKGROUND[] = "#F6F8FC";

@@ -110,7 +110,7 @@ QString sign_in_rules() {
         rule(QStringLiteral("FieldFrame"),
              {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 8px"});
     // The focus ring of a sign-in field.
-    s += rule(QStringLiteral("FieldFrame[focused=\"true\"]"), {"border: 2px solid " + c(PRIMARY)});
+    s += rule(QStringLiteral("FieldFrame[focused=\"true\"]"), {"border: 2px solid " + c(FOCUS)});
     s += rule(QStringLiteral("QLabel[field=\"icon\"]"),
               {"border: 0", "background: transparent", "color: " + c(MUTED),
                "font-family: " + icons(), "font-size: 16px"});
@@ -122,6 +122,8 @@ QString sign_in_rules() {
                "color: " + c(MUTED)});
     s += rule(QStringLiteral("QToolButton[field=\"eye\"]:hover"),
               {"background: " + c(SURFACE_SUNKEN), "border-radius: 6px"});
+    s += rule(QStringLiteral("QToolButton[field=\"eye\"]:focus"),
+              {"border: 2px solid " + c(FOCUS), "border-radius: 6px", "padding: 4px"});
     s += rule(QStringLiteral("QLabel#connectionSecurity"), {"font-size: 12px", "font-weight: 600"});
     return s;
 }
@@ -140,6 +142,13 @@ QString tab_rules() {
         {"color: " + c(PRIMARY), "font-weight: 600", "border-bottom: 3px solid " + c(PRIMARY)});
     s += rule(QStringLiteral("QPushButton[tab=\"true\"][selected=\"true\"]:hover"),
               {"background: " + c(SURFACE_HOVER), "color: " + c(PRIMARY)});
+    // Focused, a ring; under the selected tab the ring's bottom is its bar,
+    // dark so that it changes too.
+    s += rule(QStringLiteral("QPushButton[tab=\"true\"]:focus"),
+              {"border: 2px solid " + c(FOCUS), "padding: 8px 10px 10px 10px"});
+    s += rule(QStringLiteral("QPushButton[tab=\"true\"][selected=\"true\"]:focus"),
+              {"border: 2px solid " + c(FOCUS), "border-bottom: 3px solid " + c(FOCUS_ON_FILL),
+               "padding: 8px 10px 9px 10px"});
     return s;
 }
 
@@ -173,12 +182,16 @@ QString conversation_rules() {
               {"background: " + c(PRIMARY_PRESSED)});
     s += rule(QStringLiteral("QToolButton#sendButton:disabled"),
               {"background: " + c(PRIMARY_DISABLED)});
+    s += rule(QStringLiteral("QToolButton#sendButton:focus"),
+              {"border: 2px solid " + c(FOCUS_ON_FILL)});
     // Over the timeline while new messages wait below the view.
     s += rule(QStringLiteral("QPushButton#newMessagesButton"),
               {"background: " + c(PRIMARY), "color: " + c(ON_PRIMARY), "border: none",
                "border-radius: 15px", "padding: 6px 16px", "font-weight: 600"});
     s += rule(QStringLiteral("QPushButton#newMessagesButton:hover"),
               {"background: " + c(PRIMARY_HOVER)});
+    s += rule(QStringLiteral("QPushButton#newMessagesButton:focus"),
+              {"border: 2px solid " + c(FOCUS_ON_FILL), "padding: 4px 14px"});
     // Lists that open over the composer, drawn like a menu.
     s += rule(QStringLiteral("QListView#cannedPopup, QListView#emojiPicker"),
               {"background: " + c(SURFACE), "border: 1px solid " + c(BORDER), "border-radius: 8px",
@@ -189,7 +202,11 @@ QString conversation_rules() {
         QStringLiteral("QListView#cannedPopup::item:selected, "
                        "QListView#emojiPicker::item:selected, QListView#emojiPicker::item:hover"),
         {"background: " + c(PRIMARY_TINT), "color: " + c(PRIMARY)});
-    s += rule(QStringLiteral("QListView#emojiPicker::item"), {"border-radius: 6px"});
+    // The grid takes keys: its current cell carries the focus ring, in a
+    // border every cell has, so that no cell's emoji has less room.
+    s += rule(QStringLiteral("QListView#emojiPicker::item"),
+              {"border-radius: 6px", "border: 2px solid transparent"});
+    s += rule(QStringLiteral("QListView#emojiPicker::item:focus"), {"border-color: " + c(FOCUS)});
     // The application's text colour would hide which entries cannot be chosen.
     s += rule(QStringLiteral("QMenu[dimDisabled=\"true\"]::item:disabled"), {"color: " + c(FAINT)});
     return s;

@@ -84,7 +84,7 @@ QString base_rules() {
         {"border-color: " + c(BORDER_HOVER)});
     s += rule(
         QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus"),
-        {"border: 2px solid " + c(PRIMARY), "padding: 8px 10px"});
+        {"border: 2px solid " + c(FOCUS), "padding: 8px 10px"});
     s += rule(QStringLiteral("QLineEdit:disabled, QTextEdit:disabled, QComboBox:disabled"),
               {"background: " + c(SURFACE_SUNKEN), "color: " + c(FAINT)});
 
@@ -96,8 +96,11 @@ QString base_rules() {
               {"background: " + c(BUTTON_HOVER)});
     s += rule(QStringLiteral("QPushButton:pressed, QToolButton:pressed"),
               {"background: " + c(BUTTON_PRESSED)});
+    // The sign of focus is a 2 px border; a look's padding gives back the
+    // extra pixel, so nothing moves when focus comes. Each look with a
+    // border or padding of its own has its focus rule after it.
     s += rule(QStringLiteral("QPushButton:focus, QToolButton:focus"),
-              {"border: 1px solid " + c(PRIMARY)});
+              {"border: 2px solid " + c(FOCUS), "padding: 7px 12px"});
     const auto variant = [](const char* name, const char* state = "") {
         return QStringLiteral("QPushButton[variant=\"%1\"]%2").arg(c(name), c(state));
     };
@@ -120,6 +123,23 @@ QString base_rules() {
                                 "border-radius: 16px", "padding: 6px 11px", "color: " + c(TEXT)});
     s += rule(variant("chip", ":hover"),
               {"background: " + c(PRIMARY_TINT), "border-color: " + c(PRIMARY_LIGHT)});
+    struct FocusLook {
+        const char* variant;
+        const char* ring;
+        const char* padding;
+    };
+    const FocusLook focus_looks[] = {
+        {"primary", FOCUS_ON_FILL, "7px 12px"},
+        {"danger", FOCUS_ON_FILL, "7px 12px"},
+        {"secondary", FOCUS, "7px 12px"},
+        {"dangerOutline", FOCUS_ON_FILL, "7px 12px"},
+        {"text", FOCUS, "4px 6px"},
+        {"chip", FOCUS, "5px 10px"},
+    };
+    for (const FocusLook& f : focus_looks) {
+        s += rule(variant(f.variant, ":focus"),
+                  {"border: 2px solid " + c(f.ring), "padding: " + c(f.padding)});
+    }
 
     // Icon buttons.
     s += rule(QStringLiteral("QToolButton[iconButton=\"true\"]"),
@@ -128,6 +148,8 @@ QString base_rules() {
                "font-size: 16px"});
     s += rule(QStringLiteral("QToolButton[iconButton=\"true\"][danger=\"true\"]"),
               {"color: " + c(DANGER)});
+    s += rule(QStringLiteral("QToolButton[iconButton=\"true\"]:focus"),
+              {"border: 2px solid " + c(FOCUS), "padding: 0"});
 
     // Badges.
     for (const BadgeLook& b : badge_looks()) {

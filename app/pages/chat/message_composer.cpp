@@ -5,6 +5,7 @@
 #include "app/pages/chat/emoji_picker.h"
 #include "app/styles/restyle.h"
 #include "app/utils/text_direction.h"
+#include "app/widgets/common/focus_ring_overlay.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/label.h"
@@ -98,6 +99,8 @@ MessageComposer::MessageComposer(QWidget* parent)
     input_row->addWidget(emoji_, 0, Qt::AlignVCenter);
     input_row->addWidget(attach_, 0, Qt::AlignVCenter);
     column->addLayout(input_row);
+    // The field has no frame of its own: the composer's shows its focus.
+    new FocusRingOverlay(this, edit_, 11);
 
     record_timer_ = new QTimer(this);
     record_timer_->setInterval(1000);

@@ -1,5 +1,7 @@
 #include "app/pages/common/scrolling_column.h"
 
+#include "app/widgets/common/focus_ring_overlay.h"
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -15,5 +17,8 @@ ScrollingColumn make_scrolling_column(QWidget* page, int spacing) {
     column->setContentsMargins(0, 4, 5, 10);
     column->setSpacing(spacing);
     area->setWidget(content);
+    // A focus stop, so the keys scroll text no other stop reaches; its
+    // content covers the area's own painting.
+    new FocusRingOverlay(area, area, 0);
     return {area, column};
 }

@@ -2,6 +2,7 @@
 
 #include "app/pages/contacts/contact_list_model.h"
 #include "app/readers/json_values.h"
+#include "app/styles/focus_ring.h"
 #include "app/styles/palette.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
@@ -167,6 +168,9 @@ void ContactRow::paint(QPainter* painter, const QStyleOptionViewItem& option,
     painter->setPen(QPen(QColor(hovered ? ROW_HOVER_BORDER : BORDER), 1));
     painter->setBrush(QColor(hovered ? ROW_HOVER : SURFACE));
     painter->drawPath(card);
+    if (option.state.testFlag(QStyle::State_HasFocus)) {
+        paint_focus_ring(*painter, QRectF(l.card), 10);
+    }
 
     painter->drawPixmap(l.avatar.topLeft(), avatar_image(shown_name(contact), ratio));
 

@@ -3,6 +3,7 @@
 #include "app/models/channels.h"
 #include "app/pages/conversations/conversation_texts.h"
 #include "app/styles/channel_colours.h"
+#include "app/styles/focus_ring.h"
 #include "app/styles/palette.h"
 #include "app/styles/theme.h"
 #include "app/utils/text_direction.h"
@@ -205,13 +206,12 @@ void ConversationRow::paint(QPainter& painter, const QRect& card, const Conversa
     const Geometry g = layout(row, card.width(), fonts);
 
     const QRectF frame = QRectF(0, 0, card.width(), card.height()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor border(state.hovered ? ROW_HOVER_BORDER : BORDER);
-    if (state.focused) {
-        border = QColor(PRIMARY);
-    }
-    painter.setPen(QPen(border, BORDER_WIDTH));
+    painter.setPen(QPen(QColor(state.hovered ? ROW_HOVER_BORDER : BORDER), BORDER_WIDTH));
     painter.setBrush(QColor(state.hovered ? ROW_HOVER : SURFACE));
     painter.drawRoundedRect(frame, RADIUS - 0.5, RADIUS - 0.5);
+    if (state.focused) {
+        paint_focus_ring(painter, QRectF(0, 0, card.width(), card.height()), RADIUS);
+    }
 
     Avatar::paint(painter, g.avatar, row.avatar_name, AVATAR_SIZE, row.online, picture, fonts.base);
     const ChannelColours colours = channel_colours(row.channel);

@@ -63,8 +63,9 @@ void ConversationRowDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     const QRect card = card_rect(option.rect, index.row());
     ConversationRow::State state;
     state.hovered = option.state.testFlag(QStyle::State_MouseOver);
-    state.focused = option.state.testFlag(QStyle::State_HasFocus) &&
-                    option.state.testFlag(QStyle::State_KeyboardFocusChange);
+    // Whenever the list has focus: a page that gives it focus after a key
+    // was not reached by Tab, and still the keyboard is there.
+    state.focused = option.state.testFlag(QStyle::State_HasFocus);
     PictureLoader* loader = PictureLoader::instance();
     const QPixmap picture =
         row.avatar_url.isEmpty() || loader == nullptr

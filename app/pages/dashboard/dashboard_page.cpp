@@ -19,6 +19,7 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/card.h"
 #include "app/widgets/common/dot.h"
+#include "app/widgets/common/focus_ring_overlay.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/loading_bar.h"
 #include "app/widgets/common/plain_text_label.h"
@@ -259,6 +260,7 @@ void DashboardPage::build() {
     scroll->setObjectName(QStringLiteral("dashboard_scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    new FocusRingOverlay(scroll, scroll, 0);
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 5, 8);

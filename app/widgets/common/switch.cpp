@@ -1,5 +1,6 @@
 #include "app/widgets/common/switch.h"
 
+#include "app/styles/focus_ring.h"
 #include "app/styles/palette.h"
 
 #include <QPainter>
@@ -8,7 +9,7 @@ Switch::Switch(bool checked, QWidget* parent)
     : QAbstractButton(parent) {
     setCheckable(true);
     setChecked(checked);
-    setFixedSize(42, 22);
+    setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("Toggle"));
 }
@@ -18,13 +19,12 @@ void Switch::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(isChecked() ? PRIMARY : TRACK));
-    painter.drawRoundedRect(QRect(1, 2, width() - 2, height() - 4), 9, 9);
+    const QRect track(MARGIN, MARGIN, TRACK_SIZE.width(), TRACK_SIZE.height());
+    painter.drawRoundedRect(track, 9, 9);
     painter.setBrush(QColor(SURFACE));
-    const int knob_x = isChecked() ? width() - 16 - 3 : 3;
-    painter.drawEllipse(QRect(knob_x, 3, 16, 16));
+    const int knob_x = isChecked() ? track.right() + 1 - 16 - 2 : track.left() + 2;
+    painter.drawEllipse(QRect(knob_x, track.top() + 1, 16, 16));
     if (hasFocus()) {
-        painter.setPen(QPen(QColor(PRIMARY), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rect().adjusted(0, 0, -1, -1), 10, 10);
+        paint_focus_ring(painter, QRectF(rect()), 9 + MARGIN);
     }
 }

@@ -3,6 +3,7 @@
 #include "app/diagnostics/probe.h"
 #include "app/models/message_model.h"
 #include "app/models/message_record.h"
+#include "app/styles/focus_ring.h"
 #include "app/styles/palette.h"
 #include "app/utils/label_calendar.h"
 #include "app/utils/time_labels.h"
@@ -37,7 +38,8 @@ const QString NEW_MESSAGES = QStringLiteral("پیام‌های جدید");
 
 // Items kept laid out for painting; the rest keep only their height.
 constexpr int PAINT_CACHE = 256;
-constexpr int FOCUS_RING = 2;
+// The ring around the current message stands a pixel of ground apart from it.
+constexpr int FOCUS_RING_OFFSET = FOCUS_RING_WIDTH + 1;
 // The new-messages button's distance from the view's bottom edge.
 constexpr int BUTTON_MARGIN = 12;
 
@@ -655,14 +657,11 @@ void MessageView::paintEvent(QPaintEvent* event) {
                        laid_out.attachment() ? media_->live(*laid_out.attachment())
                                              : AttachmentWidget::Live{});
         if (i == current_ && hasFocus()) {
-            painter.save();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(QColor(PRIMARY_FOCUS), FOCUS_RING));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRoundedRect(QRectF(QRect(box, laid_out.box_size()))
-                                        .adjusted(-FOCUS_RING, -FOCUS_RING, FOCUS_RING, FOCUS_RING),
-                                    13, 13);
-            painter.restore();
+            paint_focus_ring(painter,
+                             QRectF(QRect(box, laid_out.box_size()))
+                                 .adjusted(-FOCUS_RING_OFFSET, -FOCUS_RING_OFFSET,
+                                           FOCUS_RING_OFFSET, FOCUS_RING_OFFSET),
+                             14);
         }
     }
 }

@@ -1,12 +1,12 @@
 #include "app/widgets/navigation/account_footer.h"
 
+#include "app/styles/focus_ring.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/plain_text_label.h"
-#include "app/widgets/navigation/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,10 +1,11 @@
 #include "app/widgets/navigation/nav_button.h"
 
+#include "app/styles/palette.h"
 #include "app/styles/restyle.h"
 #include "app/widgets/common/badge.h"
+#include "app/widgets/common/focus_ring_overlay.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
-#include "app/widgets/navigation/focus_ring.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -50,6 +51,8 @@ NavButton::NavButton(const QString& destination, const QString& title, const QSt
     indicator_->hide();
     row->addWidget(indicator_);
 
+    // Over the children, so it crosses the selection mark too.
+    ring_ = new FocusRingOverlay(this, this, 8);
     apply_style();
 }
 
@@ -57,6 +60,7 @@ void NavButton::apply_style() {
     restyle(this, "look", selected_ ? QStringLiteral("selected") : QStringLiteral("normal"));
     restyle(icon_label_, "selected", selected_);
     restyle(text_label_, "selected", selected_);
+    ring_->set_colour(QColor(QLatin1String(selected_ ? FOCUS_ON_FILL : FOCUS)));
 }
 
 void NavButton::set_selected(bool selected) {
@@ -70,11 +74,6 @@ void NavButton::set_badge(qint64 value) {
     const qint64 count = std::max<qint64>(0, value);
     badge_->setText(QString::number(count));
     badge_->setVisible(count > 0);
-}
-
-void NavButton::paintEvent(QPaintEvent* event) {
-    QFrame::paintEvent(event);
-    paint_focus_ring(*this);
 }
 
 void NavButton::mouseReleaseEvent(QMouseEvent* event) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 class Badge;
+class FocusRingOverlay;
 class QLabel;
 
 class NavButton : public QFrame {
@@ -27,7 +28,6 @@ Q_SIGNALS:
     void clicked(const QString& destination);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -43,4 +43,5 @@ private:
     Badge* badge_ = nullptr;
     QLabel* text_label_ = nullptr;
     QLabel* icon_label_ = nullptr;
+    FocusRingOverlay* ring_ = nullptr;
 };

@@ -18,10 +18,11 @@ class SwitchTest : public QObject {
 private Q_SLOTS:
     void geometry() {
         Switch s;
-        QCOMPARE(s.size(), QSize(42, 22));
-        QCOMPARE(s.sizeHint(), QSize(42, 22));
-        QCOMPARE(s.minimumSize(), QSize(42, 22));
-        QCOMPARE(s.maximumSize(), QSize(42, 22));
+        // The 40 x 18 track and 3 px around it for the focus ring.
+        QCOMPARE(s.size(), QSize(46, 24));
+        QCOMPARE(s.sizeHint(), QSize(46, 24));
+        QCOMPARE(s.minimumSize(), QSize(46, 24));
+        QCOMPARE(s.maximumSize(), QSize(46, 24));
         QVERIFY(s.isCheckable());
         QCOMPARE(s.accessibleName(), QStringLiteral("Toggle"));
         QCOMPARE(s.cursor().shape(), Qt::PointingHandCursor);
@@ -31,8 +32,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("checked");
         QTest::addColumn<int>("knob_x");
         QTest::addColumn<QString>("track");
-        QTest::newRow("checked") << true << 23 << QString(PRIMARY);
-        QTest::newRow("unchecked") << false << 3 << QStringLiteral("#CBD5E1");
+        QTest::newRow("checked") << true << 25 << QString(PRIMARY);
+        QTest::newRow("unchecked") << false << 5 << QStringLiteral("#CBD5E1");
     }
     void painting() {
         QFETCH(bool, checked);
@@ -42,19 +43,19 @@ private Q_SLOTS:
         const QImage image = render(s);
         const QColor white("#FFFFFF");
         // Knob centre and its inside edges are white; the track shows beside it.
-        QCOMPARE(image.pixelColor(knob_x + 8, 11), white);
-        QCOMPARE(image.pixelColor(knob_x + 1, 11), white);
-        QCOMPARE(image.pixelColor(knob_x + 14, 11), white);
-        const int track_x = checked ? 12 : 30;
-        QCOMPARE(image.pixelColor(track_x, 11), QColor(track));
-        QCOMPARE(image.pixelColor(track_x, 3), QColor(track));
-        // Outside the track (rows 0-1 and 20-21) nothing is painted.
-        QCOMPARE(image.pixelColor(21, 0).alpha(), 0);
-        QCOMPARE(image.pixelColor(21, 21).alpha(), 0);
-        QCOMPARE(image.pixelColor(0, 11).alpha(), 0);
+        QCOMPARE(image.pixelColor(knob_x + 8, 12), white);
+        QCOMPARE(image.pixelColor(knob_x + 1, 12), white);
+        QCOMPARE(image.pixelColor(knob_x + 14, 12), white);
+        const int track_x = checked ? 14 : 32;
+        QCOMPARE(image.pixelColor(track_x, 12), QColor(track));
+        QCOMPARE(image.pixelColor(track_x, 4), QColor(track));
+        // Outside the track (rows 0-2 and 21-23) nothing is painted.
+        QCOMPARE(image.pixelColor(23, 2).alpha(), 0);
+        QCOMPARE(image.pixelColor(23, 21).alpha(), 0);
+        QCOMPARE(image.pixelColor(2, 12).alpha(), 0);
         // The other knob position shows track.
-        const int other = checked ? 3 : 23;
-        QCOMPARE(image.pixelColor(other + 8, 11), QColor(track));
+        const int other = checked ? 5 : 25;
+        QCOMPARE(image.pixelColor(other + 8, 12), QColor(track));
     }
 
     void toggles_by_click_and_space() {
@@ -68,22 +69,26 @@ private Q_SLOTS:
         QTest::keyClick(&s, Qt::Key_Space);
         QCOMPARE(s.isChecked(), false);
         QCOMPARE(toggled.count(), 2);
-        QCOMPARE(render(s).pixelColor(30, 11), QColor("#CBD5E1"));
+        QCOMPARE(render(s).pixelColor(32, 12), QColor("#CBD5E1"));
     }
 
+    // Two opaque rows of FOCUS at the edge, then a row of ground before
+    // the track, so the ring stands apart from a PRIMARY track.
     void focus_ring() {
         Switch s(true);
-        QCOMPARE(render(s).pixelColor(21, 0).alpha(), 0);
+        QCOMPARE(render(s).pixelColor(23, 0).alpha(), 0);
         s.show();
         QApplication::setActiveWindow(&s);
         s.setFocus();
         QTRY_VERIFY(s.hasFocus());
-        // A 1px antialiased outline over the top edge: half covered, in PRIMARY.
-        const QColor ring = render(s).pixelColor(21, 0);
-        QVERIFY(ring.alpha() > 64);
-        QVERIFY(qAbs(ring.red() - QColor(PRIMARY).red()) <= 2);
-        QVERIFY(qAbs(ring.green() - QColor(PRIMARY).green()) <= 2);
-        QVERIFY(qAbs(ring.blue() - QColor(PRIMARY).blue()) <= 2);
+        const QImage focused = render(s);
+        // The straight runs; the rounded ends are measured with every
+        // other control's ring.
+        for (const QPoint p : {QPoint(23, 0), QPoint(23, 1), QPoint(23, 22), QPoint(23, 23)}) {
+            QCOMPARE(focused.pixelColor(p), QColor(FOCUS));
+        }
+        QCOMPARE(focused.pixelColor(23, 2).alpha(), 0);
+        QCOMPARE(focused.pixelColor(23, 21).alpha(), 0);
     }
 };
 

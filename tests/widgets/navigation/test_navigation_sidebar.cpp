@@ -161,6 +161,10 @@ private Q_SLOTS:
         sidebar.show();
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         sidebar.set_selected(destination);
+        // The focused entry's ring is no part of these looks.
+        if (QWidget* focused = QApplication::focusWidget()) {
+            focused->clearFocus();
+        }
         QHash<NavButton*, int> ink;
         for (const NavDestination& entry : NavigationSidebar::DESTINATIONS) {
             NavButton* button = sidebar.button(QString::fromUtf8(entry.destination));
