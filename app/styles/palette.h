@@ -14,18 +14,21 @@ inline constexpr char PRIMARY_TINT[] = "#EEF4FF";  // menu and list selection, c
 inline constexpr char PRIMARY_LIGHT[] = "#BFD1FF"; // chip hover border, waveform bars
 inline constexpr char PRIMARY_MID[] = "#8FB0FF";
 inline constexpr char ON_PRIMARY[] = "#FFFFFF";      // text and marks on coloured fills
-inline constexpr char ON_PRIMARY_SOFT[] = "#DCE7FF"; // secondary text on PRIMARY
+inline constexpr char ON_PRIMARY_SOFT[] = "#E4EDFF"; // secondary text on PRIMARY, 4.5:1
 // Lines and fills over PRIMARY, as #AARRGGBB.
 inline constexpr char ON_PRIMARY_LINE[] = "#47FFFFFF";
 inline constexpr char ON_PRIMARY_FILL[] = "#24FFFFFF";
 inline constexpr char TEXT[] = "#0F172A";
-inline constexpr char MUTED[] = "#64748B";
-inline constexpr char FAINT[] = "#94A3B8"; // disabled entries, offline, no priority
+// Darkened (same hue) to 4.5:1 on PILL and SURFACE_SUNKEN.
+inline constexpr char MUTED[] = "#606F85";
+inline constexpr char FAINT[] = "#94A3B8"; // marks: no priority, offline dots
+// FAINT darkened (same hue) to 4.5:1 on SURFACE_SUNKEN: disabled entries, offline.
+inline constexpr char FAINT_TEXT[] = "#5E718D";
 inline constexpr char TOOLTIP[] = "#111827";
 
 // The sign of keyboard focus, 2 px wide: 5.3:1 on SURFACE, 4.7:1 on
-// PRIMARY_SOFT; on a PRIMARY or DANGER fill a dark ring instead (3.8:1,
-// 5.4:1), which also stands out 3.4:1 from PRIMARY_HOVER.
+// PRIMARY_SOFT; on a PRIMARY or DANGER_TEXT fill a dark ring instead
+// (3.8:1, 4.0:1), which also stands out 3.4:1 from PRIMARY_HOVER.
 inline constexpr char FOCUS[] = "#0B5EF7";
 inline constexpr char FOCUS_ON_FILL[] = "#020617";
 
@@ -49,9 +52,15 @@ inline constexpr char PLACEHOLDER_BORDER[] = "#D6E1F5";
 // States.
 inline constexpr char SUCCESS[] = "#16A34A";
 inline constexpr char WARNING[] = "#F59E0B";
+// WARNING darkened (same hue) for text: 4.5:1 on NOTE_BACKGROUND.
+inline constexpr char WARNING_TEXT[] = "#9F6607";
 inline constexpr char DANGER[] = "#EF4444";
 inline constexpr char INFO[] = "#2563EB";
 inline constexpr char DANGER_DARK[] = "#DC2626";
+// DANGER and SUCCESS darkened (same hue) for text on light grounds, 4.5:1
+// on their pills; DANGER_TEXT is also the ground of white text.
+inline constexpr char DANGER_TEXT[] = "#DB1313";
+inline constexpr char SUCCESS_TEXT[] = "#12833C";
 inline constexpr char DANGER_SOFT[] = "#FFF5F5"; // error banners and cards
 inline constexpr char DANGER_SOFT_BORDER[] = "#FECACA";
 inline constexpr char DANGER_TINT[] = "#FEF2F2";
@@ -59,8 +68,9 @@ inline constexpr char DANGER_LIGHT[] = "#FCA5A5";
 inline constexpr char DANGER_TRACK[] = "#FEE2E2";
 inline constexpr char DANGER_PILL[] = "#FFF1F2";
 inline constexpr char SUCCESS_PILL[] = "#ECFDF3";
-inline constexpr char CONNECTED[] = "#3A9E66";
-inline constexpr char DISCONNECTED[] = "#FA003F";
+// Grounds of white text, darkened (same hue) to 4.5:1.
+inline constexpr char CONNECTED[] = "#318556";
+inline constexpr char DISCONNECTED[] = "#E8003B";
 
 // Internal notes.
 inline constexpr char NOTE_BACKGROUND[] = "#FFF8E7";
@@ -89,6 +99,6 @@ inline constexpr char GREY_SOFT[] = "#E2E8F0";
 inline constexpr char GREY_INK[] = "#475569";
 inline constexpr char WHATSAPP_SOFT[] = "#E8F8EE";
 inline constexpr char TELEGRAM_SOFT[] = "#E6F4FB";
-inline constexpr char TELEGRAM_INK[] = "#087EB6";
+inline constexpr char TELEGRAM_INK[] = "#0775A9";
 inline constexpr char EMAIL_SOFT[] = "#EEF2FF";
 inline constexpr char EMAIL_INK[] = "#4338CA";

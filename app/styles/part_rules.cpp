@@ -34,12 +34,12 @@ QString chip_rules() {
     QString s;
     s += rule(QStringLiteral("QLabel[banner=\"error\"]"),
               {"background: " + c(DANGER_SOFT), "border: 1px solid " + c(DANGER_SOFT_BORDER),
-               "border-radius: 8px", "padding: 9px", "color: " + c(DANGER)});
+               "border-radius: 8px", "padding: 9px", "color: " + c(DANGER_TEXT)});
     s += rule(QStringLiteral("QLabel[trend=\"up\"]"),
-              {"color: " + c(SUCCESS), "font-weight: 650", "background: " + c(SUCCESS_PILL),
+              {"color: " + c(SUCCESS_TEXT), "font-weight: 650", "background: " + c(SUCCESS_PILL),
                "border-radius: 10px", "padding: 3px 7px"});
     s += rule(QStringLiteral("QLabel[trend=\"down\"]"),
-              {"color: " + c(DANGER), "font-weight: 650", "background: " + c(DANGER_PILL),
+              {"color: " + c(DANGER_TEXT), "font-weight: 650", "background: " + c(DANGER_PILL),
                "border-radius: 10px", "padding: 3px 7px"});
     s += rule(QStringLiteral("ChannelBadge"),
               {"border-radius: 10px", "font-weight: 700", "font-size: 11px", "padding: 4px 7px"});
@@ -208,7 +208,8 @@ QString conversation_rules() {
               {"border-radius: 6px", "border: 2px solid transparent"});
     s += rule(QStringLiteral("QListView#emojiPicker::item:focus"), {"border-color: " + c(FOCUS)});
     // The application's text colour would hide which entries cannot be chosen.
-    s += rule(QStringLiteral("QMenu[dimDisabled=\"true\"]::item:disabled"), {"color: " + c(FAINT)});
+    s += rule(QStringLiteral("QMenu[dimDisabled=\"true\"]::item:disabled"),
+              {"color: " + c(FAINT_TEXT)});
     return s;
 }
 
@@ -216,13 +217,13 @@ QString conversation_rules() {
 QString page_rules() {
     QString s;
     s += rule(QStringLiteral("QLabel#slaCountdown"),
-              {"color: " + c(DANGER), "font-weight: 650", "font-size: 17px"});
-    s += rule(QStringLiteral("QLabel#onlineLabel[online=\"false\"]"), {"color: " + c(FAINT)});
+              {"color: " + c(DANGER_TEXT), "font-weight: 650", "font-size: 17px"});
+    s += rule(QStringLiteral("QLabel#onlineLabel[online=\"false\"]"), {"color: " + c(FAINT_TEXT)});
     s += rule(QStringLiteral("QFrame#historyItem"), {"background: " + c(SURFACE), "border: none"});
     s += rule(QStringLiteral("QFrame#historyItem[last=\"false\"]"),
               {"border-bottom: 1px solid " + c(BORDER)});
     s += rule(QStringLiteral("QLabel#historyCompleted"),
-              {"font-size: 18px", "color: " + c(SUCCESS), "font-weight: 700"});
+              {"font-size: 18px", "color: " + c(SUCCESS_TEXT), "font-weight: 700"});
     s += rule(QStringLiteral("QListView#contactList"), {"background: transparent", "border: none"});
     return s;
 }

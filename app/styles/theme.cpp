@@ -32,13 +32,13 @@ QString base_rules() {
         const char* colour;
     };
     const Role roles[] = {
-        {"pageTitle", "28px", "600", TEXT},    {"loginTitle", "30px", "650", TEXT},
-        {"sectionTitle", "17px", "600", TEXT}, {"cardTitle", "15px", "600", TEXT},
-        {"body", "14px", nullptr, TEXT},       {"muted", "13px", nullptr, MUTED},
-        {"caption", "12px", nullptr, MUTED},   {"brand", nullptr, "600", PRIMARY},
-        {"danger", nullptr, "600", DANGER},    {"success", nullptr, "600", SUCCESS},
-        {"warning", nullptr, "600", WARNING},  {"kpiValue", "30px", "700", TEXT},
-        {"heroName", "24px", "650", TEXT},     {"typing", "13px", nullptr, MUTED},
+        {"pageTitle", "28px", "600", TEXT},        {"loginTitle", "30px", "650", TEXT},
+        {"sectionTitle", "17px", "600", TEXT},     {"cardTitle", "15px", "600", TEXT},
+        {"body", "14px", nullptr, TEXT},           {"muted", "13px", nullptr, MUTED},
+        {"caption", "12px", nullptr, MUTED},       {"brand", nullptr, "600", PRIMARY},
+        {"danger", nullptr, "600", DANGER_TEXT},   {"success", nullptr, "600", SUCCESS_TEXT},
+        {"warning", nullptr, "600", WARNING_TEXT}, {"kpiValue", "30px", "700", TEXT},
+        {"heroName", "24px", "650", TEXT},         {"typing", "13px", nullptr, MUTED},
     };
     for (const Role& r : roles) {
         QStringList d;
@@ -86,7 +86,7 @@ QString base_rules() {
         QStringLiteral("QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QComboBox:focus"),
         {"border: 2px solid " + c(FOCUS), "padding: 8px 10px"});
     s += rule(QStringLiteral("QLineEdit:disabled, QTextEdit:disabled, QComboBox:disabled"),
-              {"background: " + c(SURFACE_SUNKEN), "color: " + c(FAINT)});
+              {"background: " + c(SURFACE_SUNKEN), "color: " + c(FAINT_TEXT)});
 
     // Buttons.
     s += rule(QStringLiteral("QPushButton, QToolButton"),
@@ -114,10 +114,11 @@ QString base_rules() {
               {"border-color: " + c(BORDER_HOVER), "background: " + c(SURFACE_HOVER)});
     s += rule(variant("dangerOutline"),
               {"background: " + c(SURFACE), "border: 1px solid " + c(DANGER_LIGHT),
-               "color: " + c(DANGER), "font-weight: 600"});
+               "color: " + c(DANGER_TEXT), "font-weight: 600"});
     s += rule(variant("dangerOutline", ":hover"), {"background: " + c(DANGER_TINT)});
-    s += rule(variant("danger"), {"background: " + c(DANGER), "border: 1px solid " + c(DANGER),
-                                  "color: " + c(ON_PRIMARY), "font-weight: 600"});
+    s += rule(variant("danger"),
+              {"background: " + c(DANGER_TEXT), "border: 1px solid " + c(DANGER_TEXT),
+               "color: " + c(ON_PRIMARY), "font-weight: 600"});
     s += rule(variant("text"), {"color: " + c(PRIMARY), "font-weight: 600", "padding: 5px 7px"});
     s += rule(variant("chip"), {"background: " + c(SURFACE_HOVER), "border: 1px solid " + c(BORDER),
                                 "border-radius: 16px", "padding: 6px 11px", "color: " + c(TEXT)});
@@ -226,7 +227,7 @@ QString base_rules() {
 
 const QList<BadgeLook>& badge_looks() {
     static const QList<BadgeLook> looks = {
-        {"red", DANGER, ON_PRIMARY, {6, 1}},      {"blue", INFO, ON_PRIMARY, {6, 1}},
+        {"red", DANGER_TEXT, ON_PRIMARY, {6, 1}}, {"blue", INFO, ON_PRIMARY, {6, 1}},
         {"gray", GREY_SOFT, GREY_INK, {6, 1}},    {"green", GREEN_SOFT, GREEN_INK, {7, 2}},
         {"amber", AMBER_SOFT, AMBER_INK, {7, 2}}, {"softBlue", PRIMARY_SOFT, PRIMARY, {7, 2}},
     };

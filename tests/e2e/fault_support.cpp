@@ -1,6 +1,7 @@
 #include "fault_support.h"
 
 #include "app/secure_store/secure_token_store.h"
+#include "app/styles/palette.h"
 
 #include <QColor>
 #include <QImage>
@@ -119,11 +120,11 @@ std::optional<Window> start_signed_in(Varzano& app, MockService& server, const A
 }
 
 bool shows_disconnected(const Window& main) {
-    return card_pixels(main, QColor(0xFA, 0x00, 0x3F)) > 3000;
+    return card_pixels(main, QColor(QLatin1String(DISCONNECTED))) > 3000;
 }
 
 bool shows_connected(const Window& main) {
-    return card_pixels(main, QColor(0x3A, 0x9E, 0x66)) > 3000;
+    return card_pixels(main, QColor(QLatin1String(CONNECTED))) > 3000;
 }
 
 bool session_ended(Varzano& app, MockService& server, qsizetype mark, const QString& trigger) {

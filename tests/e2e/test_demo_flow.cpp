@@ -1,6 +1,7 @@
 // The real program in demo mode on its own X display, driven from outside:
 // the windows it shows, sign-out and sign-in, and a second start.
 
+#include "app/styles/palette.h"
 #include "e2e_support.h"
 
 #include <QTest>
@@ -17,7 +18,7 @@ void verify_sidebar(const Window& main, const QString& shot) {
     QVERIFY2(!image.isNull(), "the main window could not be captured");
     QCOMPARE(image.size(), MAIN_SIZE);
     const QRect sidebar = sidebar_area(image);
-    QVERIFY2(count_colour(image, sidebar, QColor(0x3A, 0x9E, 0x66)) > 2000,
+    QVERIFY2(count_colour(image, sidebar, QColor(QLatin1String(CONNECTED))) > 2000,
              qPrintable("no green connection card in the sidebar of " + shot));
     QVERIFY2(count_colour(image, sidebar.adjusted(0, 0, 0, -sidebar.height() / 2),
                           QColor(0xEA, 0xF1, 0xFF), 2) > 2000,

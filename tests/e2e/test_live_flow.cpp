@@ -5,6 +5,7 @@
 // session, server and tray.
 
 #include "app/secure_store/secure_token_store.h"
+#include "app/styles/palette.h"
 #include "e2e_support.h"
 
 #include <QJsonArray>
@@ -32,7 +33,7 @@ QImage badge_area(const Window& main) {
 }
 
 int danger_pixels(const QImage& area) {
-    return count_colour(area, area.rect(), QColor(0xEF, 0x44, 0x44), 10);
+    return count_colour(area, area.rect(), QColor(QLatin1String(DANGER_TEXT)), 10);
 }
 
 // Windows of the run besides the main window: menus, balloons.

@@ -32,7 +32,7 @@ private Q_SLOTS:
         QTest::newRow("PRIMARY") << QString(PRIMARY) << "#0B5EF7";
         QTest::newRow("PRIMARY_DARK") << QString(PRIMARY_DARK) << "#1744C7";
         QTest::newRow("TEXT") << QString(TEXT) << "#0F172A";
-        QTest::newRow("MUTED") << QString(MUTED) << "#64748B";
+        QTest::newRow("MUTED") << QString(MUTED) << "#606F85";
         QTest::newRow("BACKGROUND") << QString(BACKGROUND) << "#F6F8FC";
         QTest::newRow("SURFACE") << QString(SURFACE) << "#FFFFFF";
         QTest::newRow("BORDER") << QString(BORDER) << "#E5EAF2";
@@ -59,13 +59,20 @@ private Q_SLOTS:
             int weight;
             const char* colour;
         } roles[] = {
-            {"pageTitle", 28, 600, TEXT},    {"loginTitle", 30, 650, TEXT},
-            {"sectionTitle", 17, 600, TEXT}, {"cardTitle", 15, 600, TEXT},
-            {"body", 14, 400, TEXT},         {"muted", 13, 400, MUTED},
-            {"caption", 12, 400, MUTED},     {"brand", 14, 600, PRIMARY},
-            {"danger", 14, 600, DANGER},     {"success", 14, 600, SUCCESS},
-            {"warning", 14, 600, WARNING},   {"kpiValue", 30, 700, TEXT},
-            {"heroName", 24, 650, TEXT},     {"typing", 13, 400, MUTED},
+            {"pageTitle", 28, 600, TEXT},
+            {"loginTitle", 30, 650, TEXT},
+            {"sectionTitle", 17, 600, TEXT},
+            {"cardTitle", 15, 600, TEXT},
+            {"body", 14, 400, TEXT},
+            {"muted", 13, 400, MUTED},
+            {"caption", 12, 400, MUTED},
+            {"brand", 14, 600, PRIMARY},
+            {"danger", 14, 600, DANGER_TEXT},
+            {"success", 14, 600, SUCCESS_TEXT},
+            {"warning", 14, 600, WARNING_TEXT},
+            {"kpiValue", 30, 700, TEXT},
+            {"heroName", 24, 650, TEXT},
+            {"typing", 13, 400, MUTED},
         };
         for (const auto& r : roles) {
             QTest::newRow(r.role) << QString::fromLatin1(r.role) << r.pixels << r.weight
@@ -106,9 +113,10 @@ private Q_SLOTS:
         QTest::newRow("tag New") << QByteArray("tag") << "New" << VIOLET_SOFT << VIOLET_INK;
         QTest::newRow("tag default")
             << QByteArray("tag") << "default" << SURFACE_SUNKEN << GREY_INK;
-        QTest::newRow("error banner") << QByteArray("banner") << "error" << DANGER_SOFT << DANGER;
-        QTest::newRow("trend up") << QByteArray("trend") << "up" << SUCCESS_PILL << SUCCESS;
-        QTest::newRow("trend down") << QByteArray("trend") << "down" << DANGER_PILL << DANGER;
+        QTest::newRow("error banner")
+            << QByteArray("banner") << "error" << DANGER_SOFT << DANGER_TEXT;
+        QTest::newRow("trend up") << QByteArray("trend") << "up" << SUCCESS_PILL << SUCCESS_TEXT;
+        QTest::newRow("trend down") << QByteArray("trend") << "down" << DANGER_PILL << DANGER_TEXT;
     }
     void chips() {
         QFETCH(QByteArray, property);
@@ -138,7 +146,7 @@ private Q_SLOTS:
         QCOMPARE(l.palette().color(QPalette::WindowText), QColor(MUTED));
         l.style()->unpolish(&l);
         l.style()->polish(&l);
-        QCOMPARE(l.palette().color(QPalette::WindowText), QColor(DANGER));
+        QCOMPARE(l.palette().color(QPalette::WindowText), QColor(DANGER_TEXT));
     }
 
     void unknown_variant_is_a_plain_button() {

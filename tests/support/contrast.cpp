@@ -1,6 +1,7 @@
 #include "support/contrast.h"
 
 #include <QColor>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 
@@ -22,4 +23,14 @@ double contrast_ratio(const QColor& a, const QColor& b) {
     const double la = relative_luminance(a);
     const double lb = relative_luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double ink_contrast(const QImage& image, const QColor& ground) {
+    double most = 1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            most = std::max(most, contrast_ratio(image.pixelColor(x, y), ground));
+        }
+    }
+    return most;
 }

@@ -11,3 +11,9 @@ double relative_luminance(const QColor& colour);
 
 // The larger luminance over the smaller, whatever the order.
 double contrast_ratio(const QColor& a, const QColor& b);
+
+class QImage;
+
+// How far the drawn pixel that stands out most from `ground` stands out:
+// for a render of a text on that ground, the contrast of its ink.
+double ink_contrast(const QImage& image, const QColor& ground);

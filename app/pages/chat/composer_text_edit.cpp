@@ -1,6 +1,7 @@
 #include "app/pages/chat/composer_text_edit.h"
 
 #include "app/pages/chat/pasted_attachments.h"
+#include "app/styles/palette.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/spelling_menu.h"
 
@@ -36,7 +37,8 @@ void ComposerTextEdit::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(viewport());
     painter.setLayoutDirection(text_direction(placeholder_));
-    painter.setPen(palette().placeholderText().color());
+    // The style sheet's half-transparent text colour stays under 4.5:1.
+    painter.setPen(QColor(MUTED));
     const int margin = int(document()->documentMargin());
     const Qt::Alignment side =
         (contains_rtl(placeholder_) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;

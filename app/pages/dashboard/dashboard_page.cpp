@@ -453,7 +453,7 @@ void DashboardPage::add_sample_operator() {
         0, 1, cell(sample.resolved ? QString::number(*sample.resolved) : DASH, metrics));
     operator_table_->setItem(0, 2, cell(sample.response_time.value_or(DASH), metrics));
     QTableWidgetItem* satisfaction = cell(sample.satisfaction.value_or(DASH), metrics, STAR);
-    satisfaction->setForeground(QColor(SUCCESS));
+    satisfaction->setForeground(QColor(SUCCESS_TEXT));
     operator_table_->setItem(0, 3, satisfaction);
 }
 
@@ -721,7 +721,7 @@ void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {
         QTableWidgetItem* satisfaction =
             row.satisfaction ? cell(*row.satisfaction, metrics, STAR) : cell(DASH, metrics);
         if (row.satisfaction) {
-            satisfaction->setForeground(QColor(SUCCESS));
+            satisfaction->setForeground(QColor(SUCCESS_TEXT));
         }
         operator_table_->setItem(i, 3, satisfaction);
     }

@@ -217,7 +217,7 @@ void MessageItem::paint_note(QPainter& painter, const std::vector<TextBlock::Mar
                     QPointF(left + content_width_ - end_glyph_.width(),
                             y + centred(header_height_, end_glyph_.height())),
                     end_glyph_.width());
-    painter.setPen(QColor(WARNING));
+    painter.setPen(QColor(WARNING_TEXT));
     title_.draw(
         painter,
         QPointF(left + glyph_.width() + NOTE_SPACING, y + centred(header_height_, title_.height())),

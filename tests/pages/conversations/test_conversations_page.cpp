@@ -626,7 +626,7 @@ private Q_SLOTS:
         const ConversationRow::Geometry first = f.parts(0);
         const ConversationRow::Geometry second = f.parts(1);
         auto at_left_middle = [](const QRect& r) { return QPoint(r.left() + 3, r.center().y()); };
-        QCOMPARE(f.colour_at(image, 0, at_left_middle(first.unread)), QColor(DANGER));
+        QCOMPARE(f.colour_at(image, 0, at_left_middle(first.unread)), QColor(DANGER_TEXT));
         QCOMPARE(f.colour_at(image, 0, at_left_middle(first.bot)), QColor("#EAF1FF"));
         QCOMPARE(f.colour_at(image, 0, first.priority_dot.center()), QColor(DANGER));
         QCOMPARE(f.colour_at(image, 0, first.online.center()), QColor(SUCCESS));

@@ -4,6 +4,7 @@
 #include "app/pages/dashboard/dashboard_page.h"
 #include "app/pages/dashboard/kpi_card.h"
 #include "app/state/app_state.h"
+#include "app/styles/palette.h"
 #include "app/utils/label_calendar.h"
 #include "app/widgets/charts/donut_chart.h"
 #include "app/widgets/charts/grouped_bar_chart.h"
@@ -503,7 +504,7 @@ private Q_SLOTS:
             QCOMPARE(f.cell(r, 1), QString::number(20 - r));
             QCOMPARE(f.cell(r, 2), QStringLiteral("00h %1m").arg(10 * (r + 1), 2, 10, QChar('0')));
             QCOMPARE(f.cell(r, 3), QStringLiteral("★  4.5"));
-            QCOMPARE(table->item(r, 3)->foreground().color(), QColor("#16A34A"));
+            QCOMPARE(table->item(r, 3)->foreground().color(), QColor(SUCCESS_TEXT));
         }
         QTRY_VERIFY(
             out.text().contains(R"([Dashboard] operator sample: {"avg_response_seconds":600,)"
@@ -939,7 +940,7 @@ private Q_SLOTS:
         QCOMPARE(f.cell(0, 1), QStringLiteral("62"));
         QCOMPARE(f.cell(0, 2), QStringLiteral("01h 48m"));
         QCOMPARE(f.cell(0, 3), QStringLiteral("★  4.8"));
-        QCOMPARE(f.table()->item(0, 3)->foreground().color(), QColor("#16A34A"));
+        QCOMPARE(f.table()->item(0, 3)->foreground().color(), QColor(SUCCESS_TEXT));
     }
 
     // Persian titles at the physical right edge, numbers left to right, the

@@ -74,14 +74,15 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("ground");
         QTest::addColumn<QColor>("ink");
         const QColor grey_ground("#F1F5F9");
-        const QColor grey_ink("#64748B");
+        const QColor grey_ink(MUTED);
         QTest::newRow("whatsapp") << "whatsapp" << false << "WA"
                                   << "WhatsApp" << QColor("#E8F8EE") << QColor("#15803D");
-        QTest::newRow("telegram compact") << "telegram" << true << "TG"
-                                          << "Telegram" << QColor("#E6F4FB") << QColor("#087EB6");
+        QTest::newRow("telegram compact")
+            << "telegram" << true << "TG"
+            << "Telegram" << QColor("#E6F4FB") << QColor(TELEGRAM_INK);
         QTest::newRow("telegram account")
             << "tgacc" << false << "TG"
-            << "Telegram account" << QColor("#E6F4FB") << QColor("#087EB6");
+            << "Telegram account" << QColor("#E6F4FB") << QColor(TELEGRAM_INK);
         QTest::newRow("web") << "web" << false << "WEB"
                              << "Website chat" << QColor("#EAF1FF") << QColor("#0B5EF7");
         QTest::newRow("email") << "email" << false << "@"

@@ -236,7 +236,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&sidebar));
         const QImage badge =
             sidebar.button("conversations")->findChild<Badge*>("navBadge")->grab().toImage();
-        QVERIFY2(colour_share(badge, QColor(QLatin1String(DANGER)), QRect(), 13) > 0.4,
+        QVERIFY2(colour_share(badge, QColor(QLatin1String(DANGER_TEXT)), QRect(), 13) > 0.4,
                  qPrintable(badge.pixelColor(badge.width() / 2, 2).name()));
     }
 
@@ -368,8 +368,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("connected");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("color");
-        QTest::newRow("connected") << true << QStringLiteral("اتصال برقرار است") << "#3A9E66";
-        QTest::newRow("disconnected") << false << QStringLiteral("اتصال شما قطع است") << "#FA003F";
+        QTest::newRow("connected") << true << QStringLiteral("اتصال برقرار است") << "#318556";
+        QTest::newRow("disconnected") << false << QStringLiteral("اتصال شما قطع است") << "#E8003B";
     }
 
     void connection_card() {
