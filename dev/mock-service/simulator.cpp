@@ -57,6 +57,7 @@ void VisitorSimulator::tick() {
         return;
     }
     // The visitor who was typing sends their message.
+    qint64 wrote = 0;
     if (Conversation* c = store_.conversation(typing_conversation_)) {
         const auto v = store_.visitors.find(c->visitor_id);
         const bool persian =
@@ -79,6 +80,7 @@ void VisitorSimulator::tick() {
         }
         if (v != store_.visitors.end()) {
             v->second.online = true;
+            wrote = v->first;
         }
         store_.post_message(m);
     }
@@ -137,11 +139,14 @@ void VisitorSimulator::tick() {
         typing_conversation_ = c->id;
     }
 
-    // A visitor's presence changes now and then.
+    // A visitor's presence changes now and then, but one who has just written
+    // is online.
     if (!store_.visitors.empty() && rng_() % 3 == 0) {
         auto it = store_.visitors.begin();
         std::advance(it, rng_() % store_.visitors.size());
-        it->second.online = !it->second.online;
+        if (it->first != wrote) {
+            it->second.online = !it->second.online;
+        }
     }
     store_.touch();
 }
