@@ -100,6 +100,13 @@ struct ChatFixture {
         conversation->open(record);
         QTRY_VERIFY(!conversation->loading_messages());
     }
+
+    // Polls once the last ask has ended: a reply's messages are shown a step
+    // before its request ends, and a poll while one runs is dropped.
+    void poll() {
+        QTRY_VERIFY(!conversation->loading_messages());
+        page->poll();
+    }
 };
 
 // A file of `size` bytes in the fixture's own folder.

@@ -212,7 +212,7 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests_for("ai_suggest").at(1).form_value("conversation_id"), "9");
         // Polls bring new messages; the panel is not asked again for them.
         f.script_messages(messages_reply({1, 2}));
-        f.page->poll();
+        f.poll();
         QTRY_COMPARE(f.rows(), 2);
         spin_event_loop(50);
         QCOMPARE(f.server.requests_for("ai_summarize").size(), size_t(2));

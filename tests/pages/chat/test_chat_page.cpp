@@ -84,7 +84,7 @@ private Q_SLOTS:
         QCOMPARE(f.conversation->first_id(), 40);
         QVERIFY(f.conversation->has_more());
         QVERIFY(f.timeline()->at_bottom());
-        f.page->poll();
+        f.poll();
         QTRY_COMPARE(f.server.requests_for("messages").size(), size_t(2));
         QCOMPARE(queries(f, "messages", "after"), (QStringList{"0", "43"}));
         QCOMPARE(queries(f, "messages", "conversation_id"), (QStringList{"7", "7"}));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         poll.insert("typing", "Maryam is typing…");
         poll.insert("conversation", QJsonObject{{"status", "closed"}, {"priority", "high"}});
         f.script_messages(poll);
-        f.page->poll();
+        f.poll();
         QTRY_VERIFY(!f.conversation->has_more());
         QCOMPARE(f.rows(), 60);
         QCOMPARE(bar->value(), scrolled);
@@ -118,7 +118,7 @@ private Q_SLOTS:
                  QStringLiteral("اولویت: زیاد"));
         // The next poll without typing hides the line again.
         f.script_messages(messages_reply({}, false));
-        f.page->poll();
+        f.poll();
         QTRY_VERIFY(!label_named(f, "typingLine")->isVisible());
     }
 
@@ -142,7 +142,7 @@ private Q_SLOTS:
             QJsonObject poll = messages_reply({});
             poll.insert("typing", QString::fromUtf8(c.text));
             f.script_messages(poll);
-            f.page->poll();
+            f.poll();
             QTRY_COMPARE(shown(f, "typingLine"), QString::fromUtf8(c.text));
             QVERIFY(line->isVisible());
             QCOMPARE(line->font().italic(), c.italic);
@@ -176,10 +176,10 @@ private Q_SLOTS:
         bar->setValue(bar->maximum() / 2);
         const int reading = bar->value();
         f.script_messages(messages_reply({60, 0}));
-        f.page->poll();
+        f.poll();
         QTRY_COMPARE(f.rows(), 61);
         QCOMPARE(bar->value(), reading);
-        f.page->poll();
+        f.poll();
         QTRY_COMPARE(f.rows(), 62);
         QCOMPARE(bar->value(), reading);
         QCOMPARE(f.conversation->last_id(), 60);
@@ -192,7 +192,7 @@ private Q_SLOTS:
 
         // At the bottom the view follows.
         f.script_messages(messages_reply({61}));
-        f.page->poll();
+        f.poll();
         QTRY_COMPARE(f.rows(), 63);
         QVERIFY(f.timeline()->at_bottom());
         QVERIFY(!button->isVisible());
@@ -361,7 +361,7 @@ private Q_SLOTS:
         // A new assignee takes its name from the members.
         f.script_messages(with(messages_reply({}), "conversation",
                                QJsonObject{{"assigned_user_id", 4}, {"priority", " HIGH "}}));
-        f.page->poll();
+        f.poll();
         QTRY_COMPARE(shown(f, "assigneeLabel"), QStringLiteral("مسئول: Nima Rostami"));
         QCOMPARE(f.page->findChild<ActionButton*>("priorityButton")->text(),
                  QStringLiteral("اولویت: زیاد"));
@@ -380,12 +380,12 @@ private Q_SLOTS:
             json_bytes(with(messages_reply({}), "conversation", QJsonObject{{"status", "open"}})));
         f.server.script("messages", std::vector{late, next});
         auto* status = f.page->findChild<ActionButton*>("statusButton");
-        f.page->poll();
+        f.poll();
         f.conversation->update({{"status", "closed"}});
         QCOMPARE(status->text(), QStringLiteral("بازگشایی گفتگو"));
         QTRY_COMPARE(f.rows(), 2);
         QCOMPARE(status->text(), QStringLiteral("بازگشایی گفتگو"));
-        f.page->poll();
+        f.poll();
         QTRY_COMPARE(status->text(), QStringLiteral("بستن"));
     }
 
@@ -401,7 +401,7 @@ private Q_SLOTS:
         slow.delay_ms = 400;
         ScriptedReply fast = ScriptedReply::json(json_bytes(messages_reply({2001, 2002})));
         f.server.script("messages", std::vector{slow, fast});
-        f.page->poll();
+        f.poll();
         QTRY_COMPARE(f.server.requests_for("messages").size(), size_t(2));
         f.conversation->open({{"id", 2}, {"visitor_name", "B"}});
         QTRY_VERIFY(!f.conversation->loading_messages());
@@ -442,7 +442,7 @@ private Q_SLOTS:
         QVERIFY(send->isEnabled());
         // The poll that brings the same message shows it once.
         f.script_messages(messages_reply({55}));
-        f.page->poll();
+        f.poll();
         QTRY_VERIFY(!f.conversation->loading_messages());
         QCOMPARE(f.rows(), 2);
     }
@@ -615,7 +615,7 @@ private Q_SLOTS:
             QCOMPARE(f.conversation->last_id(), 13);
             QVERIFY(printed.contains("[Chat] send had no answer but is stored as message 12"));
             // A later poll that brings the same messages shows them once.
-            f.page->poll();
+            f.poll();
             QTRY_VERIFY(!f.conversation->loading_messages());
             QCOMPARE(f.rows(), 3);
         } else {
@@ -786,7 +786,7 @@ private Q_SLOTS:
         QVERIFY(f.conversation->has_more());
         QTRY_COMPARE(active_task_count(), 0);
         Q_EMIT f.timeline()->top_overscrolled();
-        f.page->poll();
+        f.poll();
         QCOMPARE(active_task_count(), 0);
         QCOMPARE(f.rows(), 9);
         f.composer()->set_message_type("note");
