@@ -33,7 +33,17 @@ export CTEST_OUTPUT_ON_FAILURE=1
 ctest_args=(--test-dir "$BUILD_DIR" --output-on-failure -j"$(($(nproc) + 2))" "$@")
 if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
   # Not exec: the EXIT trap must still stop this run's Xvfb and PulseAudio.
-  dbus-run-session -- bash -c 'printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null; ctest "$@"' ctest "${ctest_args[@]}"
+  # The accessibility bus and registry are started before any client: a
+  # client whose bridge is on would otherwise wait on their activation.
+  dbus-run-session -- bash -c 'printf %s throwaway | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+    if [ -x /usr/libexec/at-spi-bus-launcher ]; then
+      /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
+      for _ in $(seq 50); do
+        dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
+        sleep 0.1
+      done
+    fi
+    ctest "$@"' ctest "${ctest_args[@]}"
 else
   ctest "${ctest_args[@]}"
 fi

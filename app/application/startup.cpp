@@ -12,6 +12,7 @@
 #include "app/styles/icon_fonts.h"
 #include "app/styles/theme.h"
 #include "app/utils/diag.h"
+#include "app/widgets/common/accessible_controls.h"
 
 #include <QApplication>
 #include <QDir>
@@ -180,6 +181,7 @@ int run_application(int argc, char** argv,
     QApplication::setApplicationVersion(QString::fromLatin1(APP_VERSION));
     keep_settings_private();
     QApplication::setStyle(QStringLiteral("Fusion"));
+    install_accessible_controls();
     if (on_application_ready) {
         on_application_ready(app);
     }

@@ -20,12 +20,14 @@
 #include "app/state/app_state.h"
 #include "app/state/calendar_setting.h"
 #include "app/state/operator_status.h"
+#include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QSet>
 #include <QStackedWidget>
 
@@ -38,6 +40,18 @@ const QString TICKET = QStringLiteral("ticket");
 const QString CONTACTS = QStringLiteral("contacts");
 const QString DASHBOARD = QStringLiteral("dashboard");
 const QString SETTINGS = QStringLiteral("settings");
+const QString APP_NAME = QStringLiteral("ورزانو");
+
+// What assistive technology calls each page, and the window while it shows.
+QString page_title(const QString& name) {
+    static const QHash<QString, QString> titles{
+        {CONVERSATIONS, QStringLiteral("گفتگوها")}, {CHAT, QStringLiteral("گفتگو")},
+        {PROFILE, QStringLiteral("پروفایل مشتری")}, {TICKET, QStringLiteral("تیکت")},
+        {CONTACTS, QStringLiteral("مخاطبین")},      {DASHBOARD, QStringLiteral("داشبورد")},
+        {SETTINGS, QStringLiteral("تنظیمات")},
+    };
+    return titles.value(name);
+}
 
 const QString STATUS_TITLE = QStringLiteral("وضعیت");
 
@@ -50,7 +64,7 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     , state_(state)
     , config_(config) {
     // The splash and the sign-in window spell the name so too.
-    setWindowTitle(QStringLiteral("ورزانو"));
+    setWindowTitle(APP_NAME);
     const QString icon = asset_path(QStringLiteral("kestrova.ico"));
     if (QFileInfo::exists(icon)) {
         setWindowIcon(QIcon(icon));
@@ -157,6 +171,8 @@ QWidget* MainWindow::ensure_page(const QString& name) {
         index += pages_.contains(other) ? 1 : 0;
     }
     pages_.insert(name, page);
+    set_accessible_role(page, AccessibleRole::Page);
+    page->setAccessibleName(page_title(name));
     stack_->insertWidget(index, page);
     return page;
 }
@@ -231,6 +247,8 @@ void MainWindow::show_page(const QString& name) {
         return;
     }
     stack_->setCurrentWidget(target);
+    // The window's name says the page; a change of it is announced.
+    setAccessibleName(page_title(name) + QStringLiteral(" — ") + APP_NAME);
     const bool under_conversations = name == CHAT || name == TICKET || name == PROFILE;
     sidebar_->set_selected(under_conversations ? CONVERSATIONS : name);
 }

@@ -1,6 +1,8 @@
 #include "app/pages/contacts/contact_list_model.h"
 
+#include "app/pages/contacts/contact_row.h"
 #include "app/readers/json_values.h"
+#include "app/utils/plain_text.h"
 
 #include <QJsonArray>
 
@@ -23,6 +25,17 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return value_text(row.value(QStringLiteral("name")));
+    case Qt::AccessibleTextRole: {
+        // What the row shows, in its order: a nameless contact reads as the row names it.
+        QStringList parts{plain_text_content(ContactRow::shown_name(row))};
+        for (const char* key : {"phone", "preview", "time"}) {
+            const QString part = plain_text_content(row.value(QLatin1String(key)));
+            if (!part.isEmpty()) {
+                parts << part;
+            }
+        }
+        return parts.join(QStringLiteral("، "));
+    }
     case RecordRole:
         return row;
     default:

@@ -107,6 +107,7 @@ ContactsPage::ContactsPage(MobileApiClient& api, QWidget* parent)
     search_ = new QLineEdit(this);
     search_->setObjectName(QStringLiteral("contactSearch"));
     search_->setPlaceholderText(texts::PLACEHOLDER);
+    search_->setAccessibleName(texts::SEARCH);
     search_->setClearButtonEnabled(true);
     search_->setMinimumHeight(46);
     connect(search_button, &QToolButton::clicked, this,
@@ -124,6 +125,7 @@ ContactsPage::ContactsPage(MobileApiClient& api, QWidget* parent)
 
     list_ = new QListView(this);
     list_->setObjectName(QStringLiteral("contactList"));
+    list_->setAccessibleName(texts::TITLE);
     list_->setModel(filter_);
     list_->setItemDelegate(new ContactRow(list_));
     list_->setUniformItemSizes(true);

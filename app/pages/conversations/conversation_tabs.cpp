@@ -3,6 +3,7 @@
 #include "app/pages/conversations/conversation_texts.h"
 #include "app/readers/json_values.h"
 #include "app/styles/restyle.h"
+#include "app/widgets/common/accessible_controls.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -46,6 +47,7 @@ ConversationTabs::ConversationTabs(QWidget* parent)
         button->setCheckable(true);
         button->setCursor(Qt::PointingHandCursor);
         button->setProperty("tab", true);
+        set_accessible_role(button, AccessibleRole::PageTab);
         connect(button, &QPushButton::toggled, button,
                 [button](bool checked) { restyle(button, "selected", checked); });
         group_->addButton(button, id);

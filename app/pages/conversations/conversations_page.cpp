@@ -167,6 +167,7 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
 
     model_ = new ConversationListModel(conversation_row_presenter(config_), this);
     list_ = new ConversationListView(this);
+    list_->setAccessibleName(texts::PAGE_TITLE);
     list_->setModel(model_);
     connect(list_, &ConversationListView::row_clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < model_->conversation_count()) {

@@ -197,6 +197,13 @@ template <typename W> W* swap_widget(QBoxLayout* layout, W* old, W* fresh, Qt::A
     return fresh;
 }
 
+// The item under an operator's cell widget: paints nothing, names the cell.
+QTableWidgetItem* named_cell(const QString& name) {
+    auto* item = new QTableWidgetItem;
+    item->setData(Qt::AccessibleTextRole, plain_text_content(name));
+    return item;
+}
+
 // A cell at the leading edge: `text` (a server's or the client's) after a client
 // `prefix`, ending in an ellipsis when too long.
 QTableWidgetItem* cell(const DisplayValue& text, const QFontMetrics& metrics,
@@ -447,6 +454,7 @@ void DashboardPage::add_sample_operator() {
     row->addWidget(new Avatar(name, AVATAR_SIZE, sample.online));
     row->addWidget(rtl_label(name, QStringLiteral("cardTitle")));
     row->addStretch();
+    operator_table_->setItem(0, 0, named_cell(name));
     operator_table_->setCellWidget(0, 0, who);
     const QFontMetrics metrics(operator_table_->font());
     operator_table_->setItem(
@@ -713,6 +721,7 @@ void DashboardPage::apply_operators(const QList<reports::OperatorRow>& rows) {
         align_text(name_label, Qt::AlignLeading);
         line->addWidget(name_label, 1, application_side(Qt::AlignLeading) | Qt::AlignVCenter);
         line->addStretch();
+        operator_table_->setItem(i, 0, named_cell(name));
         operator_table_->setCellWidget(i, 0, who);
 
         operator_table_->setItem(

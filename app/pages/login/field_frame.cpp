@@ -3,6 +3,7 @@
 #include "app/styles/restyle.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/private_text_field.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ FieldFrame::FieldFrame(const QString& icon_name, bool password, QWidget* parent)
     edit_->setProperty("field", QStringLiteral("input"));
     if (password_) {
         edit_->setEchoMode(QLineEdit::Password);
+        keep_text_private(edit_);
     }
     edit_->installEventFilter(this);
     row->addWidget(edit_, 1);

@@ -7,12 +7,15 @@
 #include "app/pages/login/field_frame.h"
 #include "app/readers/json_values.h"
 #include "app/state/remembered_email.h"
+#include "app/utils/accessible_text.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
+#include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 
+#include <QAccessible>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -149,6 +152,7 @@ void LoginWindow::build(const QString& message) {
     error_ = label(message, QStringLiteral("danger"), panel, true);
     error_->setObjectName(QStringLiteral("signInError"));
     error_->setProperty("banner", QStringLiteral("error"));
+    set_accessible_role(error_, AccessibleRole::Alert);
     error_->setVisible(!message.isEmpty());
     column->addWidget(error_);
 
@@ -185,12 +189,24 @@ void LoginWindow::set_busy(bool busy) {
     email_->edit()->setEnabled(!busy);
     password_->edit()->setEnabled(!busy);
     sign_in_->setText(busy ? SIGNING_IN : SIGN_IN + GLYPHS.value(QStringLiteral("send")));
+    sign_in_->setAccessibleName(accessible_text(sign_in_->text()));
 }
 
-void LoginWindow::show_error(const QString& text) {
+void LoginWindow::show_error(const QString& text, QLineEdit* field) {
     error_->setText(safe_plain_text(text));
     apply_text_direction(error_, error_->text());
     error_->show();
+    // The failure is read with the field it is about, and announced as it shows.
+    clear_field_errors();
+    field->setAccessibleDescription(accessible_text(error_->text()));
+    error_->setBuddy(field);
+    QAccessibleEvent alert(error_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
+}
+
+void LoginWindow::clear_field_errors() {
+    email_->edit()->setAccessibleDescription(QString());
+    password_->edit()->setAccessibleDescription(QString());
 }
 
 void LoginWindow::submit() {
@@ -200,17 +216,18 @@ void LoginWindow::submit() {
     const QString email = email_->edit()->text().trimmed();
     const QString password = password_->edit()->text();
     if (email.isEmpty() || !email.contains(u'@')) {
-        show_error(INVALID_EMAIL);
+        show_error(INVALID_EMAIL, email_->edit());
         email_->edit()->setFocus();
         return;
     }
     // The demo session takes any password, an empty one too.
     if (password.isEmpty() && !demo_mode_) {
-        show_error(EMPTY_PASSWORD);
+        show_error(EMPTY_PASSWORD, password_->edit());
         password_->edit()->setFocus();
         return;
     }
     error_->hide();
+    clear_field_errors();
     set_busy(true);
     MobileApiClient* api = &api_;
     sign_in_request_.start(
@@ -255,7 +272,8 @@ void LoginWindow::finish_sign_in(const QJsonValue& value, const QString& email) 
 
 void LoginWindow::fail_sign_in(const QString& text) {
     set_busy(false);
-    show_error(text);
+    // Refused credentials: the password is what to type again.
+    show_error(text, password_->edit());
 }
 
 void LoginWindow::show_forgotten_password() {

@@ -21,6 +21,7 @@ inline constexpr char INVALID_SIGN_IN_REPLY_TEXT[] = "پاسخ ورود نامع
 class FieldFrame;
 class MobileApiClient;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class SessionKeeper;
 
@@ -46,7 +47,9 @@ Q_SIGNALS:
 private:
     void build(const QString& message);
     void set_busy(bool busy);
-    void show_error(const QString& text);
+    // Shows `text` and ties it to `field`, the one to correct.
+    void show_error(const QString& text, QLineEdit* field);
+    void clear_field_errors();
     void finish_sign_in(const QJsonValue& reply, const QString& email);
     void fail_sign_in(const QString& text);
     void show_forgotten_password();

@@ -11,7 +11,7 @@ CircularProgress::CircularProgress(int percent, QWidget* parent)
     : QWidget(parent)
     , percent_(std::clamp(percent, 0, 100)) {
     setFixedSize(112, 112);
-    setAccessibleName(QStringLiteral("%1 percent elapsed").arg(percent_));
+    setAccessibleName(QStringLiteral("%1 درصد گذشته").arg(percent_));
 }
 
 void CircularProgress::paintEvent(QPaintEvent*) {

@@ -11,7 +11,7 @@ DonutChart::DonutChart(int percent, QWidget* parent)
     : QWidget(parent)
     , percent_(std::clamp(percent, 0, 100)) {
     setMinimumSize(170, 170);
-    setAccessibleName(QStringLiteral("Resolution rate: %1 percent").arg(percent_));
+    setAccessibleName(QStringLiteral("نرخ حل: %1 درصد").arg(percent_));
 }
 
 QRectF DonutChart::ring_rect() const {

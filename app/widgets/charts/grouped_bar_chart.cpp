@@ -23,7 +23,8 @@ GroupedBarChart::GroupedBarChart(const QStringList& labels, const QList<double>&
     }
     ticks_ = count_ticks(largest);
     setMinimumHeight(250);
-    setAccessibleName(QStringLiteral("Messages per day grouped bar chart"));
+    setAccessibleName(
+        QStringLiteral("نمودار میله‌ای پیام‌ها در هر روز"));
 }
 
 QString GroupedBarChart::tooltip_at(const QPoint& pos) const {

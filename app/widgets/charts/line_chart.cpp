@@ -25,7 +25,7 @@ LineChart::LineChart(const QStringList& labels, const QList<double>& values, con
     }
     ticks_ = duration_ticks(largest);
     setMinimumHeight(170);
-    setAccessibleName(QStringLiteral("Average response time line chart"));
+    setAccessibleName(QStringLiteral("نمودار خطی میانگین زمان پاسخ"));
 }
 
 QString LineChart::short_label(const QString& label) {

@@ -1,5 +1,6 @@
 #include "app/widgets/common/action_button.h"
 
+#include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/glyphs.h"
 
 #include <QStyleOptionButton>
@@ -8,6 +9,7 @@
 ActionButton::ActionButton(const QString& text, const std::optional<QString>& icon_key,
                            const QString& variant, QWidget* parent)
     : QPushButton(parent) {
+    install_accessible_controls();
     if (icon_key) {
         setText(GLYPHS.value(*icon_key) + QStringLiteral("  ") + text);
         // Letters from the application font, the glyph from the icon fonts.

@@ -40,7 +40,7 @@ Avatar::Avatar(const QString& name, int size, bool online, const std::optional<Q
     , online_(online) {
     setFixedSize(size, size);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("Avatar: ") + name);
+    setAccessibleName(QStringLiteral("تصویر ") + name);
     if (PictureLoader* loader = PictureLoader::instance()) {
         connect(loader, &PictureLoader::picture_ready, this, &Avatar::take_picture);
     }
@@ -100,7 +100,7 @@ void Avatar::take_picture(const QString& address, QSize size, const QPixmap& pic
 
 void Avatar::set_name(const QString& name) {
     name_ = name;
-    setAccessibleName(QStringLiteral("Avatar: ") + name);
+    setAccessibleName(QStringLiteral("تصویر ") + name);
     update();
 }
 

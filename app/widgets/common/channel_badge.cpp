@@ -2,10 +2,12 @@
 
 #include "app/models/channels.h"
 #include "app/styles/channel_colours.h"
+#include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/plain_tooltip.h"
 
 ChannelBadge::ChannelBadge(const QString& channel, bool compact, QWidget* parent)
     : PlainTextLabel(parent) {
+    install_accessible_controls();
     const ChannelEntry entry = channel_entry(channel);
     setTextFormat(Qt::PlainText);
     setText(entry.code);

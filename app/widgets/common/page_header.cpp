@@ -13,7 +13,7 @@ PageHeader::PageHeader(const QString& title, const std::optional<QString>& subti
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     if (back) {
-        back_button_ = new IconButton(QStringLiteral("back"), QStringLiteral("Back"));
+        back_button_ = new IconButton(QStringLiteral("back"), QStringLiteral("بازگشت"));
         row->addWidget(back_button_);
     }
     auto* column = new QVBoxLayout();

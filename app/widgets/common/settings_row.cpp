@@ -49,6 +49,7 @@ SettingsRow::SettingsRow(const QString& title, const Options& options, QWidget* 
     if (options.toggle) {
         switch_ = new Switch(*options.toggle);
         switch_->setObjectName(QStringLiteral("rowSwitch"));
+        switch_->setAccessibleName(title);
         // Clicks and keys only: set_on is not the operator's doing.
         connect(switch_, &QAbstractButton::clicked, this, &SettingsRow::toggled);
         row->addWidget(switch_, 0, Qt::AlignVCenter);

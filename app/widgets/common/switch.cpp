@@ -2,6 +2,7 @@
 
 #include "app/styles/focus_ring.h"
 #include "app/styles/palette.h"
+#include "app/widgets/common/accessible_controls.h"
 
 #include <QPainter>
 
@@ -11,7 +12,7 @@ Switch::Switch(bool checked, QWidget* parent)
     setChecked(checked);
     setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("Toggle"));
+    install_accessible_controls();
 }
 
 void Switch::paintEvent(QPaintEvent*) {

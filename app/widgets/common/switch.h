@@ -4,6 +4,7 @@
 
 // A painted on/off switch: a 40 × 18 track in a margin that holds the
 // focus ring apart from it; toggles like any checkable button.
+// Unnamed: whoever places it names it after what it switches.
 class Switch : public QAbstractButton {
     Q_OBJECT
 public:

@@ -38,7 +38,8 @@ public:
         case QAccessible::Name:
             return index_.data(Qt::AccessibleTextRole).toString();
         case QAccessible::Description:
-            return index_.data(Qt::ToolTipRole).toString();
+            // The name says the time; the day as the timeline's pill says it.
+            return view_->day_label(index_.row());
         default:
             return {};
         }

@@ -166,6 +166,28 @@ void MessageView::rows_inserted(int first, int last) {
     if (unseen_uid_ != 0) {
         update_unseen();
     }
+    if (kept > 0) {
+        announce_arrivals(first, last);
+    }
+}
+
+void MessageView::announce_arrivals(int first, int last) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    if (list == nullptr) {
+        return;
+    }
+    for (int i = first; i <= last; ++i) {
+        if (QAccessibleInterface* row = list->child(i)) {
+            QAccessibleEvent added(row, QAccessible::ObjectCreated);
+            QAccessible::updateAccessibility(&added);
+        }
+    }
+    // Qt has no announcement yet: where the timeline itself has focus, the
+    // change of its description is what a reader speaks.
+    if (hasFocus()) {
+        setAccessibleDescription(
+            model_->data(model_->index(last), Qt::AccessibleTextRole).toString());
+    }
 }
 
 void MessageView::rows_removed(int first, int last) {
@@ -501,6 +523,17 @@ std::optional<QString> MessageView::date_pill_before(int row) const {
         return std::nullopt;
     }
     return fixed_date_ ? *fixed_date_ : date_pill_text(rows_[size_t(row)].shown_day);
+}
+
+QString MessageView::day_label(int row) const {
+    if (row < 0 || row >= int(rows_.size())) {
+        return {};
+    }
+    if (fixed_date_) {
+        return *fixed_date_;
+    }
+    const QDate day = rows_[size_t(row)].shown_day;
+    return day.isValid() ? date_pill_text(day) : QString();
 }
 
 void MessageView::copy_row(int row) const {

@@ -77,6 +77,8 @@ public:
     int row_at(const QPoint& viewport_point) const;
     // The pill text shown above a row, or absent.
     std::optional<QString> date_pill_before(int row) const;
+    // The day of a row as its day's pill says it ("" when unknown).
+    QString day_label(int row) const;
     // Puts the row's text on the clipboard.
     void copy_row(int row) const;
     // The pictures and the voice player of the timeline.
@@ -137,6 +139,8 @@ private:
 
     void rows_about_to_be_inserted(int first, int last);
     void rows_inserted(int first, int last);
+    // Messages that arrived below the others are news to a screen reader.
+    void announce_arrivals(int first, int last);
     void rows_removed(int first, int last);
     void model_reset();
     void data_changed(int first, int last);

@@ -1,13 +1,16 @@
 #include "app/widgets/navigation/account_footer.h"
 
 #include "app/styles/focus_ring.h"
+#include "app/utils/accessible_text.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/plain_text_label.h"
+#include "app/widgets/navigation/navigation_accessible.h"
 
+#include <QActionGroup>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,8 +24,6 @@ const QString OPERATOR = QStringLiteral("Operator");
 const QString PLACEHOLDER_ROLE = QStringLiteral("Senior Support Agent");
 const QString ONLINE = QStringLiteral("آنلاین");
 const QString OFFLINE = QStringLiteral("آفلاین");
-const QString CURRENT_MARK = QStringLiteral("● ");
-const QString OTHER_MARK = QStringLiteral("○ ");
 const QString SIGN_OUT = QStringLiteral("خروج");
 const QString DO_NOT_DISTURB = QStringLiteral("عدم مزاحمت");
 
@@ -34,6 +35,7 @@ AccountFooter::AccountFooter(QWidget* parent)
     setProperty("softCard", true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    install_navigation_accessibility();
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 9, 9, 9);
@@ -67,14 +69,24 @@ AccountFooter::AccountFooter(QWidget* parent)
 
     menu_ = new QMenu(this);
     menu_->setObjectName(QStringLiteral("accountMenu"));
-    online_action_ = menu_->addAction(QString());
-    offline_action_ = menu_->addAction(QString());
+    online_action_ = menu_->addAction(ONLINE);
+    offline_action_ = menu_->addAction(OFFLINE);
+    auto* statuses = new QActionGroup(menu_);
+    for (QAction* action : {online_action_, offline_action_}) {
+        action->setCheckable(true);
+        statuses->addAction(action);
+    }
     menu_->addSeparator();
     QAction* leave = menu_->addAction(SIGN_OUT);
-    connect(online_action_, &QAction::triggered, this,
-            [this] { Q_EMIT status_requested(QStringLiteral("online")); });
-    connect(offline_action_, &QAction::triggered, this,
-            [this] { Q_EMIT status_requested(QStringLiteral("offline")); });
+    // The check follows the status the server confirms, not the click.
+    connect(online_action_, &QAction::triggered, this, [this] {
+        show_online(avatar_->online());
+        Q_EMIT status_requested(QStringLiteral("online"));
+    });
+    connect(offline_action_, &QAction::triggered, this, [this] {
+        show_online(avatar_->online());
+        Q_EMIT status_requested(QStringLiteral("offline"));
+    });
     connect(leave, &QAction::triggered, this, [this] { Q_EMIT sign_out(); });
     show_online(avatar_->online());
 }
@@ -107,6 +119,22 @@ void AccountFooter::set_user(const QString& name, const QString& role, bool onli
     avatar_->set_image_url(avatar_url);
     name_label_->setText(display_text(shown_name));
     role_label_->setText(display_text(format_role(plain_text_content(role))));
+    announce(QAccessible::NameChanged);
+}
+
+QString AccountFooter::accessible_summary() const {
+    return accessible_text(name_label_->text()) + QStringLiteral("، ") +
+           accessible_text(role_label_->text());
+}
+
+QString AccountFooter::accessible_status() const {
+    const QString status = avatar_->online() ? ONLINE : OFFLINE;
+    return quiet_line_->isHidden() ? status : status + QStringLiteral("، ") + DO_NOT_DISTURB;
+}
+
+void AccountFooter::announce(QAccessible::Event change) {
+    QAccessibleEvent event(this, change);
+    QAccessible::updateAccessibility(&event);
 }
 
 QWidget* AccountFooter::build_quiet_line() {
@@ -129,7 +157,11 @@ QWidget* AccountFooter::build_quiet_line() {
 }
 
 void AccountFooter::set_do_not_disturb(bool on) {
+    if (quiet_line_->isHidden() != on) {
+        return;
+    }
     quiet_line_->setVisible(on);
+    announce(QAccessible::DescriptionChanged);
 }
 
 void AccountFooter::set_status(const QString& status) {
@@ -137,9 +169,13 @@ void AccountFooter::set_status(const QString& status) {
 }
 
 void AccountFooter::show_online(bool online) {
+    const bool changed = online != avatar_->online();
     avatar_->set_online(online);
-    online_action_->setText((online ? CURRENT_MARK : OTHER_MARK) + ONLINE);
-    offline_action_->setText((online ? OTHER_MARK : CURRENT_MARK) + OFFLINE);
+    online_action_->setChecked(online);
+    offline_action_->setChecked(!online);
+    if (changed) {
+        announce(QAccessible::DescriptionChanged);
+    }
 }
 
 void AccountFooter::open_menu() {

@@ -2,8 +2,9 @@
 
 // The operator's avatar, name and role at the foot of the navigation column;
 // activating it opens a menu to go online, go offline or sign out, in which
-// a filled dot marks the current status.
+// the current status is the checked entry.
 
+#include <QAccessible>
 #include <QFrame>
 #include <QString>
 #include <optional>
@@ -30,6 +31,13 @@ public:
     // senior_agent → Senior Agent; an empty role is "Operator".
     static QString format_role(const QString& role);
 
+    // What assistive technology reads: "name، role" and the status (with
+    // "do not disturb" while notifications are silenced).
+    QString accessible_summary() const;
+    QString accessible_status() const;
+
+    void open_menu();
+
 Q_SIGNALS:
     void sign_out();
     void status_requested(const QString& status);
@@ -42,7 +50,7 @@ protected:
 
 private:
     QWidget* build_quiet_line();
-    void open_menu();
+    void announce(QAccessible::Event change);
     // The avatar's dot and the menu's mark.
     void show_online(bool online);
 

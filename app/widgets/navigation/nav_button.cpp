@@ -6,7 +6,9 @@
 #include "app/widgets/common/focus_ring_overlay.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
+#include "app/widgets/navigation/navigation_accessible.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -21,6 +23,7 @@ NavButton::NavButton(const QString& destination, const QString& title, const QSt
     setFixedHeight(48);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    install_navigation_accessibility();
     setAccessibleName(title);
     setToolTip(title);
     auto* row = new QHBoxLayout(this);
@@ -64,21 +67,44 @@ void NavButton::apply_style() {
 }
 
 void NavButton::set_selected(bool selected) {
+    const bool changed = selected != selected_;
     selected_ = selected;
     indicator_->setVisible(selected);
     apply_style();
     update();
+    if (changed) {
+        QAccessible::State states;
+        states.selected = true;
+        QAccessibleStateChangeEvent event(this, states);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void NavButton::set_badge(qint64 value) {
     const qint64 count = std::max<qint64>(0, value);
     badge_->setText(QString::number(count));
     badge_->setVisible(count > 0);
+    if (count == badge_count_) {
+        return;
+    }
+    badge_count_ = count;
+    // Read out where the entry has focus; heard nowhere else before Qt can announce.
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString NavButton::unread_text() const {
+    return badge_count_ > 0 ? QStringLiteral("%1 خوانده‌نشده").arg(badge_count_)
+                            : QString();
+}
+
+void NavButton::activate() {
+    Q_EMIT clicked(destination_);
 }
 
 void NavButton::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        Q_EMIT clicked(destination_);
+        activate();
     }
     QFrame::mouseReleaseEvent(event);
 }
@@ -89,7 +115,7 @@ void NavButton::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Enter:
     case Qt::Key_Space:
         event->accept();
-        Q_EMIT clicked(destination_);
+        activate();
         return;
     default:
         QFrame::keyPressEvent(event);

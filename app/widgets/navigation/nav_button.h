@@ -23,6 +23,13 @@ public:
     void set_selected(bool selected);
     // Negative counts as 0; hidden at 0, no upper cap.
     void set_badge(qint64 value);
+    qint64 badge() const { return badge_count_; }
+    // What assistive technology reads as the description: "8 unread" in
+    // Persian, empty at 0.
+    QString unread_text() const;
+
+    // As a click.
+    void activate();
 
 Q_SIGNALS:
     void clicked(const QString& destination);
@@ -39,6 +46,7 @@ private:
     QString destination_;
     QString title_;
     bool selected_ = false;
+    qint64 badge_count_ = 0;
     QFrame* indicator_ = nullptr;
     Badge* badge_ = nullptr;
     QLabel* text_label_ = nullptr;

@@ -404,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(shown_text(f.box()->text()).startsWith(QStringLiteral("API فعلی امکان ویرایش")));
         f.box()->button(QMessageBox::Ok)->click();
         for (QAbstractButton* b : f.page->findChildren<QAbstractButton*>()) {
-            if (b->accessibleName() == QLatin1String("Back")) {
+            if (b->accessibleName() == QStringLiteral("بازگشت")) {
                 b->click();
             }
         }

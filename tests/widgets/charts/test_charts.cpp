@@ -87,7 +87,8 @@ class ChartsTest : public QObject {
 private Q_SLOTS:
     void bar_chart_grid_only_without_labels() {
         GroupedBarChart chart({}, {}, {});
-        QCOMPARE(chart.accessibleName(), QStringLiteral("Messages per day grouped bar chart"));
+        QCOMPARE(chart.accessibleName(),
+                 QStringLiteral("نمودار میله‌ای پیام‌ها در هر روز"));
         QCOMPARE(chart.minimumHeight(), 250);
         QCOMPARE(chart.sizeHint(), QSize(780, 280));
         const QImage image = render(chart, {400, 250});
@@ -205,7 +206,7 @@ private Q_SLOTS:
     // One day is one point, in the middle, with its label under it.
     void line_chart_with_one_value_is_one_point() {
         LineChart chart({QStringLiteral("Thu 15")}, {0.2});
-        QCOMPARE(chart.accessibleName(), QStringLiteral("Average response time line chart"));
+        QCOMPARE(chart.accessibleName(), QStringLiteral("نمودار خطی میانگین زمان پاسخ"));
         QCOMPARE(chart.minimumHeight(), 170);
         const QImage image = render(chart, {300, 170});
         const QRect plot = chart.plot_rect();
@@ -416,8 +417,7 @@ private Q_SLOTS:
         QFETCH(int, percent);
         DonutChart chart(given);
         QCOMPARE(chart.percent(), percent);
-        QCOMPARE(chart.accessibleName(),
-                 QStringLiteral("Resolution rate: %1 percent").arg(percent));
+        QCOMPARE(chart.accessibleName(), QStringLiteral("نرخ حل: %1 درصد").arg(percent));
         const QImage image = render(chart, {190, 190});
         const QRectF ring = chart.ring_rect();
         QCOMPARE(ring, QRectF(14, 14, 162, 162));
@@ -437,7 +437,7 @@ private Q_SLOTS:
     void circular_progress() {
         CircularProgress progress(68);
         QCOMPARE(progress.size(), QSize(112, 112));
-        QCOMPARE(progress.accessibleName(), QStringLiteral("68 percent elapsed"));
+        QCOMPARE(progress.accessibleName(), QStringLiteral("68 درصد گذشته"));
         const QImage image = render(progress, {112, 112});
         const QRectF ring(12, 12, 88, 88);
         QCOMPARE(image.pixelColor(on_ring(ring, 0.25)), QColor("#EF4444"));

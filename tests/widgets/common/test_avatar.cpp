@@ -91,11 +91,11 @@ private Q_SLOTS:
     void construction() {
         Avatar avatar(QStringLiteral("Sara"), 46, false, std::nullopt, nullptr, config_);
         QCOMPARE(avatar.size(), QSize(46, 46));
-        QCOMPARE(avatar.accessibleName(), QStringLiteral("Avatar: Sara"));
+        QCOMPARE(avatar.accessibleName(), QStringLiteral("تصویر Sara"));
         QCOMPARE(avatar.cursor().shape(), Qt::PointingHandCursor);
         QVERIFY(!avatar.image_url());
         avatar.set_name(QStringLiteral("رضا"));
-        QCOMPARE(avatar.accessibleName(), QStringLiteral("Avatar: رضا"));
+        QCOMPARE(avatar.accessibleName(), QStringLiteral("تصویر رضا"));
         QSignalSpy clicked(&avatar, &Avatar::clicked);
         QTest::mouseClick(&avatar, Qt::LeftButton);
         QTest::mouseClick(&avatar, Qt::RightButton);

@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(bare.title_label()->property("role"), QVariant(QStringLiteral("pageTitle")));
         PageHeader full(QStringLiteral("گفتگو"), QStringLiteral("Subtitle"), true);
         QVERIFY(full.back_button());
-        QCOMPARE(shown_tooltip(*full.back_button()), shown(QStringLiteral("Back")));
+        QCOMPARE(shown_tooltip(*full.back_button()), shown(QStringLiteral("بازگشت")));
         QCOMPARE(full.subtitle_label()->property("role"), QVariant(QStringLiteral("muted")));
         QCOMPARE(full.actions_layout()->spacing(), 8);
         QCOMPARE(full.actions_layout()->count(), 0);

@@ -24,7 +24,7 @@ private Q_SLOTS:
         QCOMPARE(s.minimumSize(), QSize(46, 24));
         QCOMPARE(s.maximumSize(), QSize(46, 24));
         QVERIFY(s.isCheckable());
-        QCOMPARE(s.accessibleName(), QStringLiteral("Toggle"));
+        QVERIFY(s.accessibleName().isEmpty());
         QCOMPARE(s.cursor().shape(), Qt::PointingHandCursor);
     }
 

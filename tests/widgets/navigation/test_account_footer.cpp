@@ -229,20 +229,26 @@ private Q_SLOTS:
         QFETCH(bool, online);
         NavigationSidebar sidebar;
         AccountFooter* footer = sidebar.findChild<AccountFooter*>("accountFooter");
-        // The filled dot in the menu marks the current status, as the
-        // avatar's dot does.
+        // The checked entry of the menu is the current status, as the
+        // avatar's dot shows it; the texts carry no marks.
         const QStringList marked =
-            online ? QStringList{"● آنلاین", "○ آفلاین"} : QStringList{"○ آنلاین", "● آفلاین"};
+            online ? QStringList{"آنلاین ✓", "آفلاین"} : QStringList{"آنلاین", "آفلاین ✓"};
         const auto entries = [footer] {
-            const QList<QAction*> actions = menu_of(footer)->actions();
-            return QStringList{actions.at(0)->text(), actions.at(1)->text()};
+            QStringList shown;
+            for (QAction* action : menu_of(footer)->actions().mid(0, 2)) {
+                const QString mark = !action->isCheckable() ? " ?"
+                                     : action->isChecked()  ? " ✓"
+                                                            : "";
+                shown << action->text() + mark;
+            }
+            return shown;
         };
         sidebar.set_user("Nima", "agent", status);
         QCOMPARE(avatar_of(footer)->online(), online);
         QCOMPARE(entries(), marked);
         sidebar.set_status(online ? "offline" : "online");
-        QCOMPARE(entries(), (online ? QStringList{"○ آنلاین", "● آفلاین"}
-                                    : QStringList{"● آنلاین", "○ آفلاین"}));
+        QCOMPARE(entries(),
+                 (online ? QStringList{"آنلاین", "آفلاین ✓"} : QStringList{"آنلاین ✓", "آفلاین"}));
         sidebar.set_status(status);
         QCOMPARE(avatar_of(footer)->online(), online);
         QCOMPARE(entries(), marked);
@@ -255,12 +261,15 @@ private Q_SLOTS:
         const QList<QAction*> actions = menu_of(&footer)->actions();
         QCOMPARE(actions.size(), 4);
         // The placeholder account is online.
-        QCOMPARE(actions.at(0)->text(), QStringLiteral("● آنلاین"));
-        QCOMPARE(actions.at(1)->text(), QStringLiteral("○ آفلاین"));
+        QCOMPARE(actions.at(0)->text(), QStringLiteral("آنلاین"));
+        QCOMPARE(actions.at(1)->text(), QStringLiteral("آفلاین"));
+        QVERIFY(actions.at(0)->isChecked());
         QVERIFY(actions.at(2)->isSeparator());
         QCOMPARE(actions.at(3)->text(), QStringLiteral("خروج"));
         actions.at(0)->trigger();
         actions.at(1)->trigger();
+        // Asked for, not yet confirmed.
+        QVERIFY(actions.at(0)->isChecked() && !actions.at(1)->isChecked());
         QCOMPARE(sign_out.count(), 0);
         actions.at(3)->trigger();
         QCOMPARE(status.count(), 2);
