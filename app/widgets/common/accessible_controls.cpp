@@ -144,8 +144,9 @@ private:
     }
 };
 
-// A label holding icon glyphs: read without them, and one of glyphs alone
-// is decoration, kept out of sight of the reader.
+// Every label: Qt's own would read a rich tooltip's markup as the
+// description and a glyph as a name. One of glyphs alone is decoration,
+// kept out of sight of the reader.
 class LabelAccessible : public QAccessibleWidget {
 public:
     LabelAccessible(QLabel* label, QAccessible::Role role)
@@ -168,6 +169,19 @@ public:
             s.invisible = true;
         }
         return s;
+    }
+
+    // A label names the field it is the buddy of.
+    QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto found = QAccessibleWidget::relations(match);
+        if ((match & QAccessible::Labelled) && label()->buddy() != nullptr) {
+            if (QAccessibleInterface* field =
+                    QAccessible::queryAccessibleInterface(label()->buddy())) {
+                found.append({field, QAccessible::Labelled});
+            }
+        }
+        return found;
     }
 
 private:
@@ -209,10 +223,8 @@ QAccessibleInterface* control_factory(const QString& class_name, QObject* object
         if (marked.isValid() && marked.toInt() == int(AccessibleRole::Alert)) {
             return new LabelAccessible(label, QAccessible::AlertMessage);
         }
-        // Qt would read a rich tooltip's markup as the description.
-        if (contains_glyph(label->text()) || Qt::mightBeRichText(label->toolTip())) {
-            return new LabelAccessible(label, QAccessible::StaticText);
-        }
+        const bool picture = label->text().isEmpty() && !label->pixmap().isNull();
+        return new LabelAccessible(label, picture ? QAccessible::Graphic : QAccessible::StaticText);
     }
     return nullptr;
 }

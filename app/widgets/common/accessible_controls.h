@@ -14,9 +14,9 @@ class QWidget;
 void install_accessible_controls();
 
 enum class AccessibleRole {
-    PageTab, // a checkable button that selects what a page shows
-    Page,    // a page of the main window's stack, named after the page
-    Alert,   // a label that reports a failure while it is shown
+    PageTab = 1, // a checkable button that selects what a page shows
+    Page,        // a page of the main window's stack, named after the page
+    Alert,       // a label that reports a failure while it is shown
 };
 
 void set_accessible_role(QWidget* widget, AccessibleRole role);
