@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
   fonts-material-design-icons-iconfont qt6-translations-l10n
 )
 TEST_PACKAGES=(
-  dbus dbus-daemon gnome-keyring libsecret-tools at-spi2-core
+  dbus dbus-daemon gnome-keyring libsecret-tools at-spi2-core python3-pyatspi
   xvfb xauth trayer xdotool x11-utils x11-apps imagemagick
   g++-mingw-w64-x86-64 wine64
   ffmpeg pulseaudio pulseaudio-utils

@@ -1,5 +1,6 @@
 #include "app/pages/common/scrolling_column.h"
 
+#include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/focus_ring_overlay.h"
 
 #include <QScrollArea>
@@ -8,6 +9,8 @@
 ScrollingColumn make_scrolling_column(QWidget* page, int spacing) {
     auto* area = new QScrollArea(page);
     area->setWidgetResizable(true);
+    // Reads as its page.
+    set_accessible_role(area, AccessibleRole::Page);
     area->setFrameShape(QFrame::NoFrame);
     // Cards take the width; a sideways bar would only come and go while
     // word-wrapped texts settle their height.

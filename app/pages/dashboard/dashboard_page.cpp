@@ -15,6 +15,7 @@
 #include "app/widgets/charts/donut_chart.h"
 #include "app/widgets/charts/grouped_bar_chart.h"
 #include "app/widgets/charts/line_chart.h"
+#include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/action_button.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/card.h"
@@ -265,6 +266,7 @@ void DashboardPage::build() {
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("dashboard_scroll"));
+    set_accessible_role(scroll, AccessibleRole::Page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     new FocusRingOverlay(scroll, scroll, 0);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextDocumentFragment>
@@ -37,6 +38,25 @@ QString plain_tooltip_text(const QWidget& widget) {
     const QString tip = widget.toolTip();
     return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
 }
+
+// A page, or the focusable area a page scrolls in, which reads as the page.
+class PageAccessible : public QAccessibleWidget {
+public:
+    explicit PageAccessible(QWidget* page)
+        : QAccessibleWidget(page, QAccessible::Pane) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) {
+            return QAccessibleWidget::text(t);
+        }
+        for (const QWidget* w = widget(); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+            if (!w->accessibleName().isEmpty()) {
+                return accessible_text(w->accessibleName());
+            }
+        }
+        return {};
+    }
+};
 
 bool has_menu(const QAbstractButton* button) {
     if (const auto* push = qobject_cast<const QPushButton*>(button)) {
@@ -115,13 +135,25 @@ public:
             return;
         }
         if (action == pressAction() || action == toggleAction() || action == showMenuAction()) {
-            if (auto* push = qobject_cast<QPushButton*>(button()); push && push->menu()) {
-                push->showMenu();
-            } else if (auto* tool = qobject_cast<QToolButton*>(button()); tool && tool->menu()) {
-                tool->showMenu();
-            } else {
-                button()->click();
-            }
+            // Later, from the event loop: a click that opens a dialog or a
+            // menu runs a loop of its own, and the reader's call would wait
+            // for its end.
+            QMetaObject::invokeMethod(
+                button(),
+                [b = QPointer<QAbstractButton>(button())] {
+                    if (b == nullptr) {
+                        return;
+                    }
+                    if (auto* push = qobject_cast<QPushButton*>(b.data()); push && push->menu()) {
+                        push->showMenu();
+                    } else if (auto* tool = qobject_cast<QToolButton*>(b.data());
+                               tool && tool->menu()) {
+                        tool->showMenu();
+                    } else {
+                        b->click();
+                    }
+                },
+                Qt::QueuedConnection);
             return;
         }
         QAccessibleWidget::doAction(action);
@@ -210,7 +242,7 @@ QAccessibleInterface* control_factory(const QString& class_name, QObject* object
     auto* widget = static_cast<QWidget*>(object);
     const QVariant marked = widget->property(ROLE_PROPERTY);
     if (marked.isValid() && marked.toInt() == int(AccessibleRole::Page)) {
-        return new QAccessibleWidget(widget, QAccessible::Pane);
+        return new PageAccessible(widget);
     }
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         // Check boxes and radio buttons keep Qt's own.

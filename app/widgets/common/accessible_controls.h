@@ -15,7 +15,8 @@ void install_accessible_controls();
 
 enum class AccessibleRole {
     PageTab = 1, // a checkable button that selects what a page shows
-    Page,        // a page of the main window's stack, named after the page
+    Page,        // a page of the main window's stack, or the area it scrolls in:
+                 // a region named after the page
     Alert,       // a label that reports a failure while it is shown
 };
 

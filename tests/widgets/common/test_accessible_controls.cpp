@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(control->state().checkable);
         QVERIFY(control->state().checked);
         control->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
-        QVERIFY(!toggle->isChecked());
+        QTRY_VERIFY(!toggle->isChecked());
         QVERIFY(!control->state().checked);
     }
 
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QVERIFY(!control->state().selected);
         QSignalSpy clicked(&tab, &QPushButton::clicked);
         control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(clicked.count(), 1);
+        QTRY_COMPARE(clicked.count(), 1);
         QVERIFY(control->state().selected);
         QVERIFY(!control->state().checkable);
     }
@@ -119,6 +119,7 @@ private Q_SLOTS:
         QVERIFY(!control->actionInterface()->actionNames().contains(
             QAccessibleActionInterface::pressAction()));
         control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
         QCOMPARE(clicked.count(), 0);
     }
 };
