@@ -10,6 +10,7 @@
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/action_button.h"
+#include "app/widgets/common/choice_menu.h"
 #include "app/widgets/common/icon_button.h"
 
 #include <QFontMetrics>
@@ -32,8 +33,8 @@ const QString MEMBER = QStringLiteral("اپراتور");
 const QString ONLINE_SUFFIX = QStringLiteral("  (آنلاین)");
 const QString CANNED_MORE = QStringLiteral("پاسخ‌های آماده بیشتر");
 constexpr int MENU_TEXT_WIDTH = 420;
-const QString MARKED = QStringLiteral("●  ");
-const QString UNMARKED = QStringLiteral("    ");
+// Between a canned reply's short code and its text.
+const QString CANNED_GAP = QStringLiteral("    ");
 const QStringList QUICK_REPLIES{QStringLiteral("سلام، درخواست شما ثبت شد"),
                                 QStringLiteral("لطفاً شماره سفارش را ارسال کنید")};
 
@@ -70,7 +71,7 @@ QString canned_entry(const QJsonObject& record, const QFontMetrics& metrics) {
     while (message.back().isSpace()) {
         message.chop(1);
     }
-    return menu_part(code, metrics, MENU_TEXT_WIDTH / 3) + UNMARKED +
+    return menu_part(code, metrics, MENU_TEXT_WIDTH / 3) + CANNED_GAP +
            menu_part(message, metrics, MENU_TEXT_WIDTH);
 }
 
@@ -201,13 +202,12 @@ void ConversationActions::show_assign_menu() {
     for (const QJsonObject& member : members) {
         const qint64 id = member_id(member);
         const QString name = member_name(member);
-        QString text = (id == assigned ? MARKED : UNMARKED) +
-                       menu_part(plain_text_content(name), menu->fontMetrics(), MENU_TEXT_WIDTH);
+        QString text = menu_part(plain_text_content(name), menu->fontMetrics(), MENU_TEXT_WIDTH);
         if (truthy(member.value(QLatin1String("online")))) {
             text += ONLINE_SUFFIX;
         }
-        QAction* action =
-            menu->addAction(text, this, [this, id, name] { choose_member(id, name); });
+        QAction* action = add_choice(*menu, text, id == assigned);
+        connect(action, &QAction::triggered, this, [this, id, name] { choose_member(id, name); });
         action->setEnabled(id > 0);
     }
     QWidget* button = header_.assign_button();
@@ -246,8 +246,8 @@ void ConversationActions::open_priority_menu() {
     const QString current = conversation_priority(conversation_.record());
     for (const Priority& p : PRIORITIES) {
         const QString value = QString::fromLatin1(p.value);
-        menu->addAction((value == current ? MARKED : UNMARKED) + p.label, this,
-                        [this, value] { choose_priority(value); });
+        connect(add_choice(*menu, p.label, value == current), &QAction::triggered, this,
+                [this, value] { choose_priority(value); });
     }
     QWidget* button = header_.priority_button();
     menu->popup(button->mapToGlobal(button->rect().bottomLeft()));

@@ -19,6 +19,7 @@
 #include "app/widgets/common/action_button.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/card.h"
+#include "app/widgets/common/choice_menu.h"
 #include "app/widgets/common/dot.h"
 #include "app/widgets/common/focus_ring_overlay.h"
 #include "app/widgets/common/label.h"
@@ -61,8 +62,6 @@ const QStringList OPERATOR_COLUMNS{QStringLiteral("اپراتور"), QStringLite
                                    QStringLiteral("زمان پاسخ"), QStringLiteral("رضایت")};
 const QString PARTLY_FAILED = QStringLiteral("بخشی از اطلاعات داشبورد دریافت نشد: ");
 const QString STAR = QStringLiteral("★  ");
-const QString CURRENT_MARK = QStringLiteral("●  ");
-const QString OTHER_MARK = QStringLiteral("    ");
 const QString DASH = QString(reports::EM_DASH);
 
 struct KpiStart {
@@ -472,8 +471,7 @@ void DashboardPage::open_period_menu() {
     menu->setObjectName(QStringLiteral("period_menu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Period& period : PERIODS) {
-        const QString mark = period.days == days_ ? CURRENT_MARK : OTHER_MARK;
-        QAction* action = menu->addAction(embedded(mark + utf8(period.title)));
+        QAction* action = add_choice(*menu, embedded(utf8(period.title)), period.days == days_);
         const int days = period.days;
         connect(action, &QAction::triggered, this, [this, days] { set_period(days); });
     }

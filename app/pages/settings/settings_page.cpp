@@ -13,6 +13,7 @@
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/card.h"
 #include "app/widgets/common/channel_badge.h"
+#include "app/widgets/common/choice_menu.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/plain_text_label.h"
@@ -57,10 +58,6 @@ const QString APPEARANCE = QStringLiteral("ظاهر");
 const QString SYSTEM_DEFAULT = QStringLiteral("پیش‌فرض سیستم");
 const QString ABOUT = QStringLiteral("درباره ورزانو");
 const QString VERSION = QStringLiteral("1.0.0");
-// Marks the current entry of the status menu; the other gets blanks of
-// the same width so the titles line up.
-const QString CURRENT_MARK = QStringLiteral("●  ");
-const QString OTHER_MARK = QStringLiteral("    ");
 } // namespace texts
 
 // Sample values of the presentation rows.
@@ -369,8 +366,7 @@ void SettingsPage::open_choice_menu(const QString& name, QWidget* under, const Q
     menu->setObjectName(name);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const auto& [key, title] : entries) {
-        QAction* action =
-            menu->addAction((key == current ? texts::CURRENT_MARK : texts::OTHER_MARK) + title);
+        QAction* action = add_choice(*menu, title, key == current);
         const QString chosen = key;
         connect(action, &QAction::triggered, this,
                 [this, choose, chosen] { (this->*choose)(chosen); });

@@ -3,6 +3,7 @@
 // Finding and answering what the chat page's tools open: its popup menus
 // and warning boxes, as an operator would, through the widgets themselves.
 
+#include "support/menu_choices.h"
 #include "support/page_look.h"
 
 #include <QAbstractButton>
@@ -27,9 +28,11 @@ inline QMenu* shown_menu(QWidget* page, const QString& name) {
     return nullptr;
 }
 
-// An entry's text as the menu shows it: "&&" is one "&".
+// An entry's text as the menu shows it: "&&" is one "&", a choice marked
+// as menu_choices() marks it.
 inline QString shown_entry(const QAction* action) {
-    return shown_text(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return choice_mark(*action) +
+           shown_text(action->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 // Entry texts of a menu (separators as "-"), isolates removed.

@@ -13,6 +13,7 @@
 #include "app/widgets/common/loading_bar.h"
 #include "app/widgets/common/plain_text_label.h"
 #include "support/isolation.h"
+#include "support/menu_choices.h"
 #include "support/page_look.h"
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
@@ -761,13 +762,9 @@ private Q_SLOTS:
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = f.page->findChild<QMenu*>("period_menu")) != nullptr);
         QCOMPARE(menu->layoutDirection(), Qt::RightToLeft);
-        QStringList texts;
-        for (QAction* action : menu->actions()) {
-            texts << action->text();
-        }
-        QCOMPARE(texts,
-                 (QStringList{"\u202B    امروز\u202C", "\u202B●  ۷ روز اخیر\u202C",
-                              "\u202B    ۳۰ روز اخیر\u202C", "\u202B    ۹۰ روز اخیر\u202C"}));
+        QCOMPARE(menu_choices(*menu),
+                 (QStringList{"    \u202Bامروز\u202C", "●  \u202B۷ روز اخیر\u202C",
+                              "    \u202B۳۰ روز اخیر\u202C", "    \u202B۹۰ روز اخیر\u202C"}));
         QPushButton* button = f.find<QPushButton>("period_button");
         QCOMPARE(menu->pos(), button->mapToGlobal(button->rect().bottomLeft()));
         menu->close();

@@ -18,6 +18,7 @@
 #include "app/widgets/navigation/navigation_sidebar.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
+#include "support/menu_choices.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
@@ -225,8 +226,7 @@ private Q_SLOTS:
         QCOMPARE(f.menu()->layoutDirection(), Qt::RightToLeft);
         const QList<QAction*> actions = f.menu()->actions();
         QCOMPARE(actions.size(), 2);
-        QCOMPARE(actions.at(0)->text(), QStringLiteral("●  آنلاین"));
-        QCOMPARE(actions.at(1)->text(), QStringLiteral("    آفلاین"));
+        QCOMPARE(menu_choices(*f.menu()), (QStringList{"●  آنلاین", "    آفلاین"}));
         // The current one sends nothing.
         actions.at(0)->trigger();
         spin_event_loop(100);
@@ -414,11 +414,7 @@ private Q_SLOTS:
                           QPoint(20, f.row("calendarRow")->height() / 2));
         QMenu* menu = f.page->findChild<QMenu*>("calendarMenu");
         QVERIFY(menu);
-        QStringList entries;
-        for (QAction* a : menu->actions()) {
-            entries << a->text();
-        }
-        QCOMPARE(entries, (QStringList{"●  میلادی", "    شمسی"}));
+        QCOMPARE(menu_choices(*menu), (QStringList{"●  میلادی", "    شمسی"}));
         menu->actions().at(1)->trigger();
         menu->close();
         QCOMPARE(label_calendar(), LabelCalendar::Jalali);
