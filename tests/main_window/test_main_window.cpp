@@ -26,6 +26,7 @@
 #include "support/stdout_capture.h"
 #include "support/window_parts.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QJsonArray>
@@ -209,20 +210,28 @@ private Q_SLOTS:
     void pages_in_order_and_highlight_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("highlight");
+        QTest::addColumn<QString>("title"); // what a screen reader calls the page
         QTest::newRow("conversations") << "conversations"
-                                       << "conversations";
+                                       << "conversations"
+                                       << "گفتگوها";
         QTest::newRow("chat") << "chat"
-                              << "conversations";
+                              << "conversations"
+                              << "گفتگو";
         QTest::newRow("profile") << "profile"
-                                 << "conversations";
+                                 << "conversations"
+                                 << "پروفایل مشتری";
         QTest::newRow("ticket") << "ticket"
-                                << "conversations";
+                                << "conversations"
+                                << "تیکت";
         QTest::newRow("contacts") << "contacts"
-                                  << "contacts";
+                                  << "contacts"
+                                  << "مخاطبین";
         QTest::newRow("dashboard") << "dashboard"
-                                   << "dashboard";
+                                   << "dashboard"
+                                   << "داشبورد";
         QTest::newRow("settings") << "settings"
-                                  << "settings";
+                                  << "settings"
+                                  << "تنظیمات";
     }
 
     void pages_in_order_and_highlight() {
@@ -243,6 +252,12 @@ private Q_SLOTS:
         QWidget* shown_page = f.window->page(name);
         QVERIFY(shown_page);
         QCOMPARE(page_stack(*f.window)->currentWidget(), shown_page);
+        QFETCH(QString, title);
+        QAccessibleInterface* page = QAccessible::queryAccessibleInterface(shown_page);
+        QCOMPARE(page->role(), QAccessible::Pane);
+        QCOMPARE(page->text(QAccessible::Name), title);
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.window.get())->text(QAccessible::Name),
+                 title + QStringLiteral(" — ورزانو"));
         for (const NavDestination& entry : NavigationSidebar::DESTINATIONS) {
             const QString destination = QString::fromUtf8(entry.destination);
             QCOMPARE(sidebar(*f.window)->button(destination)->is_selected(),

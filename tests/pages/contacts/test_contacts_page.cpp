@@ -380,6 +380,28 @@ private Q_SLOTS:
 
     // A reload updates rows in place: no reset, and rows that stay keep
     // their place in the model.
+    // A row reads as it shows: a nameless visitor by the name the row gives
+    // one, then phone, preview and time as far as they are there.
+    void rows_have_accessible_text_data() {
+        QTest::addColumn<QJsonObject>("contact");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("all there") << QJsonObject{{"name", "Sara"},
+                                                  {"phone", "+98 912"},
+                                                  {"preview", "سلام"},
+                                                  {"time", "10:20"}}
+                                   << "Sara، +98 912، سلام، 10:20";
+        QTest::newRow("nameless") << QJsonObject{{"name", ""}, {"phone", "+98 912"}}
+                                  << "مشتری، +98 912";
+        QTest::newRow("markup stays text") << QJsonObject{{"name", "<b>Ali</b>"}} << "<b>Ali</b>";
+    }
+    void rows_have_accessible_text() {
+        QFETCH(QJsonObject, contact);
+        QFETCH(QString, spoken);
+        ContactListModel model;
+        model.set_contacts({contact});
+        QCOMPARE(shown_text(model.index(0).data(Qt::AccessibleTextRole).toString()), spoken);
+    }
+
     void reload_diffs_by_visitor() {
         ContactListModel model;
         check_model(&model);

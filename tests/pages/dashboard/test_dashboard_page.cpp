@@ -495,6 +495,9 @@ private Q_SLOTS:
             QWidget* who = table->cellWidget(r, 0);
             QCOMPARE(shown_text(who->findChild<QLabel*>()->text()),
                      QStringLiteral("Operator %1").arg(r + 1));
+            // The cell under the picture and the name reads as the name.
+            QCOMPARE(table->model()->index(r, 0).data(Qt::AccessibleTextRole).toString(),
+                     QStringLiteral("Operator %1").arg(r + 1));
             auto* avatar = who->findChild<Avatar*>();
             QCOMPARE(avatar->avatar_size(), 34);
             QCOMPARE(avatar->online(), r % 2 == 0);

@@ -18,6 +18,7 @@
 #include "support/stdout_capture.h"
 #include "support/window_parts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QFrame>
@@ -271,6 +272,21 @@ private Q_SLOTS:
         QCOMPARE(sign_in_error(l.window)->text(), shown(error));
         QVERIFY(sign_in_error(l.window)->isVisible());
         QTRY_VERIFY((email_focused ? l.email() : l.password())->hasFocus());
+        // A screen reader reads the error with the field to correct, and
+        // hears the error line as an alert that names that field.
+        QLineEdit* wrong = email_focused ? l.email() : l.password();
+        QLineEdit* right = email_focused ? l.password() : l.email();
+        QCOMPARE(QAccessible::queryAccessibleInterface(wrong)->text(QAccessible::Description),
+                 error);
+        QVERIFY(!QAccessible::queryAccessibleInterface(right)
+                     ->text(QAccessible::Description)
+                     .contains(error));
+        QAccessibleInterface* alert =
+            QAccessible::queryAccessibleInterface(sign_in_error(l.window));
+        QCOMPARE(alert->role(), QAccessible::AlertMessage);
+        const auto labelled = alert->relations(QAccessible::Labelled);
+        QCOMPARE(labelled.size(), 1);
+        QCOMPARE(labelled.first().first->object(), wrong);
         QVERIFY(l.idle());
         spin_event_loop(100);
         QCOMPARE(l.server.request_count(), 0);
@@ -375,6 +391,10 @@ private Q_SLOTS:
         QTRY_VERIFY(sign_in_error(l.window)->isVisibleTo(&l.window));
         QCOMPARE(sign_in_error(l.window)->text(), ::shown(shown));
         QCOMPARE(sign_in_error(l.window)->textFormat(), Qt::PlainText);
+        // Refused: the password is what to type again.
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(l.password())->text(QAccessible::Description),
+            shown);
         QVERIFY(l.idle());
         QCOMPARE(sign_in_button(l.window)->text(), l.sign_in_text());
         QCOMPARE(l.email()->text(), QStringLiteral("op@varzano.example"));

@@ -1,7 +1,7 @@
 #include "app/widgets/common/private_text_field.h"
+#include "support/accessibility_events.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QLineEdit>
 #include <QStringList>
 #include <QStyle>
@@ -52,10 +52,9 @@ private Q_SLOTS:
     // Qt hands out events only while a screen reader's bridge is on: the
     // desktop's, over the test run's accessibility bus.
     void initTestCase() {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        if (!accessibility_bridge_on()) {
             QSKIP("needs the X display and accessibility bus of scripts/test.sh");
         }
-        QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
     }
 
     void init() {
@@ -123,13 +122,7 @@ private Q_SLOTS:
 };
 
 int main(int argc, char** argv) {
-    // On the run's display with the bridge on, as a screen reader's desktop has it.
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
-    }
-    QApplication app(argc, argv);
     PrivateTextFieldTest test;
-    return QTest::qExec(&test, argc, argv);
+    return run_with_accessibility_bridge(test, argc, argv);
 }
 #include "test_private_text_field.moc"

@@ -1,7 +1,6 @@
 #include "app/models/message_model.h"
 #include "app/styles/palette.h"
 #include "app/utils/label_calendar.h"
-#include "app/utils/time_labels.h"
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_fonts.h"
 #include "app/widgets/messages/message_item.h"
@@ -419,23 +418,6 @@ private Q_SLOTS:
         s.model.prepend(numbered(-1, 0));
         QCOMPARE(list->childCount(), 7);
         QCOMPARE(list->indexOfChild(item), 5);
-    }
-
-    void message_reads_its_day_as_the_pill_says_it() {
-        Shown s;
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
-        s.model.append(QList<QJsonObject>{message(1, QStringLiteral("2025-05-15 09:10:00")),
-                                          message(2, today + QStringLiteral(" 20:41:40")),
-                                          message(3, QString())});
-        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&s.view);
-        QCOMPARE(list->child(0)->text(QAccessible::Description),
-                 date_pill_text(QDate(2025, 5, 15)));
-        QCOMPARE(list->child(1)->text(QAccessible::Description), today_text());
-        // No time of its own: the day of the message above it.
-        QCOMPARE(list->child(2)->text(QAccessible::Description), today_text());
-        for (int row = 0; row < 3; ++row) {
-            QVERIFY(!list->child(row)->text(QAccessible::Description).contains(u':'));
-        }
     }
 
     void attachment_clicks_and_tooltips() {

@@ -1,6 +1,7 @@
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/nav_button.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
+#include "support/accessibility_events.h"
 
 #include <QAccessible>
 #include <QSignalSpy>
@@ -50,7 +51,33 @@ private Q_SLOTS:
         footer.set_status(QStringLiteral("online"));
         QCOMPARE(button->text(QAccessible::Description), QStringLiteral("آنلاین، عدم مزاحمت"));
     }
+
+    // A reader that has an entry in focus hears its count change and the
+    // page it selects; nothing is said when nothing changed.
+    void changes_raise_events() {
+        if (!accessibility_bridge_on()) {
+            QSKIP("needs the X display and accessibility bus of scripts/test.sh");
+        }
+        NavigationSidebar sidebar;
+        NavButton* inbox = sidebar.button(QStringLiteral("conversations"));
+        NavButton* dashboard = sidebar.button(QStringLiteral("dashboard"));
+        AccountFooter* footer = sidebar.findChild<AccountFooter*>();
+        AccessibilityEvents events;
+        sidebar.set_unread(8);
+        sidebar.set_unread(15);
+        sidebar.set_unread(15);
+        QCOMPARE(events.count(QAccessible::DescriptionChanged, inbox), 2);
+        sidebar.set_selected(QStringLiteral("dashboard"));
+        QCOMPARE(events.count(QAccessible::StateChanged, inbox), 1);
+        QCOMPARE(events.count(QAccessible::StateChanged, dashboard), 1);
+        sidebar.set_status(QStringLiteral("offline"));
+        sidebar.set_status(QStringLiteral("offline"));
+        QCOMPARE(events.count(QAccessible::DescriptionChanged, footer), 1);
+    }
 };
 
-QTEST_MAIN(NavigationAccessibleTest)
+int main(int argc, char** argv) {
+    NavigationAccessibleTest test;
+    return run_with_accessibility_bridge(test, argc, argv);
+}
 #include "test_navigation_accessible.moc"
