@@ -20,6 +20,7 @@
 #include "app/state/app_state.h"
 #include "app/state/calendar_setting.h"
 #include "app/state/operator_status.h"
+#include "app/utils/plain_text.h"
 #include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/navigation/account_footer.h"
@@ -247,8 +248,16 @@ void MainWindow::show_page(const QString& name) {
         return;
     }
     stack_->setCurrentWidget(target);
-    // The window's name says the page; a change of it is announced.
-    setAccessibleName(page_title(name) + QStringLiteral(" — ") + APP_NAME);
+    // The window's name says the page, a conversation's with its visitor; a
+    // change of it is announced.
+    QString title = page_title(name);
+    const QString visitor =
+        plain_text_content(conversation_->record().value(QLatin1String("visitor_name")));
+    if (name == CHAT && !visitor.isEmpty()) {
+        title += QStringLiteral(" با ") + visitor;
+    }
+    target->setAccessibleName(title);
+    setAccessibleName(title + QStringLiteral(" — ") + APP_NAME);
     const bool under_conversations = name == CHAT || name == TICKET || name == PROFILE;
     sidebar_->set_selected(under_conversations ? CONVERSATIONS : name);
 }

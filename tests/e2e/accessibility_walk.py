@@ -174,8 +174,12 @@ def check_page(pid, page, tab=None):
                     and states(n).contains(Atspi.StateType.SELECTED)]
         if selected != [tab]:
             faults.append(f"{page}: selected navigation entries {selected}, not [{tab}]")
-    print(f"page {page}: nodes {len(nodes)}, interactive {checked}, roles ok {roles_ok}, "
-          f"names ok {names_ok}", flush=True)
+    titles = ", ".join(f"{w.get_role_name()} '{w.get_name()}'" for w in windows(pid))
+    print(f"page {page} ({titles}): nodes {len(nodes)}, interactive {checked}, "
+          f"roles ok {roles_ok}, names ok {names_ok}", flush=True)
+    for window in windows(pid):
+        if not (window.get_name() or "").strip() or "Varzano" in window.get_name():
+            faults.append(f"{page}: the window is named '{window.get_name()}'")
 
 
 def check_password_typing(pid):

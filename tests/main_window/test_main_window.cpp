@@ -300,10 +300,14 @@ private Q_SLOTS:
         QSignalSpy logout(f.window.get(), &MainWindow::logout_requested);
 
         // Opening a conversation builds the chat page; the others wait until shown.
-        const QJsonObject conversation{{"id", 24}, {"status", "pending"}};
+        const QJsonObject conversation{
+            {"id", 24}, {"status", "pending"}, {"visitor_name", "<b>Nima</b>"}};
         Q_EMIT f.conversations_page()->open_conversation(conversation);
         QCOMPARE(f.window->current_page_name(), QStringLiteral("chat"));
         QCOMPARE(f.window->conversation().id(), 24);
+        // Named with its visitor, whose name is text.
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.window.get())->text(QAccessible::Name),
+                 QStringLiteral("گفتگو با <b>Nima</b> — ورزانو"));
         QVERIFY(!f.window->page("ticket"));
         QVERIFY(!f.window->page("profile"));
 

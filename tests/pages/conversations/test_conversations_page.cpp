@@ -23,6 +23,7 @@
 #include "support/scripted_server.h"
 #include "support/stdout_capture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
 #include <QHelpEvent>
@@ -850,6 +851,16 @@ private Q_SLOTS:
         QCOMPARE(f.model()->rowCount(), 0);
         QTest::mouseClick(f.page->findChild<QPushButton*>("tab_unread"), Qt::LeftButton);
         QTRY_COMPARE(f.ids(), (QList<int>{24, 25, 26, 27}));
+        // Read as page tabs, the chosen one selected; the list by its page's name.
+        for (const char* tab : {"tab_all", "tab_unread"}) {
+            QAccessibleInterface* face =
+                QAccessible::queryAccessibleInterface(f.page->findChild<QPushButton*>(tab));
+            QCOMPARE(face->role(), QAccessible::PageTab);
+            QCOMPARE(bool(face->state().selected), qstrcmp(tab, "tab_unread") == 0);
+            QVERIFY(!face->state().checkable);
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(f.list())->text(QAccessible::Name),
+                 QStringLiteral("گفتگوها"));
 
         QTest::mouseClick(f.page->findChild<IconButton*>("searchButton"), Qt::LeftButton);
         QTest::keyClicks(f.search(), " ORDER ");
