@@ -172,6 +172,10 @@ void MessageView::rows_inserted(int first, int last) {
 }
 
 void MessageView::announce_arrivals(int first, int last) {
+    // Without a reader nobody is told: no interfaces are made for it.
+    if (!QAccessible::isActive()) {
+        return;
+    }
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
     if (list == nullptr) {
         return;

@@ -6,6 +6,7 @@
 #include "support/model_check.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonObject>
 #include <QTest>
 
@@ -77,6 +78,8 @@ private Q_SLOTS:
         }
 
         // Where the timeline itself has focus, its description says the news.
+        // No window manager here hands out the activation: the test does.
+        QApplication::setActiveWindow(&s.view);
         s.view.setFocus();
         QTRY_VERIFY(s.view.hasFocus());
         events.clear();
