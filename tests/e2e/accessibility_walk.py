@@ -212,6 +212,26 @@ def check_password_typing(pid):
         faults.append(f"login: the password field told '{told}'")
 
 
+def check_switch(pid):
+    """A settings switch says its state, and says it again when flipped."""
+    switch = find(pid, "check box")
+    if switch is None:
+        faults.append("settings: no switch")
+        return
+    name = switch.get_name()
+
+    def checked():
+        return states(switch).contains(Atspi.StateType.CHECKED)
+
+    before = checked()
+    for expected in (not before, before):
+        press(switch)
+        if not wait_for(lambda: checked() == expected, 5):
+            faults.append(f"settings: switch '{name}' still reads checked={not expected}")
+            return
+    print(f"page settings: switch '{name}' read checked={not before}, then {before}", flush=True)
+
+
 SIDEBAR = ["گفتگوها", "داشبورد", "مخاطبین", "تنظیمات"]
 
 
@@ -268,6 +288,7 @@ def main():
                 Atspi.StateType.SELECTED)):
             faults.append(f"{page}: its entry was not selected")
         check_page(pid, page, name)
+    check_switch(pid)
 
     for fault in faults:
         print("FAULT " + fault, flush=True)
