@@ -185,13 +185,12 @@ void ConversationActions::show_assign_menu() {
     QMenu* menu = new_menu(QStringLiteral("assignMenu"));
     const qint64 assigned = assigned_user_id(conversation_.record());
     const qint64 me = conversation_.operator_id();
-    QAction* to_me = menu->addAction(UNMARKED + ASSIGN_TO_ME, this, [this, me] {
-        choose_member(me, conversation_.operator_name());
-    });
+    QAction* to_me = menu->addAction(
+        ASSIGN_TO_ME, this, [this, me] { choose_member(me, conversation_.operator_name()); });
     to_me->setObjectName(QStringLiteral("assignToMe"));
     to_me->setEnabled(me > 0 && me != assigned);
     if (assigned != 0) {
-        menu->addAction(UNMARKED + UNASSIGN, this, &ConversationActions::unassign)
+        menu->addAction(UNASSIGN, this, &ConversationActions::unassign)
             ->setObjectName(QStringLiteral("unassign"));
     }
     menu->addSeparator();

@@ -304,8 +304,8 @@ private Q_SLOTS:
         QTRY_VERIFY(f.conversation->members_loaded_once());
         QMenu* menu = open_assign_menu(f);
         QVERIFY(menu);
-        QCOMPARE(entries(menu), (QStringList{"    اختصاص به من", "-", "    Nima Rostami"}));
-        QVERIFY(choose(menu, "    اختصاص به من"));
+        QCOMPARE(entries(menu), (QStringList{"اختصاص به من", "-", "    Nima Rostami"}));
+        QVERIFY(choose(menu, "اختصاص به من"));
         QTRY_COMPARE(f.conversation->record().value("assigned_user_id").toInteger(), 4);
         QCOMPARE(f.server.requests_for("assign").at(0).form_value("user_id"), "4");
         auto* assignee = f.page->findChild<QLabel*>("assigneeLabel");
@@ -315,10 +315,10 @@ private Q_SLOTS:
         menu = open_assign_menu(f);
         QVERIFY(menu);
         QCOMPARE(entries(menu),
-                 (QStringList{"    اختصاص به من", "    لغو تخصیص", "-", "●  Nima Rostami"}));
-        QVERIFY(!entry(menu, "    اختصاص به من")->isEnabled());
+                 (QStringList{"اختصاص به من", "لغو تخصیص", "-", "●  Nima Rostami"}));
+        QVERIFY(!entry(menu, "اختصاص به من")->isEnabled());
         QVERIFY(!save_with_popup(*f.page, menu, "chat/menu_assign_to_me").isEmpty());
-        QVERIFY(choose(menu, "    لغو تخصیص"));
+        QVERIFY(choose(menu, "لغو تخصیص"));
         QTRY_COMPARE(f.conversation->record().value("assigned_user_id").toInteger(), 0);
         QCOMPARE(f.server.requests_for("assign").at(1).form_value("user_id"), "0");
         QCOMPARE(shown_text(assignee->text()), "مسئول: تخصیص‌داده‌نشده");

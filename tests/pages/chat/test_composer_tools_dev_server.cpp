@@ -48,8 +48,8 @@ template <typename F> void unassign_then_assign_to_me(F& f, qint64 me, const QSt
     QVERIFY(f.conversation->record().value("assigned_user_id").toInteger() != 0);
     QMenu* menu = open_assign_menu(f);
     QVERIFY(menu);
-    QCOMPARE(entries(menu).mid(0, 3), (QStringList{"    اختصاص به من", "    لغو تخصیص", "-"}));
-    QVERIFY(choose(menu, "    لغو تخصیص"));
+    QCOMPARE(entries(menu).mid(0, 3), (QStringList{"اختصاص به من", "لغو تخصیص", "-"}));
+    QVERIFY(choose(menu, "لغو تخصیص"));
     QTRY_COMPARE_WITH_TIMEOUT(f.conversation->record().value("assigned_user_id").toInteger(), 0,
                               10000);
     QCOMPARE(assignee_label(f), "مسئول: تخصیص‌داده‌نشده");
@@ -58,8 +58,8 @@ template <typename F> void unassign_then_assign_to_me(F& f, qint64 me, const QSt
 
     menu = open_assign_menu(f);
     QVERIFY(menu);
-    QCOMPARE(entries(menu).mid(0, 2), (QStringList{"    اختصاص به من", "-"}));
-    QVERIFY(choose(menu, "    اختصاص به من"));
+    QCOMPARE(entries(menu).mid(0, 2), (QStringList{"اختصاص به من", "-"}));
+    QVERIFY(choose(menu, "اختصاص به من"));
     QTRY_COMPARE_WITH_TIMEOUT(f.conversation->record().value("assigned_user_id").toInteger(), me,
                               10000);
     QCOMPARE(assignee_label(f), "مسئول: " + my_name);

@@ -249,7 +249,7 @@ private Q_SLOTS:
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
         QCOMPARE(f.server.requests_for("members").size(), size_t(2));
         // No operator is signed in here: nobody to assign to as "me".
-        QCOMPARE(entries(menu), (QStringList{"    اختصاص به من", "    لغو تخصیص", "-",
+        QCOMPARE(entries(menu), (QStringList{"اختصاص به من", "لغو تخصیص", "-",
                                              "    Unassigned", "    Sara  Ahmadi  (آنلاین)",
                                              "●  Nima & Co", "    اپراتور  (آنلاین)"}));
         QList<bool> enabled;
@@ -310,7 +310,7 @@ private Q_SLOTS:
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
         QCOMPARE(entries(menu),
-                 (QStringList{"    اختصاص به من", "-", "هیچ عضوی در فضای کاری وجود ندارد"}));
+                 (QStringList{"اختصاص به من", "-", "هیچ عضوی در فضای کاری وجود ندارد"}));
         QVERIFY(!menu->actions().at(2)->isEnabled());
         spin_event_loop(100);
         QCOMPARE(f.server.requests_for("members").size(), size_t(1));
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
         // The members follow "assign to me", "unassign" and a separator.
         const QStringList all = entries(menu);
-        QCOMPARE(all.mid(0, 3), (QStringList{"    اختصاص به من", "    لغو تخصیص", "-"}));
+        QCOMPARE(all.mid(0, 3), (QStringList{"اختصاص به من", "لغو تخصیص", "-"}));
         const QStringList shown = all.mid(3);
         const QList<QAction*> actions = menu->actions().mid(3);
         QCOMPARE(shown.size(), 6);
