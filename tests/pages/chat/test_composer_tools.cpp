@@ -314,8 +314,7 @@ private Q_SLOTS:
 
         menu = open_assign_menu(f);
         QVERIFY(menu);
-        QCOMPARE(entries(menu),
-                 (QStringList{"اختصاص به من", "لغو تخصیص", "-", "●  Nima Rostami"}));
+        QCOMPARE(entries(menu), (QStringList{"اختصاص به من", "لغو تخصیص", "-", "●  Nima Rostami"}));
         QVERIFY(!entry(menu, "اختصاص به من")->isEnabled());
         QVERIFY(!save_with_popup(*f.page, menu, "chat/menu_assign_to_me").isEmpty());
         QVERIFY(choose(menu, "لغو تخصیص"));
