@@ -168,11 +168,17 @@ ConversationRow::Geometry ConversationRow::layout(const ConversationRowContent& 
     const int preview_top = title_top + title_height + LINE_SPACING;
     const int meta_top = preview_top + PREVIEW_HEIGHT + LINE_SPACING;
 
+    // The name takes its own width (cut when the line is short) and the
+    // presence dot follows it, so the dot reads as the name's; the phone
+    // keeps the line's far end.
     g.phone = QRect(left, title_top, PHONE_WIDTH, title_height);
-    g.online = QRect(g.phone.right() + 1 + TITLE_SPACING,
+    const int name_room =
+        std::max(0, right - (g.phone.right() + 1 + 2 * TITLE_SPACING + ONLINE_DOT));
+    const int name_width =
+        std::min(name_room, text_box(QFontMetrics(name_font(row, fonts)), row.title).width());
+    g.name = QRect(right - name_width, title_top, name_width, title_height);
+    g.online = QRect(g.name.left() - TITLE_SPACING - ONLINE_DOT,
                      title_top + (title_height - ONLINE_DOT) / 2, ONLINE_DOT, ONLINE_DOT);
-    const int name_left = g.online.right() + 1 + TITLE_SPACING;
-    g.name = QRect(name_left, title_top, std::max(0, right - name_left), title_height);
     g.preview = QRect(left, preview_top, centre_width, PREVIEW_HEIGHT);
     if (row.draft) {
         // At the line's start, where the reader looks first.

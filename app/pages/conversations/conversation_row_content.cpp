@@ -6,6 +6,7 @@
 #include "app/utils/plain_text.h"
 #include "app/utils/site_url.h"
 #include "app/utils/time_labels.h"
+#include "app/widgets/messages/attachment_kind.h"
 
 #include <QStringList>
 
@@ -77,6 +78,20 @@ QString conversation_row_time(const QJsonObject& record, const QString& server_n
                                    now.isEmpty() ? std::nullopt : std::optional<QString>(now));
 }
 
+QString conversation_preview(const QString& last_body) {
+    static const QString CLIP = QStringLiteral("\U0001F4CE");
+    if (!last_body.startsWith(CLIP)) {
+        return shown(last_body);
+    }
+    const QString name = plain_text_content(last_body.mid(CLIP.size())).trimmed();
+    const QString kind = attachment_kind_of_name(name);
+    const QString label = kind == QLatin1String("audio")   ? texts::PREVIEW_VOICE
+                          : kind == QLatin1String("image") ? texts::PREVIEW_IMAGE
+                          : kind == QLatin1String("video") ? texts::PREVIEW_VIDEO
+                                                           : texts::PREVIEW_FILE;
+    return one_line(display_text(name.isEmpty() ? label : label + QStringLiteral(": ") + name));
+}
+
 ConversationRowContent read_conversation_row(const QJsonObject& record, const QString& server_now,
                                              const AppConfig& config) {
     ConversationRowContent row;
@@ -90,7 +105,7 @@ ConversationRowContent read_conversation_row(const QJsonObject& record, const QS
         absolute_site_url(truthy_text(record.value(QStringLiteral("visitor_avatar"))), config)
             .value_or(QString());
     row.phone = shown_or(record.value(QStringLiteral("visitor_phone")), texts::NO_VALUE);
-    row.preview = shown(text_or(record.value(QStringLiteral("last_body"))));
+    row.preview = conversation_preview(text_or(record.value(QStringLiteral("last_body"))));
     row.bot_text = shown(bot_badge_text(record));
     row.bot_soft_blue = safe_int(record.value(QStringLiteral("bot_active"))) == 1;
     row.assignee = texts::ASSIGNEE_CAPTION +

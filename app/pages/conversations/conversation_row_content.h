@@ -27,6 +27,11 @@ QString bot_badge_text(const QJsonObject& record);
 // reply had none).
 QString conversation_row_time(const QJsonObject& record, const QString& server_now);
 
+// The preview line of `last_body`: the server marks a message that is only
+// an attachment with "📎" before the file's name, which reads as the kind of
+// attachment ("پیام صوتی", "تصویر", "ویدیو", "فایل") and the name.
+QString conversation_preview(const QString& last_body);
+
 ConversationRowContent read_conversation_row(const QJsonObject& record, const QString& server_now,
                                              const AppConfig& config = CONFIG);
 

@@ -36,6 +36,11 @@ inline const QString BOT_HANDED_OVER = QStringLiteral("تحویل به اپرا�
 inline const QString PRIORITY_HIGH = QStringLiteral("زیاد");
 inline const QString PRIORITY_MEDIUM = QStringLiteral("متوسط");
 inline const QString PRIORITY_LOW = QStringLiteral("کم");
+// The kind of attachment a preview names, before the file's name.
+inline const QString PREVIEW_VOICE = QStringLiteral("پیام صوتی");
+inline const QString PREVIEW_IMAGE = QStringLiteral("تصویر");
+inline const QString PREVIEW_VIDEO = QStringLiteral("ویدیو");
+inline const QString PREVIEW_FILE = QStringLiteral("فایل");
 // Marks a conversation with an unsent text of the operator's.
 inline const QString DRAFT = QStringLiteral("پیش‌نویس");
 // After the count, for assistive technology.

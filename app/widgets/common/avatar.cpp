@@ -24,9 +24,15 @@ constexpr ColourPair PAIRS[5] = {
     {PINK_SOFT, PINK_INK},     {AMBER_SOFT, AMBER_INK},
 };
 
-QString first_character_upper(const QString& word) {
-    const qsizetype length = word.size() > 1 && word[0].isHighSurrogate() ? 2 : 1;
-    return word.left(length).toUpper();
+// The word's first letter in upper case; empty when it holds none (digits,
+// marks, symbols), so "مهمان 7" gives "م" rather than "م7".
+QString first_letter_upper(const QString& word) {
+    for (const char32_t cp : word.toUcs4()) {
+        if (QChar::isLetter(cp)) {
+            return QString::fromUcs4(&cp, 1).toUpper();
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -55,14 +61,21 @@ QSize Avatar::picture_size(int size, qreal device_pixel_ratio) {
 QString Avatar::initials(const QString& name) {
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     // A name as shown (in its isolate) or as it came gives the same letters.
-    const QStringList words = plain_text_content(name).trimmed().split(blanks, Qt::SkipEmptyParts);
-    if (words.isEmpty()) {
+    QStringList letters;
+    for (const QString& word :
+         plain_text_content(name).trimmed().split(blanks, Qt::SkipEmptyParts)) {
+        const QString letter = first_letter_upper(word);
+        if (!letter.isEmpty()) {
+            letters << letter;
+        }
+    }
+    if (letters.isEmpty()) {
         return QStringLiteral("?");
     }
-    if (words.size() == 1) {
-        return first_character_upper(words.first());
+    if (letters.size() == 1) {
+        return letters.first();
     }
-    return first_character_upper(words.first()) + first_character_upper(words.last());
+    return letters.first() + letters.last();
 }
 
 int Avatar::color_index(const QString& name) {

@@ -34,6 +34,8 @@ public:
     void set_name(const QString& name);
     void set_online(bool online);
 
+    // The first letters of the first and last words that hold a letter, in
+    // upper case; "?" when no word does.
     static QString initials(const QString& name);
     // The size, in device pixels, an avatar of `size` asks the picture loader for.
     static QSize picture_size(int size, qreal device_pixel_ratio);

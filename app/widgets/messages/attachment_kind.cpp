@@ -23,6 +23,10 @@ QString attachment_kind(const QJsonObject& message) {
     if (name.isEmpty()) {
         name = text_or(message.value(QLatin1String("attachment")));
     }
+    return attachment_kind_of_name(name);
+}
+
+QString attachment_kind_of_name(const QString& name) {
     static const QSet<QString> images{".bmp", ".gif", ".jpg", ".jpeg", ".png", ".webp"};
     static const QSet<QString> audio{".aac", ".m4a", ".mp3", ".ogg", ".opus", ".wav"};
     static const QSet<QString> video{".avi", ".mov", ".mp4", ".webm"};

@@ -7,3 +7,7 @@
 // lower case when set, else by the file name's extension "image", "pdf",
 // "audio", "video" or "file".
 QString attachment_kind(const QJsonObject& message);
+
+// The kind a file name's extension gives: "image", "pdf", "audio", "video"
+// or "file".
+QString attachment_kind_of_name(const QString& name);

@@ -186,6 +186,22 @@ private Q_SLOTS:
             << ""
             << "title"
             << "line one line two  three four";
+        // A message that is only an attachment: its kind, then the file's name.
+        for (const auto& [tag, body, preview] : {
+                 std::tuple{"voice preview", "📎 voice-2.wav", "پیام صوتی: voice-2.wav"},
+                 std::tuple{"picture preview", "📎 IMG_20250504.PNG", "تصویر: IMG_20250504.PNG"},
+                 std::tuple{"video preview", "📎 clip.mp4", "ویدیو: clip.mp4"},
+                 std::tuple{"document preview", "📎 Receipt_10291.pdf", "فایل: Receipt_10291.pdf"},
+                 std::tuple{"other file preview", "📎 order-details.txt", "فایل: order-details.txt"},
+                 std::tuple{"preview without a name", "📎 ", "فایل"},
+                 std::tuple{"markup in the name stays text", "📎 <b>a</b>&amp;.wav",
+                            "پیام صوتی: <b>a</b>&.wav"},
+                 std::tuple{"clip inside a text is text", "see 📎 voice.wav", "see 📎 voice.wav"},
+                 std::tuple{"a bare file name is text", "voice-2.wav", "voice-2.wav"},
+             }) {
+            QTest::newRow(tag) << QString(R"({"last_body": "%1"})").arg(body) << ""
+                               << "preview" << QString::fromUtf8(preview);
+        }
         QTest::newRow("picture path on the site") << R"({"visitor_avatar": "/avatars/v.png"})"
                                                   << ""
                                                   << "avatar_url"

@@ -75,13 +75,19 @@ QWidget* widget_row(const ConversationRowContent& row, QWidget* parent) {
     title->setSpacing(7);
     QLabel* name_label = named_label(row.title, "cardTitle", "name", card);
     align_text(name_label, Qt::AlignLeading);
-    name_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    if (row.unread != 0) {
+        name_label->setStyleSheet(QStringLiteral("font-weight: 800;"));
+    }
+    // The name as wide as its text, cut when the line is short; the dot beside it.
+    name_label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    name_label->setMinimumWidth(1);
     title->addWidget(name_label);
     QWidget* online =
         row.online ? static_cast<QWidget*>(new Dot(SUCCESS, 7, card)) : new QWidget(card);
     online->setFixedSize(7, 7);
     online->setObjectName("online");
     title->addWidget(online);
+    title->addStretch();
     QLabel* phone = named_label(row.phone, "caption", "phone", card);
     phone->setFixedWidth(ConversationRow::PHONE_WIDTH);
     keep_left_to_right(phone, Qt::AlignTrailing);
@@ -249,6 +255,21 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // The presence dot belongs to the name: beside a short one, and beside
+    // the cut end of one too long for the line.
+    void online_dot_stands_beside_the_name() {
+        const ConversationRow::Fonts fonts = row_fonts();
+        for (const ConversationRowContent& row : {persian_row(), english_row()}) {
+            const ConversationRow::Geometry g = ConversationRow::layout(row, WIDTH, fonts);
+            QCOMPARE(g.online.right() + 1 + 7, g.name.left());
+            QVERIFY(g.online.left() > g.phone.right());
+        }
+        const ConversationRow::Geometry short_name =
+            ConversationRow::layout(persian_row(), WIDTH, fonts);
+        QVERIFY2(short_name.name.width() < 120,
+                 qPrintable(QString::number(short_name.name.width())));
     }
 
     // A calendar change repaints the listed rows: the time reads "دیروز" as

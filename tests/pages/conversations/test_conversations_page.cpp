@@ -636,7 +636,7 @@ private Q_SLOTS:
         QCOMPARE(f.colour_at(image, 1, at_left_middle(second.bot)), QColor("#FEF3C7"));
         QVERIFY(second.priority_dot.isEmpty());
         QCOMPARE(f.colour_at(image, 1, first.priority_dot.center()), QColor(SURFACE));
-        QCOMPARE(f.colour_at(image, 1, first.online.center()), QColor(SURFACE));
+        QCOMPARE(f.colour_at(image, 1, second.online.center()), QColor(SURFACE));
         // Under the pointer a card takes its hover colours.
         const QPoint inside(f.card(1).width() / 2, 3);
         QCOMPARE(f.colour_at(image, 1, inside), QColor(SURFACE));

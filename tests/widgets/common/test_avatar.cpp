@@ -73,6 +73,17 @@ private Q_SLOTS:
                                   << "سK";
         QTest::newRow("override first") << "\u202Ejohn smith"
                                         << "JS";
+        // Initials are letters: digits and symbols give none.
+        QTest::newRow("guest with a number") << "مهمان 7"
+                                             << "م";
+        QTest::newRow("persian digits between") << "کاربر ۱۲ رضایی"
+                                                << "کر";
+        QTest::newRow("letter after a symbol") << "(sara) 42"
+                                               << "S";
+        QTest::newRow("no letter at all") << "0912 345 6789"
+                                          << "?";
+        QTest::newRow("symbols only") << "+++ ..."
+                                      << "?";
     }
     void initials() {
         QFETCH(QString, name);
