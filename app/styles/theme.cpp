@@ -89,9 +89,12 @@ QString base_rules() {
               {"background: " + c(SURFACE_SUNKEN), "color: " + c(FAINT_TEXT)});
 
     // Buttons.
+    // No outline: the base style's focus frame is a square drawn inside the
+    // rounded shape, and it stays there after a button's menu gives focus
+    // back; focus shows as the border (below).
     s += rule(QStringLiteral("QPushButton, QToolButton"),
               {"border-radius: 8px", "padding: 8px 13px", "border: 1px solid transparent",
-               "background: transparent"});
+               "background: transparent", "outline: none"});
     s += rule(QStringLiteral("QPushButton:hover, QToolButton:hover"),
               {"background: " + c(BUTTON_HOVER)});
     s += rule(QStringLiteral("QPushButton:pressed, QToolButton:pressed"),

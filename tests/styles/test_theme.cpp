@@ -168,6 +168,42 @@ private Q_SLOTS:
         QCOMPARE(pixel_at(*primary, {40, 4}), QColor(PRIMARY));
     }
 
+    // Keyboard focus shows as the rounded border only: inside it a focused
+    // button is drawn as an unfocused one, with no square frame.
+    void focused_button_has_no_square_frame_data() {
+        QTest::addColumn<QString>("variant");
+        QTest::newRow("plain") << "";
+        QTest::newRow("secondary") << "secondary";
+        QTest::newRow("primary") << "primary";
+        QTest::newRow("chip") << "chip";
+    }
+    void focused_button_has_no_square_frame() {
+        QFETCH(QString, variant);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* button = new QPushButton(QStringLiteral("Go"));
+        auto* other = new QPushButton(QStringLiteral("Other"));
+        button->setProperty("variant", variant);
+        button->setFixedSize(150, 40);
+        layout->addWidget(button);
+        layout->addWidget(other);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        const QImage unfocused = button->grab().toImage();
+        // As after Tab: the window shows keyboard focus.
+        QTest::keyClick(other, Qt::Key_Tab);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(host.testAttribute(Qt::WA_KeyboardFocusChange));
+        const QImage focused = button->grab().toImage();
+        // Clear of the border along the chip's rounder corners too.
+        const QRect inside = button->rect().adjusted(10, 6, -10, -6);
+        QCOMPARE(focused.copy(inside), unfocused.copy(inside));
+        QVERIFY(focused != unfocused); // the border shows the focus
+    }
+
     void focus_frame_keeps_text_in_place() {
         QLineEdit edit(QStringLiteral("text"));
         edit.resize(200, 40);

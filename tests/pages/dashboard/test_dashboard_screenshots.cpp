@@ -19,6 +19,7 @@
 #include "support/dev_server.h"
 #include "support/ink.h"
 #include "support/isolation.h"
+#include "support/menu_button_look.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
 
@@ -255,6 +256,21 @@ private Q_SLOTS:
             f.charts_at_their_points(render);
         }
         QVERIFY(!save_screenshot(*f.page, QStringLiteral("dashboard/demo_%1_days").arg(days))
+                     .isEmpty());
+    }
+
+    // Worked from the keyboard, the rounded period button shows no square
+    // frame once its menu has closed.
+    void period_button_after_its_menu() {
+        Fixture f(true);
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        QPushButton* button = f.find<QPushButton>("period_button");
+        const ButtonInsides drawn = button_around_its_menu(
+            *button, [&f] { return f.find<QMenu>(QStringLiteral("period_menu")); });
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(drawn.after, drawn.before);
+        QVERIFY(!save_screenshot(*button, QStringLiteral("dashboard/period_button_after_menu"))
                      .isEmpty());
     }
 

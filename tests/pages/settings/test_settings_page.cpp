@@ -18,6 +18,7 @@
 #include "app/widgets/navigation/navigation_sidebar.h"
 #include "support/dev_server.h"
 #include "support/isolation.h"
+#include "support/menu_button_look.h"
 #include "support/menu_choices.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
@@ -140,6 +141,21 @@ private Q_SLOTS:
         f.state.apply_login(session(role, "online"));
         f.build();
         QCOMPARE(f.text("profileRole"), shown);
+    }
+
+    // Worked from the keyboard, the rounded status button shows no square
+    // frame once its menu has closed.
+    void status_button_after_its_menu() {
+        Fixture f(true);
+        f.state.apply_login(session("agent", "online"));
+        f.build();
+        f.page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+        const ButtonInsides drawn = button_around_its_menu(*f.button(), [&f] { return f.menu(); });
+        QVERIFY(!QTest::currentTestFailed());
+        QCOMPARE(drawn.after, drawn.before);
+        QVERIFY(!save_screenshot(*f.button(), QStringLiteral("settings/status_button_after_menu"))
+                     .isEmpty());
     }
 
     // The profile follows the session: placeholders until it has values,
