@@ -111,9 +111,14 @@ FailureRoute OpenConversation::route(const QString& tag,
 
 // Opening
 
-void OpenConversation::open(const QJsonObject& record) {
+bool OpenConversation::open(const QJsonObject& record) {
+    const std::optional<qint64> id = conversation_id(record);
+    if (!id) {
+        diag(TAG, "Not opened: unreadable id", value_text(record.value(QLatin1String("id"))));
+        return false;
+    }
     record_ = record;
-    id_ = safe_int(record.value(QLatin1String("id")));
+    id_ = *id;
     const quint64 opening = ++opening_;
     last_id_ = 0;
     first_id_ = 0;
@@ -125,19 +130,14 @@ void OpenConversation::open(const QJsonObject& record) {
     Q_EMIT opened();
     Q_EMIT loading_changed(true);
 
-    if (id_ != 0) {
-        MobileApiClient* api = &api_;
-        const qint64 id = id_;
-        messages_request_.restart([api, id] { return fetch_messages(api, id, 0); },
-                                  [this, changes = local_changes_](const QJsonObject& reply) {
-                                      apply_messages(reply, true, changes);
-                                  },
-                                  messages_options(opening));
-    } else {
-        messages_request_.forget();
-        Q_EMIT loading_changed(false);
-    }
+    MobileApiClient* api = &api_;
+    messages_request_.restart([api, id = id_] { return fetch_messages(api, id, 0); },
+                              [this, changes = local_changes_](const QJsonObject& reply) {
+                                  apply_messages(reply, true, changes);
+                              },
+                              messages_options(opening));
     load_supporting_data();
+    return true;
 }
 
 void OpenConversation::update(const QJsonObject& changes) {

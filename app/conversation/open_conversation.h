@@ -38,8 +38,9 @@ public:
 
     // A copy of `record` becomes the open conversation: the cursors and the
     // messages start over, the first messages and the team's members and
-    // canned replies are asked for.
-    void open(const QJsonObject& record);
+    // canned replies are asked for. A record whose id cannot be read opens
+    // nothing: false, and the conversation open before stays open.
+    bool open(const QJsonObject& record);
     const QJsonObject& record() const { return record_; }
     // The record's `id`; 0 when none is open.
     qint64 id() const { return id_; }

@@ -55,6 +55,12 @@ QString page_title(const QString& name) {
 }
 
 const QString STATUS_TITLE = QStringLiteral("وضعیت");
+const QString CONVERSATION_TITLE = QStringLiteral("گفتگو");
+const QString UNREADABLE_ID = QStringLiteral("این گفتگو باز نشد: شناسهٔ آن خوانا نیست.");
+const QString UNREADABLE_ID_SHOWN =
+    QStringLiteral("این گفتگو باز نشد: شناسهٔ آن («%1») خوانا نیست.");
+// A longer id is cut: the box says what was wrong, not the whole value.
+constexpr int SHOWN_ID_LENGTH = 24;
 
 } // namespace
 
@@ -277,7 +283,13 @@ void MainWindow::refresh_sidebar_account() {
 }
 
 void MainWindow::open_conversation(const QJsonObject& conversation) {
-    conversation_->open(conversation);
+    if (!conversation_->open(conversation)) {
+        const QString id = value_text(conversation.value(QStringLiteral("id"))).trimmed();
+        show_message_box(this, QMessageBox::Warning, CONVERSATION_TITLE,
+                         id.isEmpty() ? UNREADABLE_ID
+                                      : UNREADABLE_ID_SHOWN.arg(id.left(SHOWN_ID_LENGTH)));
+        return;
+    }
     show_page(CHAT);
 }
 

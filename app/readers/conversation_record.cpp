@@ -19,6 +19,11 @@ QJsonObject reply_state(const QJsonObject& reply) {
 
 } // namespace
 
+std::optional<qint64> conversation_id(const QJsonObject& conversation) {
+    const qint64 id = safe_int(conversation.value(QLatin1String("id")));
+    return id > 0 ? std::optional<qint64>(id) : std::nullopt;
+}
+
 QString conversation_status(const QJsonObject& conversation) {
     return trimmed_lower(conversation.value(QLatin1String("status"))) == QLatin1String("closed")
                ? QStringLiteral("closed")

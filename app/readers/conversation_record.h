@@ -10,6 +10,11 @@
 #include <QString>
 #include <optional>
 
+// The record's `id` as the ids of every record are read: a positive whole
+// number, or a text of one in decimal digits. Absent when it is missing or
+// cannot be read (Persian digits included: an identity is never guessed).
+std::optional<qint64> conversation_id(const QJsonObject& conversation);
+
 // "closed", or "open" for anything else.
 QString conversation_status(const QJsonObject& conversation);
 // "none", "low", "medium" or "high"; other words count as none.

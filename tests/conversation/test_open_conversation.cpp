@@ -113,6 +113,36 @@ private Q_SLOTS:
         QTRY_COMPARE(f.count("canned"), 2);
     }
 
+    // A record whose id cannot be read opens nothing: no request, no
+    // announcement, and the conversation open before stays as it was.
+    void an_unreadable_id_opens_nothing() {
+        Fixture f;
+        QVERIFY(!f.conversation->open({{"visitor_name", "Sara"}}));
+        f.conversation->poll();
+        spin_event_loop(50);
+        QVERIFY(f.server.requests().empty());
+        QCOMPARE(f.conversation->id(), 0);
+        f.server.script("messages", ScriptedReply::json(messages_json({40, 41})));
+        f.open({{"id", 7}, {"visitor_name", "Sara"}});
+        QCOMPARE(f.rows(), 2);
+        f.server.clear_records();
+        QSignalSpy opened(f.conversation.get(), &OpenConversation::opened);
+        for (const QJsonValue& id : {QJsonValue(QStringLiteral("۱۳")), QJsonValue(0),
+                                     QJsonValue(QStringLiteral("13a")), QJsonValue()}) {
+            QJsonObject record{{"visitor_name", "Omid"}};
+            if (!id.isUndefined()) {
+                record.insert("id", id);
+            }
+            QVERIFY(!f.conversation->open(record));
+        }
+        spin_event_loop(100);
+        QCOMPARE(opened.size(), 0);
+        QVERIFY(f.server.requests().empty());
+        QCOMPARE(f.conversation->id(), 7);
+        QCOMPARE(f.conversation->record().value("visitor_name").toString(), "Sara");
+        QCOMPARE(f.rows(), 2);
+    }
+
     // Where the messages unread at the opening begin: the record's count of
     // the visitor's messages, counted back from the newest of the first load.
     void unread_from_data() {
@@ -141,20 +171,6 @@ private Q_SLOTS:
                                                             .toJson(QJsonDocument::Compact)));
         f.open({{"id", 7}, {"unread", unread}});
         QCOMPARE(f.conversation->unread_from(), row);
-    }
-
-    // Without a conversation nothing is loaded, but the team still is.
-    void an_opening_without_an_id() {
-        Fixture f;
-        QSignalSpy loading(f.conversation.get(), &OpenConversation::loading_changed);
-        f.open({{"visitor_name", "Sara"}});
-        QCOMPARE(f.count("messages"), 0);
-        QCOMPARE(loading.size(), 2);
-        QCOMPARE(loading.last().first().toBool(), false);
-        QCOMPARE(f.count("members"), 1);
-        f.conversation->poll();
-        spin_event_loop(50);
-        QCOMPARE(f.count("messages"), 0);
     }
 
     // The same conversation opened anew: the earlier opening's slow first

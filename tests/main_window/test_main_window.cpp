@@ -295,6 +295,34 @@ private Q_SLOTS:
         QVERIFY(f.card()->is_connected());
     }
 
+    // A row whose id cannot be read opens nothing and says so; the inbox
+    // stays in front.
+    void an_unreadable_id_opens_nothing_data() {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("persian digits")
+            << QJsonValue(QStringLiteral("۱۳"))
+            << QStringLiteral("این گفتگو باز نشد: شناسهٔ آن («۱۳») خوانا نیست.");
+        QTest::newRow("missing") << QJsonValue()
+                                 << QStringLiteral("این گفتگو باز نشد: شناسهٔ آن خوانا نیست.");
+    }
+    void an_unreadable_id_opens_nothing() {
+        QFETCH(QJsonValue, id);
+        QFETCH(QString, text);
+        Fixture f({.demo_mode = true});
+        f.show();
+        QJsonObject record{{"visitor_name", "Sara"}};
+        if (!id.isUndefined()) {
+            record.insert("id", id);
+        }
+        Q_EMIT f.conversations_page()->open_conversation(record);
+        QCOMPARE(f.window->current_page_name(), QStringLiteral("conversations"));
+        QCOMPARE(f.window->conversation().id(), 0);
+        QTRY_VERIFY(f.open_box());
+        QCOMPARE(f.open_box()->windowTitle(), QStringLiteral("گفتگو"));
+        QCOMPARE(f.open_box()->text(), shown(text));
+    }
+
     void page_signals_are_wired() {
         Fixture f({.demo_mode = true});
         QSignalSpy logout(f.window.get(), &MainWindow::logout_requested);

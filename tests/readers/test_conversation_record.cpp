@@ -17,6 +17,31 @@ QJsonObject reply(const char* json) {
 class ConversationRecordTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Read as every record's id is read; digits of another script are not
+    // taken for a number.
+    void id_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("number") << QByteArray(R"({"id":13})") << qint64(13);
+        QTest::newRow("decimal text") << QByteArray(R"({"id":" 13 "})") << qint64(13);
+        QTest::newRow("fraction, truncated") << QByteArray(R"({"id":13.7})") << qint64(13);
+        QTest::newRow("persian digits") << QByteArray(R"({"id":"۱۳"})") << qint64(0);
+        QTest::newRow("arabic-indic digits") << QByteArray(R"({"id":"١٣"})") << qint64(0);
+        QTest::newRow("letters after") << QByteArray(R"({"id":"13a"})") << qint64(0);
+        QTest::newRow("zero") << QByteArray(R"({"id":0})") << qint64(0);
+        QTest::newRow("negative") << QByteArray(R"({"id":-4})") << qint64(0);
+        QTest::newRow("null") << QByteArray(R"({"id":null})") << qint64(0);
+        QTest::newRow("object") << QByteArray(R"({"id":{"n":1}})") << qint64(0);
+        QTest::newRow("missing") << QByteArray(R"({})") << qint64(0);
+    }
+    void id() {
+        QFETCH(QByteArray, record);
+        QFETCH(qint64, id);
+        const std::optional<qint64> read = conversation_id(reply(record.constData()));
+        QCOMPARE(read.value_or(0), id);
+        QCOMPARE(read.has_value(), id != 0);
+    }
+
     void changed_status_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QString>("requested");

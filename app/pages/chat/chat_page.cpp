@@ -141,7 +141,7 @@ void ChatPage::build() {
     connect(header_, &ChatHeader::back_clicked, this, &ChatPage::back_requested);
     connect(header_, &ChatHeader::avatar_clicked, this,
             [this] { Q_EMIT profile_requested(conversation_.profile_visitor()); });
-    connect(composer_, &MessageComposer::send_requested, &conversation_, &OpenConversation::send);
+    connect(composer_, &MessageComposer::send_requested, this, &ChatPage::send);
     connect(timeline_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         if (value <= HISTORY_THRESHOLD) {
             conversation_.load_history();
@@ -225,6 +225,13 @@ void ChatPage::show_typing(const QString& text) {
         restyle(typing_, "rightToLeft", contains_rtl(text));
     }
     typing_->setVisible(!text.isEmpty());
+}
+
+void ChatPage::send(const QString& text, const QString& message_type) {
+    // The text stays in the composer: the operator learns why and keeps it.
+    if (!conversation_.send(text, message_type)) {
+        show_failure(conversation_.id() == 0 ? NO_CONVERSATION_TO_SEND : STILL_SENDING);
+    }
 }
 
 void ChatPage::show_failure(const QString& text) {

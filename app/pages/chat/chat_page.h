@@ -53,6 +53,7 @@ private:
     void show_draft();
     void show_typing(const QString& text);
     void show_failure(const QString& text);
+    void send(const QString& text, const QString& message_type);
 
     OpenConversation& conversation_;
     QTimer poll_timer_;

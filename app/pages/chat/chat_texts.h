@@ -7,6 +7,10 @@
 namespace chat_texts {
 
 inline const QString BOX_TITLE = QStringLiteral("ورزانو");
+// Why a text was not sent; it stays in the composer.
+inline const QString NO_CONVERSATION_TO_SEND = QStringLiteral("پیام ارسال نشد: گفتگویی باز نیست.");
+inline const QString STILL_SENDING =
+    QStringLiteral("پیام ارسال نشد: پیام قبلی هنوز در حال ارسال است.");
 
 // Header
 inline const QString MORE = QStringLiteral("گزینه‌های بیشتر");

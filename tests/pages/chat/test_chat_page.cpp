@@ -519,6 +519,32 @@ private Q_SLOTS:
         QCOMPARE(f.rows(), 1); // the reply carried no message
     }
 
+    // A send that cannot be made says why and keeps the text: none is
+    // open (an unreadable id opened nothing), or one is still on its way.
+    void a_send_that_cannot_be_made() {
+        ChatFixture f;
+        auto* input = f.page->findChild<ComposerTextEdit*>("messageInput");
+        f.composer()->set_text(QStringLiteral("سلام"));
+        QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(box_open(f));
+        QCOMPARE(take_boxes(f), boxes({"پیام ارسال نشد: گفتگویی باز نیست."}));
+        QCOMPARE(f.composer()->text(), QStringLiteral("سلام"));
+
+        ScriptedReply slow_send = ScriptedReply::json(R"({"ok":true})");
+        slow_send.delay_ms = 300;
+        f.server.script("send", slow_send);
+        f.script_messages(messages_reply({10}));
+        f.open();
+        f.composer()->set_text(QStringLiteral("سلام"));
+        QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(f.conversation->sending());
+        Q_EMIT f.composer()->send_requested(QStringLiteral("دوباره"), QStringLiteral("reply"));
+        QTRY_VERIFY(box_open(f));
+        QCOMPARE(take_boxes(f), boxes({"پیام ارسال نشد: پیام قبلی هنوز در حال ارسال است."}));
+        QTRY_VERIFY(!f.conversation->sending());
+        QCOMPARE(f.server.requests_for("send").size(), size_t(1));
+    }
+
     // A send that got no answer may still have been stored: the messages
     // after the newest one shown are asked for at once, and taken as any
     // poll's. It counts as done only when they hold it (the operator's side
