@@ -33,8 +33,9 @@ ApiError::ApiError(const QString& message, std::optional<int> status, std::optio
     , code_(std::move(code))
     , payload_(std::move(payload)) {}
 
-ApiError ApiError::transport_failure(const QString& message) {
+ApiError ApiError::transport_failure(const QString& message, const QString& reason) {
     ApiError error(message);
+    error.reason_ = reason;
     error.transport_failure_ = true;
     return error;
 }

@@ -13,12 +13,15 @@ public:
                       std::optional<QString> code = std::nullopt, QJsonObject payload = {});
     // No answer came: the time-out passed or the connection failed or was
     // dropped. The server may still have carried the request out.
-    static ApiError transport_failure(const QString& message);
+    // `reason` says in a few words what kept it from an answer, when known.
+    static ApiError transport_failure(const QString& message, const QString& reason = QString());
 
     const QString& message() const { return message_; }
     std::optional<int> status() const { return status_; }
     const std::optional<QString>& code() const { return code_; }
     const QJsonObject& payload() const { return payload_; }
+    // A transport failure's cause in the operator's words; empty when unknown.
+    const QString& reason() const { return reason_; }
 
     // Status 401 or one of the codes that mean the session is gone.
     bool is_auth_error() const;
@@ -29,6 +32,7 @@ private:
     std::optional<int> status_;
     std::optional<QString> code_;
     QJsonObject payload_;
+    QString reason_;
     bool transport_failure_ = false;
 };
 

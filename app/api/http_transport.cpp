@@ -14,6 +14,31 @@ namespace {
 const QString TIMED_OUT = QStringLiteral("مهلت اتصال به سرور تمام شد. دوباره تلاش کنید.");
 const QString NO_CONNECTION = QStringLiteral("ارتباط با سرور برقرار نشد.");
 
+// What kept a request from an answer, for an operator telling a mistyped
+// address from a server that is down.
+const QString NO_ANSWER_IN_TIME =
+    QStringLiteral("سرور در مهلت تعیین‌شده پاسخ نداد.");
+const QString NAME_NOT_FOUND = QStringLiteral("نام سرور پیدا نشد.");
+const QString REFUSED = QStringLiteral("سرور اتصال را نپذیرفت.");
+const QString TLS_FAILED = QStringLiteral("اتصال امن با سرور برقرار نشد.");
+const QString BAD_ADDRESS = QStringLiteral("نشانی سرور معتبر نیست.");
+
+QString reason_of(HttpResponse::Cause cause) {
+    switch (cause) {
+    case HttpResponse::Cause::NameNotFound:
+        return NAME_NOT_FOUND;
+    case HttpResponse::Cause::Refused:
+        return REFUSED;
+    case HttpResponse::Cause::Tls:
+        return TLS_FAILED;
+    case HttpResponse::Cause::BadAddress:
+        return BAD_ADDRESS;
+    case HttpResponse::Cause::Unknown:
+        break;
+    }
+    return QString();
+}
+
 const QByteArray USER_AGENT = "Varzano-Windows/1.0";
 
 } // namespace
@@ -75,9 +100,9 @@ QJsonObject HttpTransport::perform(const ApiCall& call) {
     const HttpResponse reply = sessions_->perform(req);
     switch (reply.failure) {
     case HttpResponse::Failure::Timeout:
-        throw ApiError::transport_failure(TIMED_OUT);
+        throw ApiError::transport_failure(TIMED_OUT, NO_ANSWER_IN_TIME);
     case HttpResponse::Failure::Transport:
-        throw ApiError::transport_failure(NO_CONNECTION);
+        throw ApiError::transport_failure(NO_CONNECTION, reason_of(reply.cause));
     case HttpResponse::Failure::TooLarge:
         throw unreadable_reply(reply.status);
     case HttpResponse::Failure::None:

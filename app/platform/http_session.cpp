@@ -125,11 +125,37 @@ Ended run_transfer(CURL* h, CURLM* multi, std::chrono::milliseconds limit,
     return ended;
 }
 
-HttpResponse failure(HttpResponse::Failure kind, const QString& detail) {
+HttpResponse failure(HttpResponse::Failure kind, const QString& detail,
+                     HttpResponse::Cause cause = HttpResponse::Cause::Unknown) {
     HttpResponse r;
     r.failure = kind;
     r.detail = detail;
+    r.cause = cause;
     return r;
+}
+
+HttpResponse::Cause cause_of(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return HttpResponse::Cause::NameNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return HttpResponse::Cause::Refused;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return HttpResponse::Cause::Tls;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return HttpResponse::Cause::BadAddress;
+    default:
+        return HttpResponse::Cause::Unknown;
+    }
 }
 
 } // namespace
@@ -181,7 +207,8 @@ HttpResponse HttpSession::perform(const HttpRequest& request) {
         return failure(HttpResponse::Failure::Transport, QStringLiteral("session closed"));
     }
     if (!request.url.isValid() || request.url.isEmpty()) {
-        return failure(HttpResponse::Failure::Transport, QStringLiteral("malformed address"));
+        return failure(HttpResponse::Failure::Transport, QStringLiteral("malformed address"),
+                       HttpResponse::Cause::BadAddress);
     }
     QByteArray url = request.url.toEncoded();
     HttpRequest::Method method = request.method;
@@ -314,6 +341,7 @@ HttpResponse HttpSession::perform_once(const HttpRequest& request, const QByteAr
         r.failure = HttpResponse::Failure::TooLarge;
     } else {
         r.failure = HttpResponse::Failure::Transport;
+        r.cause = cause_of(code);
     }
     return r;
 }

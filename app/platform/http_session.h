@@ -54,6 +54,15 @@ struct HttpResponse {
         TooLarge,  // the reply body passed MAX_REPLY_BYTES
     };
     Failure failure = Failure::None;
+    // What kept a transport failure from an answer, as far as curl tells.
+    enum class Cause {
+        Unknown,
+        NameNotFound, // the host name did not resolve
+        Refused,      // nothing accepted the connection
+        Tls,          // the secure connection failed, a refused certificate included
+        BadAddress,   // the address cannot be asked
+    };
+    Cause cause = Cause::Unknown;
     int status = 0;
     QByteArray body;
     QString detail; // curl's description, for diagnostics only

@@ -9,6 +9,18 @@ int port_of(const QUrl& url) {
                                                       : -1);
 }
 
+QString without_user_info(const QString& address) {
+    const qsizetype scheme_end = address.indexOf(QStringLiteral("//"));
+    const qsizetype authority = scheme_end < 0 ? 0 : scheme_end + 2;
+    qsizetype authority_end = address.indexOf(QLatin1Char('/'), authority);
+    if (authority_end < 0) {
+        authority_end = address.size();
+    }
+    const qsizetype at =
+        QStringView(address).mid(authority, authority_end - authority).lastIndexOf(u'@');
+    return at < 0 ? address : address.left(authority) + address.mid(authority + at + 1);
+}
+
 } // namespace
 
 bool same_origin(const QUrl& a, const QUrl& b) {
@@ -23,7 +35,8 @@ QString printable_address(const QUrl& url, const QString& raw) {
     QString shown =
         url.isValid()
             ? url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)
-            : raw.section(QLatin1Char('?'), 0, 0);
+            : without_user_info(
+                  raw.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0));
     if (shown.size() > 120) {
         shown = shown.left(120) + QStringLiteral("…");
     }

@@ -15,6 +15,8 @@ inline constexpr int MAX_REDIRECTS = 5;
 bool same_origin(const QUrl& a, const QUrl& b);
 
 // `url` without user info, query or fragment, control characters encoded and
-// shortened to a line's worth; `raw` cut before its query when `url` is
-// invalid. Queries carry tokens and visitors' data, so neither is printed.
+// shortened to a line's worth; `raw` cut before its query or fragment and
+// without what stands before an "@" of its authority when `url` is invalid.
+// Queries carry tokens and visitors' data and user info a password, so none
+// of them is printed.
 QString printable_address(const QUrl& url, const QString& raw = QString());

@@ -46,6 +46,8 @@ private Q_SLOTS:
         const auto error = api_error_from([&] { client.ping(); });
         QVERIFY(error);
         QCOMPARE(error->message(), TIMED_OUT_TEXT);
+        QCOMPARE(error->reason(),
+                 QStringLiteral("سرور در مهلت تعیین‌شده پاسخ نداد."));
         QCOMPARE(error->status(), std::nullopt);
         QCOMPARE(error->code(), std::nullopt);
         QVERIFY(!error->is_auth_error());
@@ -90,27 +92,33 @@ private Q_SLOTS:
         QVERIFY2(elapsed >= min_ms && elapsed <= max_ms, qPrintable(QString::number(elapsed)));
     }
 
+    // The reason tells a mistyped address from a server that is down.
     void unreachable_or_malformed_address_data() {
         QTest::addColumn<QString>("base_url");
+        QTest::addColumn<QString>("reason");
+        const QString bad = QStringLiteral("نشانی سرور معتبر نیست.");
         QTest::newRow("refused connection")
-            << QStringLiteral("http://127.0.0.1:%1/api/mobile.php").arg(closed_port());
-        QTest::newRow("empty") << "";
-        QTest::newRow("blanks") << "   ";
-        QTest::newRow("scheme only") << "http://";
-        QTest::newRow("other scheme") << "ftp://127.0.0.1/api/mobile.php";
-        QTest::newRow("file scheme") << "file:///etc/passwd";
-        QTest::newRow("open bracket") << "http://[::1/api/mobile.php";
-        QTest::newRow("port out of range") << "http://127.0.0.1:99999/api/mobile.php";
-        QTest::newRow("control characters") << "http://127.0.0.1/\r\nx";
+            << QStringLiteral("http://127.0.0.1:%1/api/mobile.php").arg(closed_port())
+            << QStringLiteral("سرور اتصال را نپذیرفت.");
+        QTest::newRow("empty") << "" << bad;
+        QTest::newRow("blanks") << "   " << bad;
+        QTest::newRow("scheme only") << "http://" << bad;
+        QTest::newRow("other scheme") << "ftp://127.0.0.1/api/mobile.php" << bad;
+        QTest::newRow("file scheme") << "file:///etc/passwd" << bad;
+        QTest::newRow("open bracket") << "http://[::1/api/mobile.php" << bad;
+        QTest::newRow("port out of range") << "http://127.0.0.1:99999/api/mobile.php" << bad;
+        QTest::newRow("control characters") << "http://127.0.0.1/\r\nx" << bad;
     }
     void unreachable_or_malformed_address() {
         QFETCH(QString, base_url);
+        QFETCH(QString, reason);
         MobileApiClient client(config_for(base_url, 2), TOKEN);
         for (const auto& call : {std::function<void()>([&] { client.ping(); }),
                                  std::function<void()>([&] { client.send(1, "hi"); })}) {
             const auto error = api_error_from(call);
             QVERIFY(error);
             QCOMPARE(error->message(), NO_CONNECTION_TEXT);
+            QCOMPARE(error->reason(), reason);
             QCOMPARE(error->status(), std::nullopt);
             QCOMPARE(error->code(), std::nullopt);
             QVERIFY(error->is_transport_failure());
@@ -133,6 +141,7 @@ private Q_SLOTS:
             const auto error = api_error_from([&] { client.ping(); });
             QVERIFY(error);
             QCOMPARE(error->message(), NO_CONNECTION_TEXT);
+            QCOMPARE(error->reason(), QStringLiteral("اتصال امن با سرور برقرار نشد."));
             QCOMPARE(server.request_count(), 0);
         } else {
             QCOMPARE(client.ping().value("pong").toInt(), 1);

@@ -19,7 +19,7 @@ const QString CONNECTION_FAILED = QStringLiteral("[Splash] Connection failed: Ap
 const QString SESSION_CHECK_FAILED = QStringLiteral("[Splash] Session check failed: ApiError ");
 
 // The splash's retry button, below its status text in the card.
-constexpr QPoint RETRY_BUTTON{400, 398};
+constexpr QPoint RETRY_BUTTON{400, 420};
 // The login card's message box, between the password row and the button.
 QRect login_message_area(const QImage& login) {
     return QRect(250, 0, 500, login.height());

@@ -5,7 +5,10 @@
 #include "app/pages/common/centered_card.h"
 #include "app/readers/json_values.h"
 #include "app/secure_store/secure_token_store.h"
+#include "app/utils/api_address.h"
 #include "app/utils/diag.h"
+#include "app/utils/text_direction.h"
+#include "app/utils/url_origin.h"
 #include "app/widgets/common/label.h"
 
 #include <QFileInfo>
@@ -16,6 +19,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -30,6 +34,7 @@ const QString CHECKING_SESSION =
     QStringLiteral("در حال بررسی نشست ذخیره‌شده…");
 const QString INVALID_PING = QStringLiteral("پاسخ بررسی اتصال سرور نامعتبر است.");
 const QString SERVER_UNREACHABLE = QStringLiteral("ارتباط با سرور برقرار نشد.");
+const QString ADDRESS_CAPTION = QStringLiteral("نشانی: ");
 const QString INVALID_SESSION =
     QStringLiteral("پاسخ نشست ذخیره‌شده نامعتبر است.");
 const QString SESSION_EXPIRED = QStringLiteral(
@@ -64,6 +69,7 @@ SplashWindow::SplashWindow(MobileApiClient& api, SecureTokenStore& token_store, 
     , api_(api)
     , token_store_(token_store)
     , demo_mode_(config.demo_mode)
+    , api_base_url_(config.api_base_url)
     // The check asks for no session: a refusal means the server is not usable.
     , ping_(this,
             FailureRoute{QStringLiteral("Splash"), [this](const QString&) { server_unreachable(); },
@@ -88,7 +94,7 @@ void SplashWindow::build() {
     setMinimumSize(700, 500);
 
     QFrame* card = install_centered_card(*this);
-    card->setFixedSize(500, 410);
+    card->setFixedSize(500, 454);
 
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(42, 42, 42, 38);
@@ -118,7 +124,7 @@ void SplashWindow::build() {
     column->addWidget(title);
 
     auto* feedback = new QWidget(card);
-    feedback->setFixedHeight(140);
+    feedback->setFixedHeight(184);
     auto* feedback_layout = new QVBoxLayout(feedback);
     feedback_layout->setContentsMargins(0, 0, 0, 0);
     feedback_layout->setSpacing(8);
@@ -137,6 +143,14 @@ void SplashWindow::build() {
     status_label_->setFixedHeight(42);
     status_label_->setAlignment(Qt::AlignCenter);
     feedback_layout->addWidget(status_label_);
+
+    // Under a failure: the address asked and what kept it from an answer.
+    failure_detail_ = label(QString(), QStringLiteral("caption"), feedback, true);
+    failure_detail_->setObjectName(QStringLiteral("failureDetail"));
+    failure_detail_->setFixedHeight(36);
+    failure_detail_->setAlignment(Qt::AlignCenter);
+    failure_detail_->setTextFormat(Qt::PlainText);
+    feedback_layout->addWidget(failure_detail_);
 
     auto* progress_box = new QVBoxLayout;
     QWidget* progress_slot = fixed_slot(7, progress_box, QMargins(0, 1, 0, 1));
@@ -177,21 +191,60 @@ void SplashWindow::start() {
     checking_ = true;
     retry_->setEnabled(false);
     retry_->hide();
+    failure_detail_->clear();
     progress_->show();
     connection_label_->setText(CONNECTING);
     connection_label_->show();
 
     show_step(CHECKING_SERVER);
     MobileApiClient* api = &api_;
-    ping_.start([api] { return api->ping(); },
-                [this](const QJsonObject& reply) { on_ping(reply); });
+    // The failure is kept beside the reply, so the splash can say why
+    // before the failure takes the route every request takes.
+    ping_.start(
+        [api] {
+            PingOutcome outcome;
+            try {
+                outcome.reply = api->ping();
+            } catch (...) {
+                outcome.failure = std::current_exception();
+            }
+            return outcome;
+        },
+        [this](const PingOutcome& outcome) {
+            if (outcome.failure) {
+                ping_failed(outcome.failure);
+                return;
+            }
+            on_ping(outcome.reply);
+        });
+}
+
+void SplashWindow::ping_failed(std::exception_ptr failure) {
+    const std::optional<ApiError> error = api_error_of(failure);
+    QString reason = error && !error->reason().isEmpty() ? error->reason() : error_text(failure);
+    if (reason == SERVER_UNREACHABLE) {
+        reason.clear();
+    }
+    const QString base = api_base_url_.trimmed();
+    const QString address = printable_address(api_address(base, {}), base);
+    QStringList lines;
+    if (!address.isEmpty()) {
+        lines << display_text(ADDRESS_CAPTION + address);
+    }
+    if (!reason.isEmpty()) {
+        lines << safe_plain_text(reason);
+    }
+    route_failure(ping_.route(), failure);
+    const QString detail = lines.join(QLatin1Char('\n'));
+    failure_detail_->setText(detail);
+    failure_detail_->setLayoutDirection(text_direction(detail));
 }
 
 void SplashWindow::on_ping(const QJsonObject& reply) {
     // Only the JSON value true: a proxy's page or a half-broken server that
     // says "true" as text must not count as reachable.
     if (!is_json_true(reply.value(QStringLiteral("ok")))) {
-        route_failure(ping_.route(), std::make_exception_ptr(ApiError(INVALID_PING)));
+        ping_failed(std::make_exception_ptr(ApiError(INVALID_PING)));
         return;
     }
     show_step(CHECKING_SESSION);
@@ -282,6 +335,7 @@ void SplashWindow::on_retry() {
     retry_->setEnabled(false);
     retry_->setText(RETRYING);
     status_label_->setText(RETRYING_STATUS);
+    failure_detail_->clear();
     progress_->setRange(0, 0);
     progress_->show();
     connection_label_->setText(CONNECTING);

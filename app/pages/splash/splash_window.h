@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QMainWindow>
 #include <QString>
+#include <exception>
 #include <optional>
 
 class MobileApiClient;
@@ -51,7 +52,14 @@ private:
     void build();
     // The status line of a step of the check.
     void show_step(const QString& text);
+    struct PingOutcome {
+        QJsonObject reply;
+        std::exception_ptr failure;
+    };
+
     void on_ping(const QJsonObject& reply);
+    // Routes the ping's failure and shows, under it, the address and why.
+    void ping_failed(std::exception_ptr failure);
     void server_unreachable();
     void on_saved_session(const SavedSession& saved);
     void session_expired();
@@ -64,6 +72,7 @@ private:
     MobileApiClient& api_;
     SecureTokenStore& token_store_;
     const bool demo_mode_;
+    const QString api_base_url_;
 
     bool started_ = false;
     // From start() until the check has come to an end, across both requests.
@@ -75,6 +84,7 @@ private:
     QLabel* logo_ = nullptr;
     QLabel* connection_label_ = nullptr;
     QLabel* status_label_ = nullptr;
+    QLabel* failure_detail_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QPushButton* retry_ = nullptr;
 };

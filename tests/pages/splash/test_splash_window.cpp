@@ -8,6 +8,7 @@
 #include "support/credential_service.h"
 #include "support/isolation.h"
 #include "support/memory_credential_backend.h"
+#include "support/page_look.h"
 #include "support/scripted_server.h"
 #include "support/shown_text.h"
 #include "support/stdout_capture.h"
@@ -60,6 +61,7 @@ struct Options {
     bool demo = false;
     bool closed_server = false;
     bool broken_store = false;
+    QString api_url{}; // instead of the scripted server's or the closed port's
     std::shared_ptr<CredentialBackend> backend{};
 };
 
@@ -74,7 +76,10 @@ struct Splash {
     QSignalSpy login_required;
 
     explicit Splash(Options o = {})
-        : config(client_test_config(o.closed_server ? closed_api_url() : server.api_url(), o.demo))
+        : config(client_test_config(!o.api_url.isEmpty() ? o.api_url
+                                    : o.closed_server    ? closed_api_url()
+                                                         : server.api_url(),
+                                    o.demo))
         , api(config)
         , store(o.broken_store ? SecureTokenStore(config, failing_credential_backend())
                 : o.backend    ? SecureTokenStore(config, o.backend)
@@ -268,6 +273,47 @@ private Q_SLOTS:
         QCOMPARE(s.server.requests_for("me").size(), size_t(0));
         QCOMPARE(s.api.token(), std::nullopt);
         QTRY_VERIFY2(out.text().contains(line + "\n"), qPrintable(out.text()));
+    }
+
+    // Under the failure, a smaller line says which address was asked (never
+    // its user, password, query or fragment) and why it gave no answer, as
+    // plain text.
+    void failure_names_the_address_and_the_reason_data() {
+        QTest::addColumn<QString>("api_url"); // empty: the scripted server
+        QTest::addColumn<ScriptedReply>("ping");
+        QTest::addColumn<QString>("detail"); // "{server}" stands for its address
+        QTest::newRow("refused, with credentials and a query")
+            << "http://op:s3cret@127.0.0.1:9/api/mobile.php?key=t0ken#part" << ScriptedReply()
+            << "نشانی: http://127.0.0.1:9/api/mobile.php\nسرور اتصال را نپذیرفت.";
+        QTest::newRow("malformed, with credentials")
+            << "http://op:s3cret@[::1/api/mobile.php?key=t0ken" << ScriptedReply()
+            << "نشانی: http://[::1/api/mobile.php\nنشانی سرور معتبر نیست.";
+        QTest::newRow("server error with markup")
+            << "" << ScriptedReply::json(R"({"ok":false,"error":"<b>maintenance</b>"})", 503)
+            << "نشانی: {server}\n<b>maintenance</b>";
+        QTest::newRow("not a ping reply") << "" << ScriptedReply::json(R"({"ok":"true"})")
+                                          << "نشانی: {server}\nپاسخ بررسی اتصال سرور نامعتبر است.";
+    }
+    void failure_names_the_address_and_the_reason() {
+        QFETCH(QString, api_url);
+        QFETCH(ScriptedReply, ping);
+        QFETCH(QString, detail);
+        Splash s({.api_url = api_url});
+        s.server.script("ping", ping);
+        s.window.show();
+        QTRY_VERIFY(s.retry_offered());
+        QCOMPARE(status_label(s.window)->text(), UNREACHABLE);
+        auto* line = s.window.findChild<QLabel*>(QStringLiteral("failureDetail"));
+        QVERIFY(line->isVisible());
+        QCOMPARE(line->textFormat(), Qt::PlainText);
+        QCOMPARE(shown_text(line->text()), detail.replace("{server}", s.server.api_url()));
+        for (const char* secret : {"s3cret", "op:", "t0ken", "key=", "part"}) {
+            QVERIFY2(!line->text().contains(QLatin1String(secret)), secret);
+        }
+        retry_button(s.window)->click();
+        QVERIFY(line->text().isEmpty());
+        QTRY_VERIFY(s.retry_offered());
+        QVERIFY(!line->text().isEmpty());
     }
 
     // The credential store may wait on its service; the GUI thread does not wait with it.
