@@ -19,7 +19,8 @@ TEST_PACKAGES=(
   desktop-file-utils appstream file fonts-noto-color-emoji nsis
   myspell-fa hunspell-en-us
 )
-RUN_PACKAGES=(ffmpeg fonts-noto-color-emoji myspell-fa hunspell-en-us)
+RUN_PACKAGES=(ffmpeg fonts-noto-color-emoji myspell-fa hunspell-en-us
+  qt6-xdgdesktopportal-platformtheme)
 # CPack's Debian generator reads the executable's libraries with file and
 # dpkg-shlibdeps; the validators check the desktop entry and AppStream data.
 PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream)

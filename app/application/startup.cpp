@@ -89,6 +89,14 @@ void warn_when_certificates_are_unchecked(const std::optional<QString>& dotenv) 
 
 } // namespace
 
+void prefer_desktop_file_dialogs() {
+#ifdef Q_OS_LINUX
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME")) {
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+    }
+#endif
+}
+
 void prepare_process() {
     native::set_app_user_model_id("Varzano");
     const bool switch_was_set = environment_value(TLS_SWITCH).has_value();
@@ -97,6 +105,7 @@ void prepare_process() {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "1");
     }
     prefer_media_backend();
+    prefer_desktop_file_dialogs();
     install_config(AppConfig::from_environment());
     if (!CONFIG.verify_tls) {
         warn_when_certificates_are_unchecked(switch_was_set ? std::nullopt : dotenv);

@@ -10,9 +10,15 @@ inline constexpr char FALLBACK_FONT_FAMILY[] = "Tahoma";
 inline constexpr int APPLICATION_FONT_POINT_SIZE = 10;
 
 // Steps before any Qt object exists: taskbar identity on Windows, .env, the
-// high-DPI default, then the configuration; a warning line when TLS
-// certificates will not be verified. Throws ConfigError.
+// high-DPI default, the desktop's file dialogs, then the configuration; a
+// warning line when TLS certificates will not be verified. Throws ConfigError.
 void prepare_process();
+
+// On Linux the desktop portal's theme, whose file dialogs are the desktop's
+// own, unless QT_QPA_PLATFORMTHEME names a theme already; Qt falls back to
+// the usual theme when the portal's is not installed. Windows' file dialogs
+// are the system's without it. Before the application exists.
+void prefer_desktop_file_dialogs();
 
 // The other weights of the application font that the style sheet asks for
 // (500 to 800; 650 is a cut of its own), beside the regular file.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <algorithm>
 
 QString voice_duration_text(qint64 bytes) {
@@ -11,10 +12,15 @@ QString voice_duration_text(qint64 bytes) {
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString voice_folder() {
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return QDir(cache.isEmpty() ? QDir::tempPath() : cache).filePath(QStringLiteral("voice"));
+}
+
 QString voice_recording_path(const QDateTime& start) {
-    return QDir::home().filePath(QStringLiteral("varzano_voice_") +
-                                 start.toString(QStringLiteral("yyyyMMdd_HHmmss")) +
-                                 QStringLiteral(".pcm"));
+    return QDir(voice_folder())
+        .filePath(QStringLiteral("varzano_voice_") +
+                  start.toString(QStringLiteral("yyyyMMdd_HHmmss")) + QStringLiteral(".pcm"));
 }
 
 QString converted_voice_path(const QString& raw_path) {

@@ -19,7 +19,13 @@ inline constexpr QFileDevice::Permissions VOICE_FILE_PERMISSIONS =
 // as minutes, a colon and two-digit seconds ("0:07", "1:15").
 QString voice_duration_text(qint64 bytes);
 
-// "<home>/varzano_voice_YYYYmmdd_HHMMSS.pcm" for a recording started at `start`.
+// Where recordings and their conversions wait for their upload: "voice" in
+// the application's cache folder (the temporary folder without one), never
+// the home folder, where they would fill the operator's file choosers. The
+// folder may not exist yet.
+QString voice_folder();
+
+// "<voice folder>/varzano_voice_YYYYmmdd_HHMMSS.pcm" for a recording started at `start`.
 QString voice_recording_path(const QDateTime& start = QDateTime::currentDateTime());
 
 // The converted file beside the raw one: the same path ending in ".m4a".

@@ -6,6 +6,7 @@
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSource>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
@@ -30,6 +31,12 @@ VoiceRecorder::StartResult VoiceRecorder::start() {
         return StartResult::NoMicrophone;
     }
     const QString path = voice_recording_path();
+    // The folder too is the operator's alone where the system has modes.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        return StartResult::FileNotCreated;
+    }
+    QFile::setPermissions(folder, VOICE_FILE_PERMISSIONS | QFileDevice::ExeOwner);
     auto file = std::make_unique<QFile>(path);
     // Created readable by the operator alone; a file of the same name that
     // was already there is narrowed before anything is written into it.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Captures the default audio input into a raw file in the home folder
+// Captures the default audio input into a raw file in the voice folder
 // (see voice_format.h), readable by the operator alone. Qt Multimedia
 // writes the samples into the file itself; the recorder only starts and
 // stops it.

@@ -28,5 +28,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "ffmpeg, fonts-noto-color-emoji, myspell-fa, hunspell-en-us")
 # A Secret Service keeps the session between starts; without one the client
 # asks to sign in every time.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gnome-keyring, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "gnome-keyring, qt6-wayland, qt6-xdgdesktopportal-platformtheme")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

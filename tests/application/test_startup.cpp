@@ -156,6 +156,32 @@ private Q_SLOTS:
 
     // A .env two folders up, or the environment, that turns verification
     // off is said at start in one line; with verification on nothing is.
+    // The desktop's file dialogs through its portal, unless the theme was chosen.
+    void desktop_file_dialogs_data() {
+        QTest::addColumn<QByteArray>("given");
+        QTest::addColumn<QByteArray>("chosen");
+#ifdef Q_OS_LINUX
+        QTest::newRow("unset") << QByteArray() << QByteArray("xdgdesktopportal");
+#else
+        QTest::newRow("unset") << QByteArray() << QByteArray();
+#endif
+        QTest::newRow("chosen already") << QByteArray("gtk3") << QByteArray("gtk3");
+    }
+    void desktop_file_dialogs() {
+        QFETCH(QByteArray, given);
+        QFETCH(QByteArray, chosen);
+        const QByteArray was = qgetenv("QT_QPA_PLATFORMTHEME");
+        qputenv("QT_QPA_PLATFORMTHEME", given);
+        prefer_desktop_file_dialogs();
+        const QByteArray now = qgetenv("QT_QPA_PLATFORMTHEME");
+        if (was.isNull()) {
+            qunsetenv("QT_QPA_PLATFORMTHEME");
+        } else {
+            qputenv("QT_QPA_PLATFORMTHEME", was);
+        }
+        QCOMPARE(now, chosen);
+    }
+
     void unchecked_certificates_are_announced_data() {
         QTest::addColumn<QString>("dotenv");
         QTest::addColumn<QString>("environment");

@@ -7,7 +7,9 @@
 #include "fault_support.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -233,8 +235,8 @@ private Q_SLOTS:
     }
 
     // No FFmpeg beside the client nor on the PATH: a recording ends in the
-    // diagnostic line only — no box, no upload — its file stays in the home
-    // folder, and the page goes on (the draft is sent afterwards).
+    // diagnostic line only — no box, no upload — its file goes (it was never
+    // in the home folder), and the page goes on (the draft is sent afterwards).
     void voice_without_ffmpeg() {
         QVERIFY(start_server(server_, ACCOUNT));
         QTemporaryDir empty;
@@ -259,9 +261,16 @@ private Q_SLOTS:
         QVERIFY(!screenshot(QStringLiteral("fault_voice_without_ffmpeg"), main).isEmpty());
         QVERIFY(!has_box(app));
         QCOMPARE(requests_after(server_, server_mark, QStringLiteral("upload")), 0);
-        const QStringList recordings =
-            QDir::home().entryList({QStringLiteral("varzano_voice_*.pcm")});
-        QCOMPARE(recordings.size(), 1);
+        // The recording that could not be converted is gone, and none was
+        // ever in the home folder.
+        QVERIFY(QDir::home().entryList({QStringLiteral("varzano_voice_*")}).isEmpty());
+        const auto none_cached = [] {
+            QDirIterator cached(
+                QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                {QStringLiteral("varzano_voice_*")}, QDir::Files, QDirIterator::Subdirectories);
+            return !cached.hasNext();
+        };
+        QTRY_VERIFY(none_cached());
         send_draft(*main, conversation);
         app.stop();
     }

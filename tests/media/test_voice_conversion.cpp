@@ -62,13 +62,18 @@ private Q_SLOTS:
         QCOMPARE(voice_duration_text(bytes), text);
     }
 
-    void recording_names_in_the_home_folder() {
+    // In the application's cache folder, never the home folder.
+    void recording_names_in_the_cache_folder() {
         IsolatedEnvironment env;
+        const QString folder =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("voice");
+        QVERIFY2(folder.startsWith(env.path(".cache") + "/"), qPrintable(folder));
+        QCOMPARE(voice_folder(), folder);
         const QDateTime start(QDate(2025, 5, 15), QTime(9, 7, 3));
         const QString raw = voice_recording_path(start);
-        QCOMPARE(raw, QDir(env.home()).filePath("varzano_voice_20250515_090703.pcm"));
+        QCOMPARE(raw, QDir(folder).filePath("varzano_voice_20250515_090703.pcm"));
         QCOMPARE(converted_voice_path(raw),
-                 QDir(env.home()).filePath("varzano_voice_20250515_090703.m4a"));
+                 QDir(folder).filePath("varzano_voice_20250515_090703.m4a"));
     }
 
     // Debian's ffmpeg, found on the PATH, makes AAC in MP4 with the index

@@ -30,14 +30,17 @@ private Q_SLOTS:
         QCOMPARE(recorder.start(), VoiceRecorder::StartResult::Started);
         QVERIFY(recorder.is_recording());
         QVERIFY(recorder.has_capture());
-        const QStringList files = QDir(env.home()).entryList({"*.pcm"}, QDir::Files);
+        const QStringList files = QDir(voice_folder()).entryList({"*.pcm"}, QDir::Files);
         QCOMPARE(files.size(), 1);
         QVERIFY2(
             QRegularExpression("^varzano_voice_\\d{8}_\\d{6}\\.pcm$").match(files[0]).hasMatch(),
             qPrintable(files[0]));
-        const QString path = QDir(env.home()).filePath(files[0]);
-        // The operator's alone from the start.
+        const QString path = QDir(voice_folder()).filePath(files[0]);
+        // The operator's alone from the start, and out of the home folder.
         QCOMPARE(voice_files::mode_of(path), VOICE_FILE_PERMISSIONS);
+        QCOMPARE(voice_files::mode_of(voice_folder()),
+                 VOICE_FILE_PERMISSIONS | QFileDevice::ExeOwner);
+        QVERIFY(QDir(env.home()).entryList({"*.pcm"}, QDir::Files).isEmpty());
         // Samples arrive as they are captured; wait for more than a second of them.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() > VOICE_BYTES_PER_SECOND, 10000);
 
@@ -61,8 +64,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(path).size(), size);
     }
 
-    // HOME names a plain file, so no recording can be created in it.
-    void a_home_folder_that_cannot_take_the_file() {
+    // The cache folder names a plain file, so no recording can be created in it.
+    void a_cache_folder_that_cannot_take_the_file() {
         if (QMediaDevices::defaultAudioInput().isNull()) {
             QSKIP("no audio input in this session (scripts/test.sh starts one)");
         }
@@ -70,7 +73,7 @@ private Q_SLOTS:
         QFile plain(env.path("not-a-folder"));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        qputenv("HOME", plain.fileName().toLocal8Bit());
+        qputenv("XDG_CACHE_HOME", plain.fileName().toLocal8Bit());
         VoiceRecorder recorder;
         QCOMPARE(recorder.start(), VoiceRecorder::StartResult::FileNotCreated);
         QVERIFY(!recorder.is_recording());

@@ -1,7 +1,7 @@
 #pragma once
 
-// Per-test isolation: a fresh HOME and settings folder, so no test reads
-// another's sync cursors or files.
+// Per-test isolation: a fresh HOME, settings and cache folder, so no test
+// reads another's sync cursors or files.
 
 #include <QSettings>
 #include <QString>
@@ -19,6 +19,7 @@ private:
     QTemporaryDir dir_;
     QByteArray old_home_;
     QByteArray old_config_;
+    QByteArray old_cache_;
 };
 
 // Runs the event loop until `ms` have passed (for "nothing else follows" checks).

@@ -113,7 +113,14 @@ void AttachmentUpload::upload_voice(const QString& path, const QString& duration
     const QFileInfo info(path);
     diag(TAG, "Uploading:", path, "exists:", flag_text(info.exists()),
          "size:", info.exists() ? info.size() : 0);
-    upload(path, duration, {});
+    if (conversation_.config().demo_mode) {
+        upload(path, duration, {});
+        return;
+    }
+    const auto remove = [path] { QFile::remove(path); };
+    if (!upload(path, duration, remove)) {
+        remove();
+    }
 }
 
 bool AttachmentUpload::upload(const QString& path, const std::optional<QString>& duration,

@@ -34,6 +34,8 @@ public:
     // written to a temporary file that goes once its upload has ended.
     void take(const PastedAttachments& pasted);
     // A converted recording, labelled `duration` when the server gives none.
+    // The file is removed once its upload has ended or could not start,
+    // except in demo mode, where the timeline plays it from there.
     void upload_voice(const QString& path, const QString& duration);
 
     // An upload or conversion holds the composer.

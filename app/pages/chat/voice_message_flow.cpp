@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
@@ -24,11 +25,16 @@ VoiceMessageFlow::VoiceMessageFlow(QWidget* page, AttachmentUpload& upload, Comp
     , upload_(upload)
     , composer_(std::move(composer))
     , converter_(std::move(root)) {
+    // The raw recording goes once it has been converted, or could not be.
     connect(&converter_, &VoiceConverter::converted, this, [this](const QString& path) {
+        QFile::remove(std::exchange(converting_raw_, QString()));
         upload_.upload_voice(path, converting_duration_);
         upload_.release();
     });
-    connect(&converter_, &VoiceConverter::failed, this, [this] { upload_.release(); });
+    connect(&converter_, &VoiceConverter::failed, this, [this] {
+        QFile::remove(std::exchange(converting_raw_, QString()));
+        upload_.release();
+    });
 }
 
 void VoiceMessageFlow::toggle() {
@@ -80,9 +86,12 @@ void VoiceMessageFlow::discard() {
 
 void VoiceMessageFlow::send(const QString& raw_path, const QString& duration) {
     upload_.hold();
-    converting_duration_ = duration;
     if (!converter_.convert(raw_path)) {
         diag(TAG, "Conversion failed:", "another recording is still being converted");
+        QFile::remove(raw_path);
         upload_.release();
+        return;
     }
+    converting_duration_ = duration;
+    converting_raw_ = raw_path;
 }

@@ -35,7 +35,8 @@ public:
     void discard();
 
     // A stopped recording's raw file: converted beside itself, then uploaded
-    // labelled `duration` unless the server says otherwise.
+    // labelled `duration` unless the server says otherwise. Neither file
+    // stays once its part is done (see AttachmentUpload::upload_voice).
     void send(const QString& raw_path, const QString& duration);
 
 private:
@@ -48,4 +49,5 @@ private:
     VoiceRecorder recorder_;
     VoiceConverter converter_;
     QString converting_duration_;
+    QString converting_raw_;
 };

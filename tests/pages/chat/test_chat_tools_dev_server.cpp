@@ -258,20 +258,22 @@ private Q_SLOTS:
         d.page->findChild<QAbstractButton*>("micButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                const QStringList raw = QDir(d.env.home()).entryList({"*.pcm"}, QDir::Files);
+                const QStringList raw = QDir(voice_folder()).entryList({"*.pcm"}, QDir::Files);
                 return raw.size() == 1 &&
-                       QFileInfo(QDir(d.env.home()).filePath(raw[0])).size() > 2 * 88200;
+                       QFileInfo(QDir(voice_folder()).filePath(raw[0])).size() > 2 * 88200;
             }(),
             10000);
         QTRY_COMPARE(d.page->findChild<QLabel*>("recordTime")->text(), "00:02");
         QVERIFY(!save_with_popup(*d.page, nullptr, "chat/recording_bar").isEmpty());
+        const QString raw =
+            QDir(voice_folder()).filePath(QDir(voice_folder()).entryList({"*.pcm"}).at(0));
         d.page->findChild<QAbstractButton*>("sendButton")->click();
+        // Stopped: its size is final, and the file goes once converted.
+        const qint64 raw_size = QFileInfo(raw).size();
         QTRY_COMPARE_WITH_TIMEOUT(d.rows(), before + 3, 20000);
         const QJsonObject voice = d.last_record();
         QCOMPARE(voice.value("attachment_kind").toString(), "audio");
-        const QString raw =
-            QDir(d.env.home()).filePath(QDir(d.env.home()).entryList({"*.pcm"}).at(0));
-        QCOMPARE(voice.value("duration").toString(), voice_duration_text(QFileInfo(raw).size()));
+        QCOMPARE(voice.value("duration").toString(), voice_duration_text(raw_size));
         const voice_files::Probe p =
             voice_files::probe_bytes(d.stored(voice), d.env.path("stored.m4a"));
         QCOMPARE(p.codecs, QStringList{"aac"});

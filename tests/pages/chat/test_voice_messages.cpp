@@ -21,6 +21,8 @@
 
 using namespace chat_tools;
 
+Q_DECLARE_METATYPE(ScriptedReply)
+
 namespace {
 
 QJsonObject voice_reply(qint64 id, const QJsonValue& duration = QJsonValue::Undefined) {
@@ -38,9 +40,18 @@ QAbstractButton* widget_button(ChatFixture& f, const char* name) {
     return f.page->findChild<QAbstractButton*>(name);
 }
 
-// The raw recordings and converted files in the test's home folder.
-QStringList home_files(ChatFixture& f, const QString& pattern) {
-    return QDir(f.env.home()).entryList({pattern}, QDir::Files, QDir::Name);
+// The raw recordings and converted files waiting in the voice folder.
+QStringList voice_files_waiting(const QString& pattern = QStringLiteral("*")) {
+    return QDir(voice_folder()).entryList({pattern}, QDir::Files, QDir::Name);
+}
+
+QString waiting_path(const QString& name) {
+    return QDir(voice_folder()).filePath(name);
+}
+
+// Nothing of a voice message in the home folder, where the file choosers start.
+bool home_holds_no_voice(ChatFixture& f) {
+    return QDir(f.env.home()).entryList({"varzano_voice_*"}, QDir::Files).isEmpty();
 }
 
 bool have_tools() {
@@ -61,8 +72,8 @@ bool record_at_least(ChatFixture& f, qint64 bytes) {
     widget_button(f, "micButton")->click();
     return QTest::qWaitFor(
         [&] {
-            const QStringList raw = home_files(f, "*.pcm");
-            return raw.size() == 1 && QFileInfo(QDir(f.env.home()).filePath(raw[0])).size() > bytes;
+            const QStringList raw = voice_files_waiting("*.pcm");
+            return raw.size() == 1 && QFileInfo(waiting_path(raw[0])).size() > bytes;
         },
         10000);
 }
@@ -81,7 +92,8 @@ private Q_SLOTS:
     // Typed text stays while the send button stops the recording; the
     // composer waits from the stop to the end of the upload; the file goes
     // out as AAC in MP4 with its index first, labelled with its duration;
-    // both files are the operator's alone.
+    // both files are the operator's alone, outside the home folder, and gone
+    // once their part is done.
     void record_stop_with_send_convert_and_upload() {
         ChatFixture f;
         f.script_messages(messages_reply({}));
@@ -95,8 +107,15 @@ private Q_SLOTS:
         QVERIFY(record_at_least(f, 132300));
         QVERIFY(f.page->findChild<QWidget*>("recordingBar")->isVisible());
         QVERIFY(f.composer()->recording());
+        const QStringList raw = voice_files_waiting("varzano_voice_*.pcm");
+        QCOMPARE(raw.size(), 1);
+        const QString raw_path = waiting_path(raw[0]);
+        const QString m4a_path = waiting_path(QFileInfo(raw[0]).completeBaseName() + ".m4a");
+        QCOMPARE(voice_files::mode_of(raw_path), VOICE_FILE_PERMISSIONS);
+        QVERIFY(home_holds_no_voice(f));
 
         widget_button(f, "sendButton")->click();
+        const qint64 raw_size = QFileInfo(raw_path).size();
         QVERIFY(!f.composer()->recording());
         QVERIFY(!f.page->findChild<QWidget*>("recordingBar")->isVisible());
         QCOMPARE(f.composer()->text(), "typed before recording");
@@ -104,25 +123,20 @@ private Q_SLOTS:
         QVERIFY(!widget_button(f, "micButton")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(f.server.requests_for("upload").size(), size_t(1), 20000);
         QVERIFY(!widget_button(f, "attachButton")->isEnabled());
+        // The converted file is on its way; the raw one has gone.
+        QCOMPARE(voice_files_waiting(), QStringList{QFileInfo(m4a_path).fileName()});
+        QCOMPARE(voice_files::mode_of(m4a_path), VOICE_FILE_PERMISSIONS);
         QTRY_COMPARE(f.rows(), 1);
         QTRY_VERIFY(widget_button(f, "attachButton")->isEnabled());
         QCOMPARE(f.server.requests_for("send").size(), size_t(0));
         QCOMPARE(f.composer()->text(), "typed before recording");
-
-        const QStringList raw = home_files(f, "varzano_voice_*.pcm");
-        const QStringList m4a = home_files(f, "varzano_voice_*.m4a");
-        QCOMPARE(raw.size(), 1);
-        QCOMPARE(m4a, QStringList{QFileInfo(raw[0]).completeBaseName() + ".m4a"});
-        const QString raw_path = QDir(f.env.home()).filePath(raw[0]);
-        const QString m4a_path = QDir(f.env.home()).filePath(m4a[0]);
-        const qint64 raw_size = QFileInfo(raw_path).size();
-        QCOMPARE(voice_files::mode_of(raw_path), VOICE_FILE_PERMISSIONS);
-        QCOMPARE(voice_files::mode_of(m4a_path), VOICE_FILE_PERMISSIONS);
+        QCOMPARE(voice_files_waiting(), QStringList());
+        QVERIFY(home_holds_no_voice(f));
 
         const std::vector<RecordedPart> parts = f.server.requests_for("upload")[0].multipart();
         QCOMPARE(parts.size(), size_t(2));
         QCOMPARE(parts[0].data, "7");
-        QCOMPARE(parts[1].file_name, m4a[0]);
+        QCOMPARE(parts[1].file_name, QFileInfo(m4a_path).fileName());
         QCOMPARE(parts[1].content_type, "audio/mp4");
         const voice_files::Probe p =
             voice_files::probe_bytes(parts[1].data, f.env.path("sent.m4a"));
@@ -146,10 +160,10 @@ private Q_SLOTS:
                                        .arg(raw_size),
                                    QStringLiteral("[Audio] Converted: %1 size: %2")
                                        .arg(m4a_path)
-                                       .arg(QFileInfo(m4a_path).size()),
+                                       .arg(parts[1].data.size()),
                                    QStringLiteral("[Audio] Uploading: %1 exists: True size: %2")
                                        .arg(m4a_path)
-                                       .arg(QFileInfo(m4a_path).size())};
+                                       .arg(parts[1].data.size())};
         QCOMPARE(lines.mid(0, expected.size()), expected);
         QVERIFY(lines.value(expected.size()).startsWith("[Audio] Upload response: {"));
     }
@@ -177,6 +191,7 @@ private Q_SLOTS:
         f.server.script("upload", ScriptedReply::json(json_bytes(voice_reply(5, server_duration))));
         f.open();
         const QString raw = voice_recording_path();
+        QVERIFY(QDir().mkpath(voice_folder()));
         QVERIFY(voice_files::write_file(raw, voice_files::tone(bytes)));
         f.page->findChild<VoiceMessageFlow*>()->send(raw, voice_duration_text(bytes));
         QTRY_COMPARE_WITH_TIMEOUT(f.rows(), 1, 20000);
@@ -202,8 +217,8 @@ private Q_SLOTS:
         discard->click();
         QVERIFY(!f.composer()->recording());
         QVERIFY(!bar->isVisible());
-        QCOMPARE(home_files(f, "*.pcm"), QStringList());
-        QCOMPARE(home_files(f, "*.m4a"), QStringList());
+        QCOMPARE(voice_files_waiting("*.pcm"), QStringList());
+        QCOMPARE(voice_files_waiting("*.m4a"), QStringList());
         QVERIFY(widget_button(f, "attachButton")->isEnabled());
         QVERIFY(widget_button(f, "micButton")->isEnabled());
         QCOMPARE(f.composer()->text(), "kept while recording");
@@ -211,11 +226,36 @@ private Q_SLOTS:
 
         QVERIFY(record_at_least(f, 1000));
         widget_button(f, "discardRecording")->click();
-        QCOMPARE(home_files(f, "*.pcm"), QStringList());
+        QCOMPARE(voice_files_waiting("*.pcm"), QStringList());
+    }
+
+    // A voice message's files go once its upload has ended, also when the
+    // server refused it.
+    void its_files_go_whatever_the_upload_did_data() {
+        QTest::addColumn<ScriptedReply>("reply");
+        QTest::newRow("taken") << ScriptedReply::json(json_bytes(voice_reply(5)));
+        QTest::newRow("refused") << ScriptedReply::json(
+            R"({"ok":false,"error":"فایل پذیرفته نشد"})", 500);
+    }
+    void its_files_go_whatever_the_upload_did() {
+        QFETCH(ScriptedReply, reply);
+        ChatFixture f;
+        f.script_messages(messages_reply({}));
+        f.server.script("upload", reply);
+        f.open();
+        const QString raw = voice_recording_path();
+        QVERIFY(QDir().mkpath(voice_folder()));
+        QVERIFY(voice_files::write_file(raw, voice_files::tone(88200)));
+        f.page->findChild<VoiceMessageFlow*>()->send(raw, voice_duration_text(88200));
+        QTRY_VERIFY_WITH_TIMEOUT(widget_button(f, "attachButton")->isEnabled() &&
+                                     voice_files_waiting().isEmpty(),
+                                 20000);
+        QCOMPARE(f.server.requests_for("upload").size(), size_t(1));
+        answer_box(f.page.get());
     }
 
     // Without FFmpeg the recording stops and that is all: no upload, no
-    // box, the composer usable, the raw file kept.
+    // box, the composer usable, the recording gone.
     void no_ffmpeg_sends_nothing() {
         NoFfmpegOnPath no_ffmpeg;
         ChatFixture f;
@@ -229,8 +269,8 @@ private Q_SLOTS:
         QCOMPARE(f.server.requests_for("upload").size(), size_t(0));
         QVERIFY(shown_box(f.page.get()) == nullptr);
         QVERIFY(!f.composer()->recording());
-        QCOMPARE(home_files(f, "*.pcm").size(), 1);
-        QCOMPARE(home_files(f, "*.m4a").size(), 0);
+        QCOMPARE(voice_files_waiting(), QStringList());
+        QVERIFY(home_holds_no_voice(f));
         QVERIFY(out.text().contains("[Audio] Conversion failed: FFmpeg not found: " +
                                     QDir(project_root()).filePath("tools/ffmpeg") + "\n"));
         QVERIFY(widget_button(f, "micButton")->isEnabled());
@@ -257,14 +297,16 @@ private Q_SLOTS:
         QTRY_COMPARE(f.rows(), 9);
         QVERIFY(record_at_least(f, 1000));
         widget_button(f, "micButton")->click();
+        const qint64 raw = QFileInfo(waiting_path(voice_files_waiting("*.pcm")[0])).size();
         QTRY_COMPARE_WITH_TIMEOUT(f.rows(), 10, 20000);
         const QJsonObject record = f.model()->record(9);
         QCOMPARE(record.value("attachment_kind").toString(), "audio");
         QVERIFY(QRegularExpression("^varzano_voice_\\d{8}_\\d{6}\\.m4a$")
                     .match(record.value("attachment_name").toString())
                     .hasMatch());
-        const qint64 raw = QFileInfo(QDir(f.env.home()).filePath(home_files(f, "*.pcm")[0])).size();
         QCOMPARE(record.value("duration").toString(), voice_duration_text(raw));
+        // The demo timeline plays the converted file from where it was made.
+        QCOMPARE(voice_files_waiting(), QStringList{record.value("attachment_name").toString()});
         QCOMPARE(record.value("time_label").toString(), "Now");
         QCOMPARE(record.value("id").toInteger(), 249);
         QCOMPARE(f.server.request_count(), 0);
