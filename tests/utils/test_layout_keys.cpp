@@ -1,0 +1,140 @@
+#include "app/utils/layout_keys.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// A key press as a layout gives it: the Qt key and text of the character
+// the layout puts there, the native virtual key of the Latin key beneath.
+QKeyEvent press(int key, Qt::KeyboardModifiers modifiers, quint32 virtual_key,
+                const QString& text = {}) {
+    return QKeyEvent(QEvent::KeyPress, key, modifiers, 0, virtual_key, 0, text);
+}
+
+// Ctrl+K with the Persian layout active: the key of ن, the virtual key of K.
+QKeyEvent persian_ctrl_k() {
+    return press(0x0646, Qt::ControlModifier, 'K', QStringLiteral("ن"));
+}
+
+} // namespace
+
+class LayoutKeysTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void matching_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<uint>("virtual_key");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<bool>("matches");
+        const int ctrl = int(Qt::ControlModifier);
+        const int ctrl_shift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        const int alt = int(Qt::AltModifier);
+        QTest::newRow("latin") << int(Qt::Key_K) << ctrl << uint('K') << QStringLiteral("Ctrl+K")
+                               << true;
+        QTest::newRow("persian letter")
+            << 0x0646 << ctrl << uint('K') << QStringLiteral("Ctrl+K") << true;
+        QTest::newRow("x11 lower-case symbol")
+            << 0x0646 << ctrl << uint('k') << QStringLiteral("Ctrl+K") << true;
+        QTest::newRow("persian shifted")
+            << 0x064D << ctrl_shift << uint('E') << QStringLiteral("Ctrl+Shift+E") << true;
+        QTest::newRow("persian digit")
+            << 0x06F1 << alt << uint('1') << QStringLiteral("Alt+1") << true;
+        QTest::newRow("keypad modifier is no modifier")
+            << int(Qt::Key_Up) << int(alt | Qt::KeypadModifier) << 0u << QStringLiteral("Alt+Up")
+            << true;
+        QTest::newRow("other latin key beneath")
+            << 0x0646 << ctrl << uint('J') << QStringLiteral("Ctrl+K") << false;
+        QTest::newRow("missing modifier")
+            << 0x0646 << 0 << uint('K') << QStringLiteral("Ctrl+K") << false;
+        QTest::newRow("extra modifier")
+            << 0x0646 << ctrl_shift << uint('K') << QStringLiteral("Ctrl+K") << false;
+        // A Latin key is taken as it is: its virtual key names no other.
+        QTest::newRow("latin key wins")
+            << int(Qt::Key_J) << ctrl << uint('K') << QStringLiteral("Ctrl+K") << false;
+        QTest::newRow("no native key") << 0x0646 << ctrl << 0u << QStringLiteral("Ctrl+K") << false;
+        QTest::newRow("function key") << int(Qt::Key_F1) << 0 << 0u << QStringLiteral("F1") << true;
+    }
+    void matching() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(uint, virtual_key);
+        QFETCH(QString, shortcut);
+        QFETCH(bool, matches);
+        const QKeyEvent event = press(key, Qt::KeyboardModifiers(modifiers), virtual_key);
+        QCOMPARE(key_matches(event, QKeySequence(shortcut)[0]), matches);
+    }
+
+    // Seen before the focused field, which would take Ctrl+K itself; once.
+    void fires_before_the_focused_widget() {
+        QWidget window;
+        auto* field = new QLineEdit(QStringLiteral("متن"), &window);
+        (new QVBoxLayout(&window))->addWidget(field);
+        LayoutShortcut shortcut(QKeySequence(QStringLiteral("Ctrl+K")), &window);
+        QSignalSpy fired(&shortcut, &LayoutShortcut::activated);
+        window.show();
+        field->setFocus();
+        field->end(false);
+        field->setCursorPosition(0);
+
+        QKeyEvent persian = persian_ctrl_k();
+        QApplication::sendEvent(field, &persian);
+        QCOMPARE(fired.count(), 1);
+        QVERIFY(persian.isAccepted());
+        QCOMPARE(field->text(), QStringLiteral("متن"));
+
+        QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(fired.count(), 2);
+        QCOMPARE(field->text(), QStringLiteral("متن"));
+    }
+
+    void keys_outside_its_reach() {
+        QWidget window;
+        auto* inside = new QLineEdit(&window);
+        auto* outside = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(inside);
+        layout->addWidget(outside);
+        LayoutShortcut local(QKeySequence(QStringLiteral("Ctrl+K")), inside,
+                             Qt::WidgetWithChildrenShortcut);
+        QSignalSpy fired(&local, &LayoutShortcut::activated);
+        QDialog dialog(&window);
+        auto* dialog_field = new QLineEdit(&dialog);
+        LayoutShortcut in_window(QKeySequence(QStringLiteral("Ctrl+J")), &window);
+        QSignalSpy window_fired(&in_window, &LayoutShortcut::activated);
+        window.show();
+        dialog.show();
+
+        QTest::keyClick(outside, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(fired.count(), 0);
+        QTest::keyClick(inside, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(fired.count(), 1);
+        // Another window's keys, a hidden or disabled owner's, a switched-off one.
+        QTest::keyClick(dialog_field, Qt::Key_J, Qt::ControlModifier);
+        QCOMPARE(window_fired.count(), 0);
+        inside->hide();
+        QTest::keyClick(inside, Qt::Key_K, Qt::ControlModifier);
+        inside->show();
+        inside->setEnabled(false);
+        QTest::keyClick(inside, Qt::Key_K, Qt::ControlModifier);
+        inside->setEnabled(true);
+        local.set_enabled(false);
+        QTest::keyClick(inside, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(fired.count(), 1);
+    }
+
+    void one_combination_only() {
+        QWidget window;
+        QVERIFY_THROWS_EXCEPTION(
+            std::invalid_argument,
+            LayoutShortcut(QKeySequence(QStringLiteral("Ctrl+K, Ctrl+J")), &window));
+    }
+};
+
+QTEST_MAIN(LayoutKeysTest)
+#include "test_layout_keys.moc"
