@@ -13,6 +13,7 @@
 #include "app/styles/theme.h"
 #include "app/utils/diag.h"
 #include "app/widgets/common/accessible_controls.h"
+#include "app/widgets/common/keyboard_focus.h"
 
 #include <QApplication>
 #include <QDir>
@@ -196,6 +197,7 @@ int run_application(int argc, char** argv,
     }
 
     apply_application_direction(app);
+    install_return_presses_buttons(app);
     install_qt_translations(app);
     const QString family = load_application_font(app);
     load_icon_fonts();

@@ -2,6 +2,8 @@
 
 #include "app/api/mobile_api_client.h"
 #include "app/conversation/open_conversation.h"
+#include "app/main_window/quick_switcher.h"
+#include "app/main_window/shortcut_list_dialog.h"
 #include "app/models/conversation_list_model.h"
 #include "app/notifications/desktop_unread_count.h"
 #include "app/notifications/new_message_alerts.h"
@@ -9,6 +11,7 @@
 #include "app/notifications/notification_sound.h"
 #include "app/notifications/unread_reconciler.h"
 #include "app/pages/chat/chat_page.h"
+#include "app/pages/common/keyboard_shortcuts.h"
 #include "app/pages/contacts/contacts_page.h"
 #include "app/pages/conversations/conversations_page.h"
 #include "app/pages/customer_profile/customer_profile_page.h"
@@ -20,15 +23,18 @@
 #include "app/state/app_state.h"
 #include "app/state/calendar_setting.h"
 #include "app/state/operator_status.h"
+#include "app/utils/layout_keys.h"
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/dialogs.h"
+#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QSet>
 #include <QStackedWidget>
 
@@ -152,6 +158,7 @@ MainWindow::MainWindow(MobileApiClient& api, AppState& state, DesktopNotifier* n
     connect(unread_, &UnreadReconciler::refresh_due, this, &MainWindow::refresh_after_sync);
 
     refresh_sidebar_account();
+    bind_shortcuts();
     show_page(CONVERSATIONS);
 }
 
@@ -266,6 +273,87 @@ void MainWindow::show_page(const QString& name) {
     setAccessibleName(title + QStringLiteral(" — ") + APP_NAME);
     const bool under_conversations = name == CHAT || name == TICKET || name == PROFILE;
     sidebar_->set_selected(under_conversations ? CONVERSATIONS : name);
+    focus_page(target);
+}
+
+void MainWindow::focus_page(QWidget* page) {
+    QWidget* first = page->focusProxy() != nullptr ? page : first_tab_stop(page);
+    if (first != nullptr) {
+        first->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MainWindow::bind_shortcuts() {
+    auto bind = [this](const QKeySequence& keys, auto action) {
+        connect(new LayoutShortcut(keys, this), &LayoutShortcut::activated, this, action);
+    };
+    bind(shortcuts::QUICK_SWITCHER.keys, [this] { open_quick_switcher(); });
+    bind(shortcuts::PREVIOUS_CONVERSATION.keys, [this] { step_conversation(-1); });
+    bind(shortcuts::NEXT_CONVERSATION.keys, [this] { step_conversation(1); });
+    bind(shortcuts::SHORTCUT_LIST.keys, [this] { show_shortcut_list(); });
+    bind(shortcuts::SHORTCUT_LIST_AGAIN.keys, [this] { show_shortcut_list(); });
+    for (int i = 0; i < int(NavigationSidebar::DESTINATIONS.size()); ++i) {
+        const QString name =
+            QString::fromUtf8(NavigationSidebar::DESTINATIONS.at(size_t(i)).destination);
+        bind(shortcuts::page_keys(i), [this, name] { show_page(name); });
+    }
+}
+
+void MainWindow::open_quick_switcher() {
+    ensure_page(CONVERSATIONS);
+    if (switcher_ == nullptr) {
+        switcher_ = new QuickSwitcher(conversations_page_->rows(), this);
+        connect(switcher_, &QuickSwitcher::chosen, this, &MainWindow::open_conversation);
+    }
+    switcher_->open_over(this);
+}
+
+void MainWindow::step_conversation(int step) {
+    ensure_page(CONVERSATIONS);
+    const ConversationListModel& rows = conversations_page_->rows();
+    const int count = rows.conversation_count();
+    if (count == 0) {
+        return;
+    }
+    const QString current = current_page_name();
+    const bool open = current == CHAT || current == TICKET || current == PROFILE;
+    int at = -1;
+    for (int row = 0; open && row < count; ++row) {
+        if (safe_int(rows.record(row).value(QStringLiteral("id"))) == conversation_->id()) {
+            at = row;
+            break;
+        }
+    }
+    // From the inbox, or a conversation it no longer lists, the first row.
+    const int target = at < 0 ? 0 : at + step;
+    if (target >= 0 && target < count && target != at) {
+        open_conversation(rows.record(target));
+    }
+}
+
+void MainWindow::show_shortcut_list() {
+    QStringList titles;
+    for (const NavDestination& entry : NavigationSidebar::DESTINATIONS) {
+        titles.append(QString::fromUtf8(entry.title));
+    }
+    auto* list = new ShortcutListDialog(shortcuts::all(titles), this);
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->open();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    const QString current = current_page_name();
+    // A conversation's own pages go back to it, as their Back does.
+    if (current == TICKET || current == PROFILE) {
+        show_page(CHAT);
+    } else if (current != CONVERSATIONS) {
+        show_page(CONVERSATIONS);
+    }
+    event->accept();
 }
 
 QString MainWindow::current_page_name() const {

@@ -25,6 +25,7 @@ class OpenConversation;
 class NotificationSettings;
 class OperatorStatus;
 class QStackedWidget;
+class QuickSwitcher;
 class TicketPage;
 class UnreadReconciler;
 
@@ -52,11 +53,26 @@ public:
     // Every page name, in the navigation's order.
     static QStringList page_names();
 
+    // The quick switcher, once it has been opened; null before.
+    QuickSwitcher* quick_switcher() const { return switcher_; }
+
 Q_SIGNALS:
     void logout_requested();
     void session_expired(const QString& message);
 
+protected:
+    // Esc that no control, menu or bar took: back a page.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void bind_shortcuts();
+    void open_quick_switcher();
+    // Opens the inbox row `step` rows from the open conversation.
+    void step_conversation(int step);
+    void show_shortcut_list();
+    // The page's own choice (its focus proxy), else its first Tab stop.
+    void focus_page(QWidget* page);
+
     // The page of that name, built and wired on first use.
     QWidget* ensure_page(const QString& name);
     QWidget* build_page(const QString& name);
@@ -89,4 +105,5 @@ private:
     ChatPage* chat_page_ = nullptr;
     CustomerProfilePage* profile_page_ = nullptr;
     TicketPage* ticket_page_ = nullptr;
+    QuickSwitcher* switcher_ = nullptr;
 };

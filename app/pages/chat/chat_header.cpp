@@ -1,6 +1,7 @@
 #include "app/pages/chat/chat_header.h"
 
 #include "app/pages/chat/chat_texts.h"
+#include "app/pages/common/keyboard_shortcuts.h"
 #include "app/readers/conversation_record.h"
 #include "app/readers/json_values.h"
 #include "app/styles/restyle.h"
@@ -11,6 +12,7 @@
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/channel_badge.h"
 #include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 
 #include <QHBoxLayout>
@@ -125,6 +127,9 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     row->addWidget(status_button_);
     row->addWidget(more_);
 
+    // Tab follows the reading order, from the right.
+    chain_tab_order({back_, avatar_, priority_, assign_, status_button_, more_});
+    shortcuts::set_tooltip_with_keys(back_, BACK, shortcuts::BACK.keys);
     connect(back_, &QToolButton::clicked, this, &ChatHeader::back_clicked);
     connect(avatar_, &Avatar::clicked, this, &ChatHeader::avatar_clicked);
 }
@@ -169,6 +174,8 @@ void ChatHeader::redraw(const QJsonObject& conversation, qint64 conversation_id)
     } else {
         set_button(status_button_, CLOSE, QStringLiteral("dangerOutline"));
     }
+    shortcuts::set_tooltip_with_keys(status_button_, status_button_->text(),
+                                     shortcuts::TOGGLE_STATUS.keys);
 
     const QString assignee = text_or(conversation.value(QLatin1String("assigned_name")));
     set_label(assignee_, ASSIGNEE + (assignee.isEmpty() ? UNASSIGNED : safe_plain_text(assignee)));

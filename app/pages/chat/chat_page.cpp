@@ -16,8 +16,10 @@
 #include "app/pages/chat/conversation_search_bar.h"
 #include "app/pages/chat/message_composer.h"
 #include "app/pages/chat/voice_message_flow.h"
+#include "app/pages/common/keyboard_shortcuts.h"
 #include "app/styles/restyle.h"
 #include "app/utils/keyboard_layout.h"
+#include "app/utils/layout_keys.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/label.h"
@@ -26,6 +28,7 @@
 
 #include <QDropEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QShortcut>
@@ -34,6 +37,8 @@
 using namespace chat_texts;
 
 namespace {
+
+const QString NOTE_MODE = QStringLiteral("note");
 
 constexpr int HISTORY_THRESHOLD = 5;
 
@@ -123,6 +128,15 @@ void ChatPage::build() {
                                             *assistant, this);
     connect(actions, &ConversationActions::profile_requested, this, &ChatPage::profile_requested);
     connect(actions, &ConversationActions::ticket_requested, this, &ChatPage::ticket_requested);
+    auto* toggle_status = new LayoutShortcut(shortcuts::TOGGLE_STATUS.keys, this);
+    connect(toggle_status, &LayoutShortcut::activated, actions,
+            &ConversationActions::toggle_status);
+    auto* note_mode = new LayoutShortcut(shortcuts::NOTE_MODE.keys, this);
+    connect(note_mode, &LayoutShortcut::activated, this, [this] {
+        composer_->set_message_type(composer_->message_type() == NOTE_MODE ? QString() : NOTE_MODE);
+    });
+    // Opening a conversation puts the keys in the reply field.
+    setFocusProxy(composer_);
     auto* upload =
         new AttachmentUpload(conversation_, this, [this](bool busy) { composer_->set_busy(busy); });
     auto* voice = new VoiceMessageFlow(this, *upload,
@@ -269,6 +283,17 @@ void ChatPage::dropEvent(QDropEvent* event) {
         event->acceptProposedAction();
         upload_->take(dropped);
     }
+}
+
+void ChatPage::keyPressEvent(QKeyEvent* event) {
+    // An Esc no control took leaves note mode first; else the window goes back.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        composer_->message_type() == NOTE_MODE) {
+        composer_->set_message_type(QString());
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ChatPage::hideEvent(QHideEvent* event) {

@@ -16,6 +16,8 @@
 ComposerTextEdit::ComposerTextEdit(QWidget* parent)
     : QTextEdit(parent) {
     setAcceptRichText(false);
+    // Tab leaves the field, as in every other control.
+    setTabChangesFocus(true);
     // Fixed to its size hint, which follows the text between the two
     // heights (a maximum height of its own would let the row stretch it).
     setMinimumHeight(MIN_HEIGHT);

@@ -12,6 +12,7 @@
 #include "app/widgets/common/action_button.h"
 #include "app/widgets/common/choice_menu.h"
 #include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/keyboard_focus.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -128,11 +129,11 @@ void ConversationActions::hold(QPushButton* button,
     QPointer<QPushButton> held(button);
     const bool started = start([held] {
         if (held) {
-            held->setEnabled(true);
+            set_held(held, false);
         }
     });
     if (started) {
-        button->setEnabled(false);
+        set_held(button, true);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/widgets/common/focus_ring_overlay.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 
 #include <QHBoxLayout>
@@ -121,6 +122,7 @@ MessageComposer::MessageComposer(QWidget* parent)
         }
     });
     connect(record_timer_, &QTimer::timeout, this, &MessageComposer::tick);
+    setFocusProxy(edit_);
 }
 
 void MessageComposer::set_message_type(const QString& value) {
@@ -166,11 +168,11 @@ QString MessageComposer::text() const {
 }
 
 void MessageComposer::set_busy(bool busy) {
-    send_->setEnabled(!busy);
-    edit_->setEnabled(!busy);
-    attach_->setEnabled(!busy);
+    set_held(send_, busy);
+    set_held(edit_, busy);
+    set_held(attach_, busy);
     if (!recording_) {
-        mic_->setEnabled(!busy);
+        set_held(mic_, busy);
     }
 }
 

@@ -15,12 +15,14 @@
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/icon_button.h"
+#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/picture_loader.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -169,6 +171,8 @@ ConversationsPage::ConversationsPage(MobileApiClient& api, AppState& state, QWid
     list_ = new ConversationListView(this);
     list_->setAccessibleName(texts::PAGE_TITLE);
     list_->setModel(model_);
+    // What the page's keys go to first.
+    setFocusProxy(list_);
     connect(list_, &ConversationListView::row_clicked, this, [this](const QModelIndex& index) {
         if (index.isValid() && index.row() < model_->conversation_count()) {
             Q_EMIT open_conversation(model_->record(index.row()));
@@ -228,6 +232,8 @@ QWidget* ConversationsPage::build_header() {
     row->addWidget(bell_);
     row->addStretch();
     row->addWidget(search);
+    // Made before the bell, read after it.
+    chain_tab_order({bell_, search});
     refresh_operator();
     return header;
 }
@@ -237,6 +243,17 @@ void ConversationsPage::refresh_operator() {
     operator_avatar_->set_name(user.name.isEmpty() ? texts::OPERATOR : user.name);
     operator_avatar_->set_online(user.status == QLatin1String("online"));
     operator_avatar_->set_image_url(user.avatar_url());
+}
+
+void ConversationsPage::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        !search_->isHidden()) {
+        toggle_search();
+        list_->setFocus(Qt::OtherFocusReason);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ConversationsPage::toggle_search() {

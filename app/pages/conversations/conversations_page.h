@@ -46,6 +46,7 @@ public:
 
     // The rows listed now.
     const ConversationListModel& rows() const { return *model_; }
+    ConversationListModel& rows() { return *model_; }
     // Rows of conversations with an unsent text say so.
     void show_drafts(const ConversationDrafts& drafts);
 
@@ -58,6 +59,8 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // Esc in the search field closes it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QWidget* build_header();

@@ -8,11 +8,13 @@
 #include "app/readers/json_values.h"
 #include "app/state/remembered_email.h"
 #include "app/utils/accessible_text.h"
+#include "app/utils/layout_keys.h"
 #include "app/utils/plain_text.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 
 #include <QAccessible>
@@ -21,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -173,8 +174,9 @@ void LoginWindow::build(const QString& message) {
     connect(email_edit, &QLineEdit::returnPressed, password_edit,
             [password_edit] { password_edit->setFocus(); });
     connect(forgot_, &QPushButton::clicked, this, &LoginWindow::show_forgotten_password);
-    auto* focus_email = new QShortcut(QKeySequence(QStringLiteral("Ctrl+L")), this);
-    connect(focus_email, &QShortcut::activated, this, [email_edit] { email_edit->setFocus(); });
+    auto* focus_email = new LayoutShortcut(QKeySequence(QStringLiteral("Ctrl+L")), this);
+    connect(focus_email, &LayoutShortcut::activated, this,
+            [email_edit] { email_edit->setFocus(); });
     // The operator is known: what is left to type is the password. Taken
     // when the window first becomes active.
     if (remembered) {
@@ -184,10 +186,10 @@ void LoginWindow::build(const QString& message) {
 
 void LoginWindow::set_busy(bool busy) {
     busy_ = busy;
-    // Disabling the password edit also keeps Return from submitting twice.
-    sign_in_->setEnabled(!busy);
-    email_->edit()->setEnabled(!busy);
-    password_->edit()->setEnabled(!busy);
+    // Held, not disabled, so the focus stays where the operator typed.
+    set_held(sign_in_, busy);
+    set_held(email_->edit(), busy);
+    set_held(password_->edit(), busy);
     sign_in_->setText(busy ? SIGNING_IN : SIGN_IN + GLYPHS.value(QStringLiteral("send")));
     sign_in_->setAccessibleName(accessible_text(sign_in_->text()));
 }
@@ -274,6 +276,8 @@ void LoginWindow::fail_sign_in(const QString& text) {
     set_busy(false);
     // Refused credentials: the password is what to type again.
     show_error(text, password_->edit());
+    password_->edit()->setFocus(Qt::OtherFocusReason);
+    password_->edit()->selectAll();
 }
 
 void LoginWindow::show_forgotten_password() {

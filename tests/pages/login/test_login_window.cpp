@@ -10,6 +10,7 @@
 #include "app/state/remembered_email.h"
 #include "app/styles/palette.h"
 #include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/keyboard_focus.h"
 #include "support/credential_service.h"
 #include "support/isolation.h"
 #include "support/memory_credential_backend.h"
@@ -408,6 +409,37 @@ private Q_SLOTS:
         QCOMPARE(l.store.load(), std::nullopt);
     }
 
+    // Signed in by Return in the field or on the focused button, a refusal
+    // leaves the keys in the password field, its text chosen for retyping.
+    void a_refusal_focuses_the_password_data() {
+        QTest::addColumn<bool>("from_button");
+        QTest::newRow("return in the password field") << false;
+        QTest::newRow("return on the sign-in button") << true;
+    }
+    void a_refusal_focuses_the_password() {
+        QFETCH(bool, from_button);
+        install_return_presses_buttons(*qApp);
+        Login l;
+        ScriptedReply refused = ScriptedReply::json(R"({"ok":false,"error":"no"})", 401);
+        refused.delay_ms = 200;
+        l.server.script("login", refused);
+        l.show();
+        QVERIFY(QTest::qWaitForWindowActive(&l.window));
+        l.fill("a@b", "pw");
+        QWidget* pressed = from_button ? static_cast<QWidget*>(sign_in_button(l.window))
+                                       : static_cast<QWidget*>(l.password());
+        pressed->setFocus();
+        QTRY_VERIFY(pressed->hasFocus());
+        QTest::keyClick(pressed, Qt::Key_Return);
+        QTRY_VERIFY(l.window.is_busy());
+        QVERIFY(pressed->hasFocus());
+        QTRY_VERIFY(sign_in_error(l.window)->isVisibleTo(&l.window));
+        QTRY_VERIFY(l.idle());
+        QVERIFY(l.password()->hasFocus());
+        QCOMPARE(l.password()->selectedText(), QStringLiteral("pw"));
+        QCOMPARE(l.server.requests_for("login").size(), size_t(1));
+    }
+
     void return_while_busy_does_nothing() {
         Login l;
         ScriptedReply slow = ScriptedReply::json(login_reply("tok-slow"));
@@ -415,18 +447,26 @@ private Q_SLOTS:
         l.server.script("login", slow);
         l.show();
         l.fill("a@b", "pw");
+        l.password()->setFocus();
+        QTRY_VERIFY(l.password()->hasFocus());
         QTest::keyClick(l.password(), Qt::Key_Return);
         QVERIFY(l.window.is_busy());
         QCOMPARE(sign_in_button(l.window)->text(), SIGNING_IN);
         QVERIFY(!sign_in_button(l.window)->isEnabled());
         QVERIFY(!l.email()->isEnabled());
-        QVERIFY(!l.password()->isEnabled());
+        // The focused field is held, not disabled: the focus stays on it.
+        QVERIFY(l.password()->hasFocus());
+        QVERIFY(l.password()->isReadOnly());
+        QTest::keyClicks(l.password(), QStringLiteral("x"));
+        QCOMPARE(l.password()->text(), QStringLiteral("pw"));
         QTest::keyClick(l.password(), Qt::Key_Return);
         QTest::mouseClick(sign_in_button(l.window), Qt::LeftButton);
         QTRY_COMPARE(l.authenticated.count(), 1);
         spin_event_loop(200);
         QCOMPARE(l.server.requests_for("login").size(), size_t(1));
         QCOMPARE(l.authenticated.count(), 1);
+        QVERIFY(!l.password()->isReadOnly());
+        QVERIFY(l.email()->isEnabled());
     }
 
     // Return in the e-mail field goes on to the password; only there does it submit.
