@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -132,6 +133,34 @@ private:
     QHash<QObject*, std::vector<qint64>> watched_;
 };
 
+QString focus_page(const QWidget* widget) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<const QStackedWidget*>(w->parentWidget()) != nullptr) {
+            return QString::fromLatin1(w->metaObject()->className());
+        }
+    }
+    return QStringLiteral("-");
+}
+
+void print_focus(const QWidget* now) {
+    if (now == nullptr) {
+        diag("Probe", "focus", "name=-");
+        return;
+    }
+    // An unnamed widget goes by its nearest named holder: "passwordField/QLineEdit".
+    QString name = now->objectName();
+    if (name.isEmpty()) {
+        const QWidget* holder = now->parentWidget();
+        while (holder != nullptr && holder->objectName().isEmpty()) {
+            holder = holder->parentWidget();
+        }
+        name = (holder != nullptr ? holder->objectName() : QStringLiteral("-")) + u'/' +
+               QString::fromLatin1(now->metaObject()->className());
+    }
+    diag("Probe", "focus", "name=" + name,
+         "class=" + QString::fromLatin1(now->metaObject()->className()), "page=" + focus_page(now));
+}
+
 QPointer<ShownWatcher>& shown_watcher() {
     static QPointer<ShownWatcher> watcher;
     return watcher;
@@ -151,6 +180,8 @@ void start_probe(QApplication& app) {
     const int window_ms = window ? std::max(100, window->toInt()) : PROBE_WINDOW_MS;
     new StallMeter(window_ms, &app);
     shown_watcher() = new ShownWatcher(&app);
+    QObject::connect(&app, &QApplication::focusChanged, shown_watcher(),
+                     [](QWidget*, QWidget* now) { print_focus(now); });
     native::on_termination_request([] {
         diag("Probe", "terminated");
         QCoreApplication::quit();

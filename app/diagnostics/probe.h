@@ -11,6 +11,11 @@
 //   [Probe] shown message=ID at_ms=EPOCH_MS              a new message painted
 //   [Probe] pill message=ID text=TEXT      a day pill painted above a message
 //                                          (at every paint that draws it)
+//   [Probe] focus name=OBJECT class=CLASS page=PAGE
+//       the keyboard focus moved to that widget (PAGE: the class of the
+//       stacked page holding it, or "-"); an unnamed widget is named by its
+//       nearest named holder ("passwordField/QLineEdit"); "name=-" when the
+//       focus left the client
 // With the probe on, SIGTERM ends the run as closing the window would, so a
 // leak checker sees a normal exit.
 
