@@ -27,7 +27,9 @@
 #include "app/utils/plain_text.h"
 #include "app/widgets/common/accessible_controls.h"
 #include "app/widgets/common/dialogs.h"
+#include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/keyboard_focus.h"
+#include "app/widgets/common/page_header.h"
 #include "app/widgets/navigation/account_footer.h"
 #include "app/widgets/navigation/navigation_sidebar.h"
 
@@ -188,6 +190,12 @@ QWidget* MainWindow::ensure_page(const QString& name) {
     set_accessible_role(page, AccessibleRole::Page);
     page->setAccessibleName(page_title(name));
     stack_->insertWidget(index, page);
+    // Back leads a page's Tab order, however its header joined the page. Done
+    // once the page is in the window: alone, its chain is a circle with no start.
+    const PageHeader* header = page->findChild<PageHeader*>();
+    if (header != nullptr && header->back_button() != nullptr) {
+        lead_tab_order(page, header->back_button());
+    }
     return page;
 }
 
@@ -338,6 +346,8 @@ void MainWindow::show_shortcut_list() {
     }
     auto* list = new ShortcutListDialog(shortcuts::all(titles), this);
     list->setAttribute(Qt::WA_DeleteOnClose);
+    // The keys come back to the window, to the control they left.
+    connect(list, &QDialog::finished, this, [this] { activateWindow(); });
     list->open();
 }
 

@@ -12,7 +12,6 @@
 #include "app/widgets/common/badge.h"
 #include "app/widgets/common/channel_badge.h"
 #include "app/widgets/common/icon_button.h"
-#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 
 #include <QHBoxLayout>
@@ -70,15 +69,12 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
 
-    more_ = new IconButton(QStringLiteral("more"), MORE, false, this);
-    more_->setObjectName(QStringLiteral("moreButton"));
-    status_button_ = new ActionButton(CLOSE, std::nullopt, QStringLiteral("dangerOutline"), this);
-    status_button_->setObjectName(QStringLiteral("statusButton"));
-    assign_ = new ActionButton(ASSIGN, QStringLiteral("assign"), QStringLiteral("secondary"), this);
-    assign_->setObjectName(QStringLiteral("assignButton"));
-    priority_ =
-        new ActionButton(PRIORITY + PRIORITY_NONE, std::nullopt, QStringLiteral("secondary"), this);
-    priority_->setObjectName(QStringLiteral("priorityButton"));
+    // Made in reading order, which Tab follows: Back and the visitor at the
+    // right, then the actions towards the left.
+    back_ = new IconButton(QStringLiteral("back"), BACK, false, this);
+    back_->setObjectName(QStringLiteral("backButton"));
+    avatar_ = new Avatar(VISITOR, 42, false, std::nullopt, this, config);
+    avatar_->setObjectName(QStringLiteral("visitorAvatar"));
 
     auto* identity = new QVBoxLayout;
     identity->setSpacing(1);
@@ -110,10 +106,15 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     identity->addLayout(name_row);
     identity->addLayout(state_row_);
 
-    avatar_ = new Avatar(VISITOR, 42, false, std::nullopt, this, config);
-    avatar_->setObjectName(QStringLiteral("visitorAvatar"));
-    back_ = new IconButton(QStringLiteral("back"), BACK, false, this);
-    back_->setObjectName(QStringLiteral("backButton"));
+    priority_ =
+        new ActionButton(PRIORITY + PRIORITY_NONE, std::nullopt, QStringLiteral("secondary"), this);
+    priority_->setObjectName(QStringLiteral("priorityButton"));
+    assign_ = new ActionButton(ASSIGN, QStringLiteral("assign"), QStringLiteral("secondary"), this);
+    assign_->setObjectName(QStringLiteral("assignButton"));
+    status_button_ = new ActionButton(CLOSE, std::nullopt, QStringLiteral("dangerOutline"), this);
+    status_button_->setObjectName(QStringLiteral("statusButton"));
+    more_ = new IconButton(QStringLiteral("more"), MORE, false, this);
+    more_->setObjectName(QStringLiteral("moreButton"));
 
     // Back and the visitor lead; the conversation's actions close the row.
     row->addWidget(back_);
@@ -127,8 +128,6 @@ ChatHeader::ChatHeader(const AppConfig& config, QWidget* parent)
     row->addWidget(status_button_);
     row->addWidget(more_);
 
-    // Tab follows the reading order, from the right.
-    chain_tab_order({back_, avatar_, priority_, assign_, status_button_, more_});
     shortcuts::set_tooltip_with_keys(back_, BACK, shortcuts::BACK.keys);
     connect(back_, &QToolButton::clicked, this, &ChatHeader::back_clicked);
     connect(avatar_, &Avatar::clicked, this, &ChatHeader::avatar_clicked);

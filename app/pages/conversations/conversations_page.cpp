@@ -15,7 +15,6 @@
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/icon_button.h"
-#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/picture_loader.h"
 
@@ -211,13 +210,14 @@ QWidget* ConversationsPage::build_header() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
 
-    auto* search = new IconButton(QStringLiteral("search"), texts::SEARCH_TOOLTIP, false, header);
-    search->setObjectName(QStringLiteral("searchButton"));
-    connect(search, &IconButton::clicked, this, &ConversationsPage::toggle_search);
-
+    // Made in reading order, which Tab follows: the bell, then the search.
     bell_ = new NotificationButton(QStringLiteral("bell"), texts::BELL_TOOLTIP, header);
     bell_->set_count(state_.total_unread());
     connect(bell_, &NotificationButton::clicked, this, &ConversationsPage::notification_clicked);
+
+    auto* search = new IconButton(QStringLiteral("search"), texts::SEARCH_TOOLTIP, false, header);
+    search->setObjectName(QStringLiteral("searchButton"));
+    connect(search, &IconButton::clicked, this, &ConversationsPage::toggle_search);
 
     QLabel* title = label(texts::PAGE_TITLE, QStringLiteral("pageTitle"), header);
     title->setObjectName(QStringLiteral("pageTitle"));
@@ -232,8 +232,6 @@ QWidget* ConversationsPage::build_header() {
     row->addWidget(bell_);
     row->addStretch();
     row->addWidget(search);
-    // Made before the bell, read after it.
-    chain_tab_order({bell_, search});
     refresh_operator();
     return header;
 }

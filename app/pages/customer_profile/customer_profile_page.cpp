@@ -16,7 +16,6 @@
 #include "app/widgets/common/dot.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/icon_button.h"
-#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/page_header.h"
 #include "app/widgets/common/section_header.h"
@@ -102,7 +101,6 @@ CustomerProfilePage::CustomerProfilePage(const AppConfig& config, QWidget* paren
     root->addWidget(body.area, 1);
 
     set_visitor(QJsonObject());
-    lead_tab_order(this, header->back_button());
 }
 
 QWidget* CustomerProfilePage::build_identity_card() {

@@ -18,7 +18,6 @@
 #include "app/widgets/common/dialogs.h"
 #include "app/widgets/common/glyphs.h"
 #include "app/widgets/common/icon_button.h"
-#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/page_header.h"
 #include "app/widgets/navigation/account_footer.h"
@@ -149,8 +148,6 @@ TicketPage::TicketPage(OpenConversation& conversation, QWidget* parent)
     connect(&LabelCalendarSignal::instance(), &LabelCalendarSignal::changed, this,
             &TicketPage::render);
     render();
-    // The header joined the page after its body: Back still leads.
-    lead_tab_order(this, header_->back_button());
 }
 
 // The three kinds of request share the page's one failure handler.

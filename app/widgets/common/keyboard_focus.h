@@ -14,7 +14,8 @@ void chain_tab_order(const QList<QWidget*>& controls);
 
 // Makes `first` the first Tab stop inside `container`, the others keeping
 // their order after it (a header built apart from its page joins the chain
-// at its end).
+// at its end). `container` must be inside its window: a window's own chain
+// is a circle, where Qt takes any order as already right.
 void lead_tab_order(QWidget* container, QWidget* first);
 
 // The first control inside `container` that Tab stops at and that is shown
