@@ -86,7 +86,33 @@ protected:
                 return true;
             }
         }
-        return false;
+        return pass_as_latin(watched, *key);
+    }
+
+    // Ctrl or Alt with a letter of another script types nothing: the widget
+    // gets the Latin key at its place instead, so its own keys (copy, paste,
+    // select all in a field) hold in every layout.
+    static bool pass_as_latin(QObject* receiver, QKeyEvent& key) {
+        const Qt::KeyboardModifiers held = key.modifiers();
+        if ((held & (Qt::ControlModifier | Qt::AltModifier)) == 0) {
+            return false;
+        }
+        // AltGr arrives as Ctrl+Alt on Windows, and types a character.
+        const bool alt_gr = (held & Qt::ControlModifier) && (held & Qt::AltModifier);
+        if (alt_gr && !key.text().isEmpty()) {
+            return false;
+        }
+        const Qt::Key latin = latin_key(key);
+        if (latin == key.key()) {
+            return false;
+        }
+        QKeyEvent translated(key.type(), latin, key.modifiers(), key.nativeScanCode(),
+                             key.nativeVirtualKey(), key.nativeModifiers(), QString(),
+                             key.isAutoRepeat(), quint16(key.count()));
+        // The translated key goes up the parents itself; the original stops here.
+        QCoreApplication::sendEvent(receiver, &translated);
+        key.accept();
+        return true;
     }
 
 private:

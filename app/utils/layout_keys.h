@@ -5,7 +5,9 @@
 // arrives as Ctrl+ن and a QShortcut bound to K never fires. Here a key also
 // counts as the Latin key at its place: the Qt key when it is Latin, else
 // the platform's layout-free code of the key (the virtual key on Windows,
-// the key's position on X11). Every shortcut of the client goes through this.
+// the key's position on X11). Every shortcut of the client goes through this,
+// and a Ctrl or Alt key of another script reaches widgets as its Latin key,
+// so their own keys (Ctrl+C, Ctrl+V in a field) hold too.
 
 #include <QKeyCombination>
 #include <QKeySequence>

@@ -128,6 +128,38 @@ private Q_SLOTS:
         QCOMPARE(fired.count(), 1);
     }
 
+    // Ctrl with a Persian letter reaches the field as the Latin key: its
+    // own select all, cut and paste hold, and nothing Persian is typed.
+    void widgets_get_the_latin_key() {
+        QWidget window;
+        auto* field = new QLineEdit(QStringLiteral("سلام"), &window);
+        (new QVBoxLayout(&window))->addWidget(field);
+        window.show();
+        field->setFocus();
+        const auto persian = [field](ushort letter, char latin) {
+            QKeyEvent event =
+                press(letter, Qt::ControlModifier, quint32(latin), QString(QChar(letter)));
+            QApplication::sendEvent(field, &event);
+            return event.isAccepted();
+        };
+        QVERIFY(persian(u'ش', 'A'));
+        QCOMPARE(field->selectedText(), QStringLiteral("سلام"));
+        QVERIFY(persian(u'ط', 'X'));
+        QCOMPARE(field->text(), QString());
+        QVERIFY(persian(u'ر', 'V'));
+        QVERIFY(persian(u'ر', 'V'));
+        QCOMPARE(field->text(), QStringLiteral("سلامسلام"));
+        // AltGr (Ctrl+Alt on Windows) types its character.
+        QKeyEvent alt_gr =
+            press(u'ٔ', Qt::ControlModifier | Qt::AltModifier, 'A', QStringLiteral("ٔ"));
+        QApplication::sendEvent(field, &alt_gr);
+        QCOMPARE(field->text(), QStringLiteral("سلامسلامٔ"));
+        // Without Ctrl or Alt the letter is typed.
+        QKeyEvent plain = press(u'ش', Qt::NoModifier, 'A', QStringLiteral("ش"));
+        QApplication::sendEvent(field, &plain);
+        QCOMPARE(field->text(), QStringLiteral("سلامسلامٔش"));
+    }
+
     void one_combination_only() {
         QWidget window;
         QVERIFY_THROWS_EXCEPTION(
