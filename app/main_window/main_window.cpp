@@ -195,6 +195,8 @@ QWidget* MainWindow::ensure_page(const QString& name) {
     const PageHeader* header = page->findChild<PageHeader*>();
     if (header != nullptr && header->back_button() != nullptr) {
         lead_tab_order(page, header->back_button());
+        shortcuts::set_tooltip_with_keys(
+            header->back_button(), header->back_button()->accessibleName(), shortcuts::BACK.keys);
     }
     return page;
 }

@@ -370,6 +370,7 @@ private Q_SLOTS:
                          first->accessibleName().contains(QStringLiteral("بازگشت")),
                      qPrintable(name + u':' + first->accessibleName()));
             QTRY_VERIFY(first->hasFocus());
+            QVERIFY(first->toolTip().contains(QStringLiteral("(Esc)")));
         }
     }
 };

@@ -15,6 +15,7 @@
 #include "app/widgets/common/channel_badge.h"
 #include "app/widgets/common/choice_menu.h"
 #include "app/widgets/common/glyphs.h"
+#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/plain_text_label.h"
 #include "app/widgets/common/separator.h"
@@ -148,9 +149,10 @@ SettingsPage::SettingsPage(AppState& state, OperatorStatus& status,
     connect(&state_, &AppState::session_changed, this, &SettingsPage::refill_profile);
     connect(&state_, &AppState::status_changed, this, &SettingsPage::refresh_status);
     // Also while the sidebar's menu has a change on its way: one runs at a time.
+    // Held, not disabled, while it has the focus: the focus stays on it.
     connect(&status_, &OperatorStatus::busy_changed, status_button_,
-            [this](bool busy) { status_button_->setEnabled(!busy); });
-    status_button_->setEnabled(!status_.busy());
+            [this](bool busy) { set_held(status_button_, busy); });
+    set_held(status_button_, status_.busy());
     connect(&notifications_, &NotificationSettings::changed, this,
             &SettingsPage::show_notification_settings);
     connect(calendar_, &CalendarSetting::changed, this, &SettingsPage::show_calendar);

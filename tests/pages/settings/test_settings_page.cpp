@@ -296,6 +296,33 @@ private Q_SLOTS:
         QCOMPARE(sent.front().form_value("status"), QStringLiteral("offline"));
     }
 
+    // Chosen from the keyboard, the button keeps the focus while the change
+    // runs (disabling it would throw the focus on to the next control).
+    void a_focused_status_button_keeps_the_focus() {
+        Fixture f;
+        ScriptedReply slow = ScriptedReply::json(R"({"ok":true,"status":"offline"})");
+        slow.delay_ms = 300;
+        f.server.script("set_status", slow);
+        f.state.apply_login(session("agent", "online"));
+        f.build();
+        f.page->show();
+        f.page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.page.get()));
+        f.button()->setFocus();
+        QTRY_VERIFY(f.button()->hasFocus());
+        f.choose("offline");
+        QTRY_COMPARE(f.status_requests(), 1);
+        QVERIFY(f.status->busy());
+        QVERIFY(f.button()->isEnabled());
+        // The window's focus stays on it (the offscreen test platform gives
+        // the window no activation back once the menu has closed).
+        QCOMPARE(f.page->focusWidget(), f.button());
+        QTRY_VERIFY(!f.status->busy());
+        QCOMPARE(f.state.user().status, QStringLiteral("offline"));
+        QCOMPARE(f.page->focusWidget(), f.button());
+        QVERIFY(f.button()->isEnabled());
+    }
+
     void status_failure_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
