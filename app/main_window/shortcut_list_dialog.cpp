@@ -31,8 +31,10 @@ ShortcutListDialog::ShortcutListDialog(const QList<KeyboardShortcut>& shortcuts,
     table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     for (int row = 0; row < shortcuts.size(); ++row) {
         table_->setItem(row, 0, new QTableWidgetItem(shortcuts.at(row).label));
-        auto* keys = new QTableWidgetItem(shortcuts::key_text(shortcuts.at(row).keys));
-        // Key names read left to right whatever the page's direction.
+        // Key names read left to right whatever the page's direction
+        // ("Ctrl+/", not "/+Ctrl").
+        auto* keys = new QTableWidgetItem(
+            QChar(0x2066) + shortcuts::key_text(shortcuts.at(row).keys) + QChar(0x2069));
         keys->setTextAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
         table_->setItem(row, 1, keys);
     }

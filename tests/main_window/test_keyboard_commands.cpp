@@ -315,14 +315,18 @@ private Q_SLOTS:
             QTRY_COMPARE(f.focus(), QStringLiteral("shortcutTable"));
             QStringList rows;
             for (int row = 0; row < list->table()->rowCount(); ++row) {
+                // The keys without the isolates that keep them left to right.
+                QString keys = list->table()->item(row, 1)->text();
+                QVERIFY(keys.startsWith(QChar(0x2066)) && keys.endsWith(QChar(0x2069)));
                 rows << list->table()->item(row, 0)->text() + QStringLiteral(" = ") +
-                            list->table()->item(row, 1)->text();
+                            keys.mid(1, keys.size() - 2);
             }
             QVERIFY2(rows.contains(QStringLiteral(
                          "جابه‌جایی سریع میان گفتگوها = Ctrl+K")),
                      qPrintable(rows.join(u'\n')));
             QVERIFY(rows.contains(QStringLiteral("بستن یا بازگشایی گفتگو = Ctrl+Shift+E")));
             QVERIFY(rows.contains(QStringLiteral("داشبورد = Alt+2")));
+            QVERIFY(rows.contains(QStringLiteral("فهرست میانبرها = Ctrl+/")));
             QTest::keyClick(list, Qt::Key_Escape);
             QTRY_VERIFY(f.window->findChild<ShortcutListDialog*>() == nullptr);
             QTRY_COMPARE(f.focus(), QStringLiteral("conversationList"));
