@@ -315,7 +315,7 @@ void MainWindow::open_quick_switcher() {
         switcher_ = new QuickSwitcher(conversations_page_->rows(), this);
         connect(switcher_, &QuickSwitcher::chosen, this, &MainWindow::open_conversation);
     }
-    switcher_->open_over(this);
+    switcher_->open();
 }
 
 void MainWindow::step_conversation(int step) {

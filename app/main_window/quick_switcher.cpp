@@ -36,9 +36,10 @@ public:
         }
         const ConversationRowContent& row = rows_.content(mapToSource(index).row());
         QStringList parts{row.title};
+        // Phone and reference read left to right inside the Persian line.
         for (const QString& part : {row.phone, row.reference}) {
             if (!part.isEmpty()) {
-                parts.append(part);
+                parts.append(QChar(0x2066) + part + QChar(0x2069));
             }
         }
         return parts.join(QStringLiteral("  ·  "));
@@ -68,10 +69,12 @@ private:
 } // namespace
 
 QuickSwitcher::QuickSwitcher(ConversationListModel& rows, QWidget* parent)
-    : QFrame(parent, Qt::Popup) {
+    : QFrame(parent) {
     setObjectName(QStringLiteral("quickSwitcher"));
     setAccessibleName(QStringLiteral("جابه‌جایی سریع"));
     setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    hide();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(8);
@@ -102,15 +105,25 @@ QuickSwitcher::QuickSwitcher(ConversationListModel& rows, QWidget* parent)
     resize(WIDTH, HEIGHT);
 }
 
-void QuickSwitcher::open_over(QWidget* over) {
+void QuickSwitcher::open() {
+    if (!isVisible()) {
+        came_from_ = window()->focusWidget();
+    }
     field_->clear();
     filter(QString());
-    const QWidget* window = over->window();
-    const QPoint centre = window->mapToGlobal(window->rect().center());
-    move(centre - QPoint(width() / 2, height() / 2));
+    const QWidget* over = parentWidget();
+    move((over->width() - width()) / 2, (over->height() - height()) / 3);
+    raise();
     show();
-    activateWindow();
-    field_->setFocus(Qt::PopupFocusReason);
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
+void QuickSwitcher::close_back() {
+    QPointer<QWidget> back = came_from_;
+    hide();
+    if (back) {
+        back->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void QuickSwitcher::filter(const QString& text) {
@@ -129,6 +142,13 @@ void QuickSwitcher::choose(const QModelIndex& index) {
 }
 
 bool QuickSwitcher::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == field_ && event->type() == QEvent::FocusOut && isVisible()) {
+        // Elsewhere in the window (a click, Tab): the panel is done.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            hide();
+        }
+    }
     if (watched != field_ || event->type() != QEvent::KeyPress) {
         return QFrame::eventFilter(watched, event);
     }
@@ -146,7 +166,7 @@ bool QuickSwitcher::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     case Qt::Key_Escape:
-        hide();
+        close_back();
         return true;
     default:
         return QFrame::eventFilter(watched, event);

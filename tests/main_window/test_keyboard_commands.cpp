@@ -6,6 +6,7 @@
 #include "app/api/mobile_api_client.h"
 #include "app/background_task.h"
 #include "app/conversation/open_conversation.h"
+#include "app/data/demo/demo_data.h"
 #include "app/main_window/main_window.h"
 #include "app/main_window/quick_switcher.h"
 #include "app/main_window/shortcut_list_dialog.h"
@@ -84,7 +85,16 @@ struct Fixture {
     AppState state;
     std::unique_ptr<MainWindow> window;
 
-    Fixture() {
+    // `demo`: the demo session instead of the scripted server.
+    explicit Fixture(bool demo = false) {
+        if (demo) {
+            config.demo_mode = true;
+            api = std::make_unique<MobileApiClient>(config, QString::fromLatin1(DEMO_TOKEN));
+            state.apply_login(DEMO_LOGIN_PAYLOAD());
+            install_return_presses_buttons(*qApp);
+            window = std::make_unique<MainWindow>(*api, state, nullptr, false, config);
+            return;
+        }
         config.api_base_url = server.api_url();
         config.badge_poll_ms = 600000;
         config.request_timeout_seconds = 5;
@@ -124,7 +134,11 @@ struct Fixture {
         if (!QTest::qWaitForWindowActive(window.get())) {
             return false;
         }
-        return QTest::qWaitFor([this] { return inbox()->rows().conversation_count() == 3; });
+        // The scripted server lists three; the demo session its sample rows.
+        return QTest::qWaitFor([this] {
+            const int rows = inbox()->rows().conversation_count();
+            return config.demo_mode ? rows > 1 : rows == 3;
+        });
     }
 
     ConversationsPage* inbox() const {
@@ -298,6 +312,28 @@ private Q_SLOTS:
                      QStringLiteral("open"));
         QCOMPARE(f.focus(), QStringLiteral("statusButton"));
         QVERIFY(f.window->findChild<QMessageBox*>() == nullptr);
+    }
+
+    // The same keys in demo mode, whose session answers from the sample data.
+    void demo_mode() {
+        Fixture f(true);
+        QVERIFY(f.show());
+        press(K);
+        QTRY_COMPARE(f.focus(), QStringLiteral("quickSwitcherField"));
+        QTest::keyClick(f.window->quick_switcher()->field(), Qt::Key_Return);
+        QTRY_COMPARE(f.page(), QStringLiteral("chat"));
+        QTRY_COMPARE(f.focus(), QStringLiteral("messageInput"));
+        const qint64 first = f.open_id();
+        press_plain(Qt::Key_Down, Qt::AltModifier);
+        QTRY_VERIFY(f.open_id() != first);
+        const QString status = f.window->conversation().record().value("status").toString();
+        press(E, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(f.window->conversation().record().value("status").toString() != status);
+        QCOMPARE(f.focus(), QStringLiteral("messageInput"));
+        press_plain(Qt::Key_Escape);
+        QTRY_COMPARE(f.page(), QStringLiteral("conversations"));
+        press_alt_digit(2);
+        QTRY_COMPARE(f.page(), QStringLiteral("dashboard"));
     }
 
     void shortcut_list_and_tooltips() {
