@@ -8,14 +8,29 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
 constexpr Qt::KeyboardModifiers MODIFIERS =
     Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
 
-// X11 key codes (evdev + 8) of the keys whose Latin meaning shortcuts use,
+// The Persian standard layout's letter on each Latin letter key, A to Z.
+constexpr std::array<char32_t, 26> PERSIAN_LETTERS = {
+    0x0634, 0x0630, 0x0632, 0x06CC, 0x062B, 0x0628, 0x0644, 0x0627, 0x0647,
+    0x062A, 0x0646, 0x0645, 0x067E, 0x062F, 0x062E, 0x062D, 0x0636, 0x0642,
+    0x0633, 0x0641, 0x0639, 0x0631, 0x0635, 0x0637, 0x063A, 0x0638,
+};
+
+// Windows' older Persian layout: Arabic yeh on D, yeh with hamza on M.
+constexpr std::array<std::pair<char32_t, int>, 2> OLDER_LETTERS = {{
+    {0x064A, Qt::Key_D},
+    {0x0626, Qt::Key_M},
+}};
+
+// X11 and Wayland key codes (evdev + 8) of the keys whose Latin meaning shortcuts use,
 // by their place on a QWERTY board.
 const QHash<quint32, Qt::Key>& x11_positions() {
     static const QHash<quint32, Qt::Key> table = [] {
@@ -123,7 +138,21 @@ private:
 
 } // namespace
 
-Qt::Key latin_key(const QKeyEvent& event) {
+int latin_key_of_persian(char32_t character) {
+    for (size_t i = 0; i < PERSIAN_LETTERS.size(); ++i) {
+        if (PERSIAN_LETTERS[i] == character) {
+            return Qt::Key_A + int(i);
+        }
+    }
+    for (const auto& [letter, key] : OLDER_LETTERS) {
+        if (letter == character) {
+            return key;
+        }
+    }
+    return 0;
+}
+
+Qt::Key latin_key(const QKeyEvent& event, const QString& platform) {
     const int key = event.key();
     // Latin already, or a key no layout changes (arrows, F1, Escape…).
     if (key < 0x80 || key >= Qt::Key_Escape) {
@@ -134,18 +163,26 @@ Qt::Key latin_key(const QKeyEvent& event) {
     if ((native >= 'A' && native <= 'Z') || (native >= '0' && native <= '9')) {
         return Qt::Key(native);
     }
-    if (native >= 'a' && native <= 'z') {
+    // X11's lower-case letter symbols; on Windows these are F1…F11.
+    if (native >= 'a' && native <= 'z' && platform != QLatin1String("windows")) {
         return Qt::Key(native - 'a' + 'A');
     }
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("xcb")) {
-        return x11_positions().value(event.nativeScanCode(), Qt::Key(key));
+    if (platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) {
+        const Qt::Key placed = x11_positions().value(event.nativeScanCode(), Qt::Key_unknown);
+        if (placed != Qt::Key_unknown) {
+            return placed;
+        }
     }
     if (platform == QLatin1String("windows")) {
         const Qt::Key punctuation = windows_punctuation(native);
-        return punctuation != Qt::Key_unknown ? punctuation : Qt::Key(key);
+        if (punctuation != Qt::Key_unknown) {
+            return punctuation;
+        }
     }
-    return Qt::Key(key);
+    // No code of the platform's (a synthesized event has none): a Persian
+    // letter by its place on the standard layout.
+    const int persian = latin_key_of_persian(char32_t(key));
+    return persian != 0 ? Qt::Key(persian) : Qt::Key(key);
 }
 
 bool key_matches(const QKeyEvent& event, QKeyCombination combination) {

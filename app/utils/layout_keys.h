@@ -9,6 +9,7 @@
 // and a Ctrl or Alt key of another script reaches widgets as its Latin key,
 // so their own keys (Ctrl+C, Ctrl+V in a field) hold too.
 
+#include <QGuiApplication>
 #include <QKeyCombination>
 #include <QKeySequence>
 #include <QObject>
@@ -18,8 +19,15 @@ class QKeyEvent;
 class QWidget;
 
 // The Latin key the event's key stands at, or the event's own key when it
-// is Latin already or no Latin key is known for it.
-Qt::Key latin_key(const QKeyEvent& event);
+// is Latin already or no Latin key is known for it: a letter of the Persian
+// standard layout (ISIRI 9147, X11's "ir"; Windows' older Persian layout
+// where it differs) by its place, else the platform's layout-free code.
+Qt::Key latin_key(const QKeyEvent& event,
+                  const QString& platform = QGuiApplication::platformName());
+
+// The Latin letter key (Qt::Key_A … Qt::Key_Z) on which the Persian layout
+// types `character`; 0 for others.
+int latin_key_of_persian(char32_t character);
 
 // True when the event presses `combination` (one key with its modifiers),
 // in the active layout or by the Latin key at the same place.

@@ -57,7 +57,10 @@ private Q_SLOTS:
         // A Latin key is taken as it is: its virtual key names no other.
         QTest::newRow("latin key wins")
             << int(Qt::Key_J) << ctrl << uint('K') << QStringLiteral("Ctrl+K") << false;
-        QTest::newRow("no native key") << 0x0646 << ctrl << 0u << QStringLiteral("Ctrl+K") << false;
+        // A synthesized key has no native codes: the Persian letter's place.
+        QTest::newRow("no native key") << 0x0646 << ctrl << 0u << QStringLiteral("Ctrl+K") << true;
+        QTest::newRow("no native key, no Persian letter")
+            << 0x0410 << ctrl << 0u << QStringLiteral("Ctrl+K") << false;
         QTest::newRow("function key") << int(Qt::Key_F1) << 0 << 0u << QStringLiteral("F1") << true;
     }
     void matching() {
@@ -68,6 +71,50 @@ private Q_SLOTS:
         QFETCH(bool, matches);
         const QKeyEvent event = press(key, Qt::KeyboardModifiers(modifiers), virtual_key);
         QCOMPARE(key_matches(event, QKeySequence(shortcut)[0]), matches);
+    }
+
+    // A key press with the Persian or another layout active, on each platform.
+    void latin_keys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<quint32>("scan_code");
+        QTest::addColumn<quint32>("virtual_key");
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("latin letter")
+            << int(Qt::Key_F) << 0u << 0u << "offscreen" << int(Qt::Key_F);
+        QTest::newRow("persian letter") << 0x0628 << 0u << 0u << "offscreen" << int(Qt::Key_F);
+        QTest::newRow("persian letter on Z") << 0x0638 << 0u << 0u << "windows" << int(Qt::Key_Z);
+        QTest::newRow("windows older layout") << 0x064A << 0u << 0u << "windows" << int(Qt::Key_D);
+        // Another non-Latin layout (Russian "А"): the key's place.
+        QTest::newRow("x11 key code") << 0x0410 << 41u << 0x6e1u << "xcb" << int(Qt::Key_F);
+        QTest::newRow("x11 digit key") << 0x06F2 << 11u << 0x10006f2u << "xcb" << int(Qt::Key_2);
+        QTest::newRow("wayland key code") << 0x0410 << 52u << 0u << "wayland-egl" << int(Qt::Key_Z);
+        QTest::newRow("windows virtual key")
+            << 0x0410 << 33u << quint32('F') << "windows" << int(Qt::Key_F);
+        QTest::newRow("windows slash key")
+            << 0x0410 << 0u << 0xBFu << "windows" << int(Qt::Key_Slash);
+        // Nothing known: the key as it came.
+        QTest::newRow("windows, not a letter") << 0x0410 << 0u << 0x70u << "windows" << 0x0410;
+        QTest::newRow("x11, not a shortcut key") << 0x0410 << 9u << 0u << "xcb" << 0x0410;
+        QTest::newRow("function key")
+            << int(Qt::Key_Escape) << 9u << 0u << "xcb" << int(Qt::Key_Escape);
+    }
+    void latin_keys() {
+        QFETCH(int, key);
+        QFETCH(quint32, scan_code);
+        QFETCH(quint32, virtual_key);
+        QFETCH(QString, platform);
+        QFETCH(int, expected);
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier, scan_code, virtual_key,
+                              0);
+        QCOMPARE(int(latin_key(event, platform)), expected);
+    }
+
+    void persian_letters() {
+        QCOMPARE(latin_key_of_persian(U'ش'), int(Qt::Key_A));
+        QCOMPARE(latin_key_of_persian(U'پ'), int(Qt::Key_M));
+        QCOMPARE(latin_key_of_persian(U'گ'), 0); // on the quote key
+        QCOMPARE(latin_key_of_persian(U'f'), 0);
     }
 
     // Seen before the focused field, which would take Ctrl+K itself; once.

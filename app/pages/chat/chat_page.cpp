@@ -18,7 +18,6 @@
 #include "app/pages/chat/voice_message_flow.h"
 #include "app/pages/common/keyboard_shortcuts.h"
 #include "app/styles/restyle.h"
-#include "app/utils/keyboard_layout.h"
 #include "app/utils/layout_keys.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/dialogs.h"
@@ -165,10 +164,8 @@ void ChatPage::build() {
             &OpenConversation::load_history);
 
     search_ = new ConversationSearch(conversation_, *timeline_, *search_bar, this);
-    auto* find = new QShortcut(this);
-    find->setKeys(any_layout_keys(QKeySequence(QKeySequence::Find)));
-    find->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(find, &QShortcut::activated, search_, &ConversationSearch::open);
+    auto* find = new LayoutShortcut(shortcuts::SEARCH.keys, this, Qt::WidgetWithChildrenShortcut);
+    connect(find, &LayoutShortcut::activated, search_, &ConversationSearch::open);
     // Esc in the field closes the bar by itself; this one is for the rest
     // of the page while the bar is open.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -17,6 +17,7 @@ QList<KeyboardShortcut> all(const QStringList& page_titles) {
                                  NEXT_CONVERSATION,
                                  TOGGLE_STATUS,
                                  NOTE_MODE,
+                                 SEARCH,
                                  SEND,
                                  BACK};
     for (int i = 0; i < page_titles.size(); ++i) {

@@ -28,6 +28,8 @@ inline const KeyboardShortcut TOGGLE_STATUS{QKeySequence(QStringLiteral("Ctrl+Sh
                                             QStringLiteral("بستن یا بازگشایی گفتگو")};
 inline const KeyboardShortcut NOTE_MODE{QKeySequence(QStringLiteral("Ctrl+Shift+N")),
                                         QStringLiteral("یادداشت داخلی")};
+inline const KeyboardShortcut SEARCH{QKeySequence(QStringLiteral("Ctrl+F")),
+                                     QStringLiteral("جستجو در گفتگو")};
 inline const KeyboardShortcut SEND{QKeySequence(QStringLiteral("Ctrl+Return")),
                                    QStringLiteral("ارسال پیام")};
 inline const KeyboardShortcut BACK{QKeySequence(Qt::Key_Escape),
