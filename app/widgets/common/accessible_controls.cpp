@@ -58,6 +58,18 @@ public:
     }
 };
 
+// The control's own name and plain description; the other texts as Qt gives them.
+QString named_text(const QAccessibleWidget& control, const QString& name, QAccessible::Text t) {
+    switch (t) {
+    case QAccessible::Name:
+        return name;
+    case QAccessible::Description:
+        return accessible_description(*static_cast<const QWidget*>(control.object()), name);
+    default:
+        return control.QAccessibleWidget::text(t);
+    }
+}
+
 bool has_menu(const QAbstractButton* button) {
     if (const auto* push = qobject_cast<const QPushButton*>(button)) {
         return push->menu() != nullptr;
@@ -86,16 +98,7 @@ public:
         return QAccessible::Button;
     }
 
-    QString text(QAccessible::Text t) const override {
-        switch (t) {
-        case QAccessible::Name:
-            return name();
-        case QAccessible::Description:
-            return accessible_description(*widget(), name());
-        default:
-            return QAccessibleWidget::text(t);
-        }
-    }
+    QString text(QAccessible::Text t) const override { return named_text(*this, name(), t); }
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
@@ -184,16 +187,7 @@ public:
     LabelAccessible(QLabel* label, QAccessible::Role role)
         : QAccessibleWidget(label, role) {}
 
-    QString text(QAccessible::Text t) const override {
-        switch (t) {
-        case QAccessible::Name:
-            return name();
-        case QAccessible::Description:
-            return accessible_description(*widget(), name());
-        default:
-            return QAccessibleWidget::text(t);
-        }
-    }
+    QString text(QAccessible::Text t) const override { return named_text(*this, name(), t); }
 
     QAccessible::State state() const override {
         QAccessible::State s = QAccessibleWidget::state();
