@@ -11,8 +11,8 @@
 struct ChannelEntry {
     QString key;           // the server's channel key
     QString code;          // the badge's short code
-    QString name;          // the badge's tooltip and accessible name
-    QString title;         // the channel's name on the pages
+    QString name;          // the badge's tooltip
+    QString title;         // the channel's name on the pages and the badge's accessible name
     QString account;       // the key of the connected account it comes through
     QString account_title; // that account's name in the settings
 };

@@ -45,7 +45,7 @@ inline const QString REPLY_PLACEHOLDER = QStringLiteral("پیام خود را و
 inline const QString NOTE_PLACEHOLDER = QStringLiteral("یادداشت داخلی را بنویسید…");
 inline const QString MESSAGE_TEXT = QStringLiteral("متن پیام");
 inline const QString RECORD = QStringLiteral("ضبط پیام صوتی");
-inline const QString SEND_TOOLTIP = QStringLiteral("ارسال (Ctrl+Enter)");
+inline const QString SEND_TOOLTIP = QStringLiteral("ارسال");
 inline const QString SEND_VOICE_TOOLTIP = QStringLiteral("ارسال پیام صوتی");
 inline const QString SEND_NAME = QStringLiteral("ارسال پیام");
 

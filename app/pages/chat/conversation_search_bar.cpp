@@ -1,10 +1,12 @@
 #include "app/pages/chat/conversation_search_bar.h"
 
+#include "app/pages/common/keyboard_shortcuts.h"
 #include "app/utils/text_direction.h"
 #include "app/utils/time_labels.h"
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/label.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,9 +21,18 @@ const QString OF = QStringLiteral(" از ");
 const QString NOT_FOUND = QStringLiteral("یافت نشد");
 const QString MORE = QStringLiteral("بیشتر");
 const QString MORE_TOOLTIP = QStringLiteral("جستجو در پیام‌های قدیمی‌تر");
-const QString OLDER = QStringLiteral("مورد قبلی (Enter)");
-const QString NEWER = QStringLiteral("مورد بعدی (Shift+Enter)");
-const QString CLOSE = QStringLiteral("بستن جستجو (Esc)");
+const QString OLDER = QStringLiteral("مورد قبلی");
+const QString NEWER = QStringLiteral("مورد بعدی");
+const QString CLOSE = QStringLiteral("بستن جستجو");
+const QString CLEAR = QStringLiteral("پاک کردن جستجو");
+
+// Named without its keys; the tooltip names them.
+IconButton* search_button(const char* icon, const QString& name, const QKeySequence& keys,
+                          QWidget* parent) {
+    auto* button = new IconButton(QString::fromLatin1(icon), name, false, parent);
+    shortcuts::set_tooltip_with_keys(button, name, keys);
+    return button;
+}
 
 } // namespace
 
@@ -41,16 +52,20 @@ ConversationSearchBar::ConversationSearchBar(QWidget* parent)
     field_->installEventFilter(this);
     count_ = label(QString(), QStringLiteral("caption"), this);
     count_->setObjectName(QStringLiteral("searchCount"));
-    older_ = new IconButton(QStringLiteral("chevron_up"), OLDER, false, this);
+    // Qt's clear button is named by its action's text.
+    if (auto* clear = field_->findChild<QAction*>(QStringLiteral("_q_qlineeditclearaction"))) {
+        clear->setText(CLEAR);
+    }
+    older_ = search_button("chevron_up", OLDER, QKeySequence(Qt::Key_Return), this);
     older_->setObjectName(QStringLiteral("searchOlder"));
-    newer_ = new IconButton(QStringLiteral("chevron_down"), NEWER, false, this);
+    newer_ = search_button("chevron_down", NEWER, QKeySequence(Qt::SHIFT | Qt::Key_Return), this);
     newer_->setObjectName(QStringLiteral("searchNewer"));
     more_ = new QPushButton(MORE, this);
     more_->setObjectName(QStringLiteral("searchMore"));
     more_->setToolTip(MORE_TOOLTIP);
     more_->setCursor(Qt::PointingHandCursor);
     more_->hide();
-    close_ = new IconButton(QStringLiteral("close"), CLOSE, false, this);
+    close_ = search_button("close", CLOSE, shortcuts::BACK.keys, this);
     close_->setObjectName(QStringLiteral("searchClose"));
 
     row->addWidget(field_, 1);

@@ -3,6 +3,7 @@
 #include "app/pages/chat/chat_texts.h"
 #include "app/pages/chat/composer_text_edit.h"
 #include "app/pages/chat/emoji_picker.h"
+#include "app/pages/common/keyboard_shortcuts.h"
 #include "app/styles/restyle.h"
 #include "app/utils/text_direction.h"
 #include "app/widgets/common/focus_ring_overlay.h"
@@ -88,7 +89,7 @@ MessageComposer::MessageComposer(QWidget* parent)
     send_ = new QToolButton(this);
     send_->setObjectName(QStringLiteral("sendButton"));
     send_->setText(GLYPHS[QStringLiteral("send")]);
-    send_->setToolTip(SEND_TOOLTIP);
+    shortcuts::set_tooltip_with_keys(send_, SEND_TOOLTIP, shortcuts::SEND.keys);
     send_->setAccessibleName(SEND_NAME);
     send_->setCursor(Qt::PointingHandCursor);
     send_->setFixedSize(42, 42);
@@ -215,7 +216,7 @@ void MessageComposer::stop_recording() {
     if (!recording_) {
         return;
     }
-    send_->setToolTip(SEND_TOOLTIP);
+    shortcuts::set_tooltip_with_keys(send_, SEND_TOOLTIP, shortcuts::SEND.keys);
     recording_ = false;
     record_timer_->stop();
     recording_bar_->hide();

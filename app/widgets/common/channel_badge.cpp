@@ -12,9 +12,10 @@ ChannelBadge::ChannelBadge(const QString& channel, bool compact, QWidget* parent
     setTextFormat(Qt::PlainText);
     setText(entry.code);
     setAlignment(Qt::AlignCenter);
-    // An unknown channel names itself with the server's key.
+    // An unknown channel names itself with the server's key. A screen
+    // reader speaks the Persian name the pages show.
     set_plain_tooltip(this, entry.name);
-    setAccessibleName(entry.name);
+    setAccessibleName(entry.title);
     setProperty("channel", channel_colour_key(channel));
     setProperty("compact", compact);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -3,16 +3,21 @@
 // fetched on request, Esc) and in demo mode, with a render to look at.
 
 #include "app/pages/chat/conversation_search.h"
+#include "app/pages/chat/conversation_search_bar.h"
 #include "app/styles/palette.h"
+#include "app/utils/accessible_text.h"
 #include "app/utils/label_calendar.h"
 #include "chat_fixture.h"
 #include "support/ink.h"
 #include "support/screenshots.h"
+#include "support/shown_text.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolButton>
 
 namespace {
 
@@ -82,6 +87,37 @@ struct SearchFixture : ChatFixture {
 class ConversationSearchTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Each control is named in Persian without glyphs or keys; the tooltips
+    // name the keys.
+    void controls_are_named() {
+        ConversationSearchBar bar;
+        auto* field = bar.findChild<QLineEdit*>("searchField");
+        field->setText(QStringLiteral("کتاب")); // shows Qt's clear button
+        QCOMPARE(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name),
+                 QStringLiteral("جستجو در گفتگو"));
+        const struct {
+            const char* object;
+            QString name;
+            QString keys;
+        } buttons[] = {
+            {"searchOlder", QStringLiteral("مورد قبلی"), QStringLiteral("Return")},
+            {"searchNewer", QStringLiteral("مورد بعدی"), QStringLiteral("Shift+Return")},
+            {"searchClose", QStringLiteral("بستن جستجو"), QStringLiteral("Esc")},
+        };
+        for (const auto& b : buttons) {
+            auto* button = bar.findChild<QToolButton*>(b.object);
+            QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                     b.name);
+            QVERIFY2(shown_tooltip(*button).contains(u'(' + b.keys + u')'), b.object);
+        }
+        QToolButton* clear = field->findChild<QToolButton*>();
+        QVERIFY(clear != nullptr);
+        const QString clear_name =
+            QAccessible::queryAccessibleInterface(clear)->text(QAccessible::Name);
+        QCOMPARE(clear_name, QStringLiteral("پاک کردن جستجو"));
+        QVERIFY(!contains_glyph(clear_name));
+    }
+
     void marks_moves_and_closes() {
         SearchFixture f;
         f.script_messages(page_with_matches());

@@ -3,6 +3,7 @@
 #include "app/pages/chat/message_composer.h"
 #include "support/page_look.h"
 #include "support/screenshots.h"
+#include "support/shown_text.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -163,7 +164,8 @@ private Q_SLOTS:
 
         s.composer.stop_recording();
         QVERIFY(!bar->isVisible());
-        QCOMPARE(send->toolTip(), QStringLiteral("ارسال (Ctrl+Enter)"));
+        // The shortcut as the other header actions name theirs.
+        QCOMPARE(shown_tooltip(*send), shown(QStringLiteral("ارسال (Ctrl+Return)")));
         QCOMPARE(mic->toolTip(), QStringLiteral("ضبط پیام صوتی"));
         QTest::mouseClick(send, Qt::LeftButton);
         QCOMPARE(s.sends.size(), 1);

@@ -54,10 +54,10 @@ private Q_SLOTS:
         QTest::newRow("rich tooltip read as plain text")
             << std::shared_ptr<QWidget>(tipped) << int(QAccessible::Button) << "ارسال"
             << "Ctrl+Return";
-        QTest::newRow("channel badge: its tooltip repeats its name")
+        QTest::newRow("channel badge: spoken in Persian, its tooltip as shown")
             << std::shared_ptr<QWidget>(new ChannelBadge(QStringLiteral("telegram")))
-            << int(QAccessible::StaticText) << "Telegram"
-            << "";
+            << int(QAccessible::StaticText) << "تلگرام"
+            << "Telegram";
         auto mixed = std::shared_ptr<QWidget>(
             label(GLYPHS.value(QStringLiteral("lock")) + QStringLiteral("  اتصال امن")));
         QTest::newRow("label after a glyph") << mixed << int(QAccessible::StaticText) << "اتصال امن"

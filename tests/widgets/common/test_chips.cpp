@@ -71,31 +71,41 @@ private Q_SLOTS:
         QTest::addColumn<bool>("compact");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("spoken");
         QTest::addColumn<QColor>("ground");
         QTest::addColumn<QColor>("ink");
         const QColor grey_ground("#F1F5F9");
         const QColor grey_ink(MUTED);
         QTest::newRow("whatsapp") << "whatsapp" << false << "WA"
-                                  << "WhatsApp" << QColor("#E8F8EE") << QColor("#15803D");
-        QTest::newRow("telegram compact")
-            << "telegram" << true << "TG"
-            << "Telegram" << QColor("#E6F4FB") << QColor(TELEGRAM_INK);
+                                  << "WhatsApp"
+                                  << "واتساپ" << QColor("#E8F8EE") << QColor("#15803D");
+        QTest::newRow("telegram compact") << "telegram" << true << "TG"
+                                          << "Telegram"
+                                          << "تلگرام" << QColor("#E6F4FB") << QColor(TELEGRAM_INK);
         QTest::newRow("telegram account")
             << "tgacc" << false << "TG"
-            << "Telegram account" << QColor("#E6F4FB") << QColor(TELEGRAM_INK);
+            << "Telegram account"
+            << "حساب تلگرام" << QColor("#E6F4FB") << QColor(TELEGRAM_INK);
         QTest::newRow("web") << "web" << false << "WEB"
-                             << "Website chat" << QColor("#EAF1FF") << QColor("#0B5EF7");
+                             << "Website chat"
+                             << "چت سایت" << QColor("#EAF1FF") << QColor("#0B5EF7");
         QTest::newRow("email") << "email" << false << "@"
-                               << "Email" << QColor("#EEF2FF") << QColor("#4338CA");
+                               << "Email"
+                               << "ایمیل" << QColor("#EEF2FF") << QColor("#4338CA");
         QTest::newRow("unknown") << "instagram" << false << "INS"
+                                 << "instagram"
                                  << "instagram" << grey_ground << grey_ink;
         QTest::newRow("capitals fall back") << "WhatsApp" << false << "WHA"
+                                            << "WhatsApp"
                                             << "WhatsApp" << grey_ground << grey_ink;
         QTest::newRow("short unknown") << "sm" << true << "SM"
+                                       << "sm"
                                        << "sm" << grey_ground << grey_ink;
         QTest::newRow("server's markup") << "<b>x</b>" << true << "<B>"
+                                         << "<b>x</b>"
                                          << "<b>x</b>" << grey_ground << grey_ink;
         QTest::newRow("empty") << "" << false << ""
+                               << ""
                                << "" << grey_ground << grey_ink;
     }
     // A rounded pill in the channel's ground, its code in bold small letters
@@ -105,6 +115,7 @@ private Q_SLOTS:
         QFETCH(bool, compact);
         QFETCH(QString, code);
         QFETCH(QString, name);
+        QFETCH(QString, spoken);
         QFETCH(QColor, ground);
         QFETCH(QColor, ink);
         QWidget page; // white around the pill's corners
@@ -115,7 +126,7 @@ private Q_SLOTS:
         auto* badge = new ChannelBadge(channel, compact, &page);
         QCOMPARE(badge->text(), code);
         QCOMPARE(shown_tooltip(*badge), shown(name));
-        QCOMPARE(badge->accessibleName(), name);
+        QCOMPARE(badge->accessibleName(), spoken);
         QCOMPARE(badge->alignment(), Qt::Alignment(Qt::AlignCenter));
         QCOMPARE(badge->sizePolicy().verticalPolicy(), QSizePolicy::Fixed);
         badge->ensurePolished();
