@@ -9,6 +9,7 @@
 #include "app/utils/diag.h"
 #include "app/utils/text_direction.h"
 #include "app/utils/url_origin.h"
+#include "app/widgets/common/keyboard_focus.h"
 #include "app/widgets/common/label.h"
 
 #include <QFileInfo>
@@ -189,7 +190,6 @@ void SplashWindow::start() {
         return;
     }
     checking_ = true;
-    retry_->setEnabled(false);
     retry_->hide();
     failure_detail_->clear();
     progress_->show();
@@ -332,7 +332,7 @@ void SplashWindow::on_retry() {
         return;
     }
     retry_scheduled_ = true;
-    retry_->setEnabled(false);
+    set_held(retry_, true);
     retry_->setText(RETRYING);
     status_label_->setText(RETRYING_STATUS);
     failure_detail_->clear();
@@ -358,8 +358,13 @@ void SplashWindow::stop_busy() {
 
 void SplashWindow::show_retry() {
     retry_->setText(RETRY);
-    retry_->setEnabled(true);
+    set_held(retry_, false);
     retry_->show();
+    // The hidden button took the focus with it; the next key goes to Retry.
+    const QWidget* focused = focusWidget();
+    if (focused == nullptr || !focused->isVisible()) {
+        retry_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void SplashWindow::send_login_required(const QString& message) {

@@ -97,8 +97,10 @@ struct Splash {
     }
 
     int outcomes() const { return int(authenticated.count() + login_required.count()); }
+    // Shown, enabled and not held by a retry on its way.
     bool retry_offered() const {
-        return retry_button(window)->isVisible() && retry_button(window)->isEnabled();
+        const QPushButton* retry = retry_button(window);
+        return retry->isVisible() && retry->isEnabled() && retry->text() == RETRY;
     }
 };
 
@@ -364,7 +366,7 @@ private Q_SLOTS:
         retry_button(s.window)->click();
         // The new state is on screen before the check starts.
         QCOMPARE(retry_button(s.window)->text(), QStringLiteral("در حال تلاش…"));
-        QVERIFY(!retry_button(s.window)->isEnabled());
+        QVERIFY(!s.retry_offered());
         QCOMPARE(status_label(s.window)->text(), QStringLiteral("در حال تلاش مجدد برای اتصال…"));
         QVERIFY(check_progress(s.window)->isVisible());
         QVERIFY(connection_label(s.window)->isVisible());
@@ -375,6 +377,30 @@ private Q_SLOTS:
         spin_event_loop(300);
         QCOMPARE(s.server.requests_for("ping").size(), size_t(2));
         QCOMPARE(s.login_required.count(), 1);
+    }
+
+    // Pressed from the keyboard, Retry keeps the focus while it waits and has
+    // it again when it comes back after the check.
+    void retry_from_the_keyboard_keeps_the_focus() {
+        Splash s;
+        s.server.script("ping", {ScriptedReply::json("{}", 500), ScriptedReply::json("{}", 500)});
+        s.window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        QTRY_VERIFY(s.retry_offered());
+        QPushButton* retry = retry_button(s.window);
+        QTRY_VERIFY(retry->hasFocus());
+
+        QTest::keyClick(retry, Qt::Key_Space);
+        QCOMPARE(retry->text(), QStringLiteral("در حال تلاش…"));
+        QVERIFY(retry->isEnabled() && retry->hasFocus());
+        // Held: pressing it again starts nothing.
+        QTest::keyClick(retry, Qt::Key_Space);
+        QTest::keyClick(retry, Qt::Key_Return);
+        QTRY_COMPARE(s.server.requests_for("ping").size(), size_t(2));
+        QTRY_COMPARE(retry->text(), RETRY);
+        QVERIFY(s.retry_offered());
+        QVERIFY(retry->hasFocus());
+        QCOMPARE(s.server.requests_for("ping").size(), size_t(2));
     }
 
     void demo_mode_needs_no_server() {
