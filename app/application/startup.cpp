@@ -10,6 +10,7 @@
 #include "app/platform/single_instance.h"
 #include "app/state/private_settings.h"
 #include "app/styles/icon_fonts.h"
+#include "app/styles/placeholder_ink.h"
 #include "app/styles/theme.h"
 #include "app/utils/diag.h"
 #include "app/widgets/common/accessible_controls.h"
@@ -202,6 +203,7 @@ int run_application(int argc, char** argv,
     const QString family = load_application_font(app);
     load_icon_fonts();
     app.setStyleSheet(application_stylesheet(family));
+    install_placeholder_ink(app);
 
     const QString icon = asset_path(QStringLiteral("kestrova.ico"));
     if (QFileInfo::exists(icon)) {

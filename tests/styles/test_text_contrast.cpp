@@ -99,6 +99,25 @@ const std::pair<const char*, Build> WIDGETS[] = {
          edit->setFocusPolicy(Qt::NoFocus);
          return Shown{edit, SURFACE};
      }},
+    {"field placeholder",
+     [](QVBoxLayout& column) {
+         auto* edit = new QLineEdit;
+         edit->setPlaceholderText(QStringLiteral("جستجو در گفتگو"));
+         // Without the caret, which is darker than any placeholder.
+         edit->setFocusPolicy(Qt::NoFocus);
+         column.addWidget(edit);
+         return Shown{edit, SURFACE};
+     }},
+    {"field placeholder after a restyle",
+     [](QVBoxLayout& column) {
+         auto* edit = new QLineEdit;
+         edit->setPlaceholderText(QStringLiteral("نام یا شماره"));
+         edit->setFocusPolicy(Qt::NoFocus);
+         column.addWidget(edit);
+         edit->ensurePolished();
+         restyle(edit, "invalid", true);
+         return Shown{edit, SURFACE};
+     }},
     {"unread badge",
      [](QVBoxLayout& column) {
          auto* badge = new Badge(QStringLiteral("12"), QStringLiteral("red"));

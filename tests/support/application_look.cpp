@@ -2,6 +2,7 @@
 
 #include "app/application/startup.h"
 #include "app/styles/icon_fonts.h"
+#include "app/styles/placeholder_ink.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ QString apply_application_look(QApplication& app) {
     const QString family = load_application_font(app);
     load_icon_fonts();
     app.setStyleSheet(application_stylesheet(family));
+    install_placeholder_ink(app);
     return family;
 }

@@ -2,6 +2,7 @@
 
 #include "app/application/startup.h"
 #include "app/styles/icon_fonts.h"
+#include "app/styles/placeholder_ink.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -14,6 +15,7 @@ void use_application_look() {
     const QString family = load_application_font(*app);
     load_icon_fonts();
     app->setStyleSheet(application_stylesheet(family));
+    install_placeholder_ink(*app);
 }
 
 QString shown_text(const QString& text) {
