@@ -38,6 +38,16 @@ int AccessibilityEvents::count(QAccessible::Event type, const QObject* object) c
     return found;
 }
 
+QList<std::pair<const QObject*, int>> AccessibilityEvents::focused() const {
+    QList<std::pair<const QObject*, int>> found;
+    for (const Heard& h : heard_) {
+        if (h.type == QAccessible::Focus) {
+            found.append({h.object, h.child});
+        }
+    }
+    return found;
+}
+
 bool accessibility_bridge_on() {
     if (QGuiApplication::platformName() != QLatin1String("xcb")) {
         return false;

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <utility>
 
 class AccessibilityEvents {
 public:
@@ -28,6 +29,8 @@ public:
 
     const QList<Heard>& heard() const { return heard_; }
     int count(QAccessible::Event type, const QObject* object) const;
+    // The focus events in order, as (object, child).
+    QList<std::pair<const QObject*, int>> focused() const;
     void clear() { heard_.clear(); }
 
 private:

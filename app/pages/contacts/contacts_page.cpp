@@ -13,6 +13,7 @@
 #include "app/widgets/common/icon_button.h"
 #include "app/widgets/common/label.h"
 #include "app/widgets/common/page_header.h"
+#include "app/widgets/common/row_focus.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
@@ -123,7 +124,7 @@ ContactsPage::ContactsPage(MobileApiClient& api, QWidget* parent)
         render();
     });
 
-    list_ = new QListView(this);
+    list_ = new RowFocusListView(this);
     list_->setObjectName(QStringLiteral("contactList"));
     list_->setAccessibleName(texts::TITLE);
     list_->setModel(filter_);

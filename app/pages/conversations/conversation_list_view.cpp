@@ -14,7 +14,7 @@ constexpr int WHEEL_STEP = 20;
 } // namespace
 
 ConversationListView::ConversationListView(QWidget* parent)
-    : QListView(parent) {
+    : RowFocusListView(parent) {
     setObjectName(QStringLiteral("conversationList"));
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
@@ -49,12 +49,12 @@ void ConversationListView::place_empty_text() {
 }
 
 void ConversationListView::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
+    RowFocusListView::resizeEvent(event);
     place_empty_text();
 }
 
 void ConversationListView::updateGeometries() {
-    QListView::updateGeometries();
+    RowFocusListView::updateGeometries();
     verticalScrollBar()->setSingleStep(WHEEL_STEP);
 }
 
@@ -62,7 +62,7 @@ void ConversationListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         pressed_ = indexAt(event->position().toPoint());
     }
-    QListView::mousePressEvent(event);
+    RowFocusListView::mousePressEvent(event);
 }
 
 void ConversationListView::mouseReleaseEvent(QMouseEvent* event) {
@@ -73,13 +73,13 @@ void ConversationListView::mouseReleaseEvent(QMouseEvent* event) {
             Q_EMIT row_clicked(pressed);
         }
     }
-    QListView::mouseReleaseEvent(event);
+    RowFocusListView::mouseReleaseEvent(event);
 }
 
 void ConversationListView::mouseMoveEvent(QMouseEvent* event) {
     const bool on_row = indexAt(event->position().toPoint()).isValid();
     viewport()->setCursor(on_row ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QListView::mouseMoveEvent(event);
+    RowFocusListView::mouseMoveEvent(event);
 }
 
 void ConversationListView::keyPressEvent(QKeyEvent* event) {
@@ -96,7 +96,7 @@ void ConversationListView::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    QListView::keyPressEvent(event);
+    RowFocusListView::keyPressEvent(event);
 }
 
 void ConversationListView::dataChanged(const QModelIndex& top_left, const QModelIndex& bottom_right,

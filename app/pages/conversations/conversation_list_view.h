@@ -6,12 +6,13 @@
 // Space on the row with keyboard focus (the current row; the arrow keys
 // move it), reports the row.
 
-#include <QListView>
+#include "app/widgets/common/row_focus.h"
+
 #include <QPersistentModelIndex>
 
 class QLabel;
 
-class ConversationListView : public QListView {
+class ConversationListView : public RowFocusListView {
     Q_OBJECT
 public:
     // The empty-list text stands this far below the list's top margin.

@@ -8,6 +8,7 @@
 #include "app/utils/label_calendar.h"
 #include "app/utils/time_labels.h"
 #include "app/widgets/common/plain_tooltip.h"
+#include "app/widgets/common/row_focus.h"
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_accessible.h"
 #include "app/widgets/messages/message_item.h"
@@ -27,6 +28,7 @@
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
@@ -617,7 +619,8 @@ void MessageView::ensure_visible(int row) {
 }
 
 void MessageView::announce_focus() {
-    if (!hasFocus() || current_ < 0 || !QAccessible::isActive()) {
+    // While the timeline takes the focus, the row is told after it.
+    if (taking_focus_ || !hasFocus() || current_ < 0 || !QAccessible::isActive()) {
         return;
     }
     QAccessibleEvent event(this, QAccessible::Focus);
@@ -860,10 +863,10 @@ void MessageView::focusInEvent(QFocusEvent* event) {
     if (current_ < 0 && !rows_.empty()) {
         const int last_visible =
             first_row_below(verticalScrollBar()->value() + viewport()->height() - 1);
+        const QScopedValueRollback taking(taking_focus_, true);
         set_current_row(std::min(last_visible, int(rows_.size()) - 1));
-    } else {
-        announce_focus();
     }
+    tell_row_focus_later(this, [this] { return current_; });
     viewport()->update();
 }
 

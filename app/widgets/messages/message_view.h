@@ -186,6 +186,7 @@ private:
     int measured_width_ = -1;
     quint64 next_uid_ = 1;
     int current_ = -1;
+    bool taking_focus_ = false; // the row is told after the timeline
     int pressed_row_ = -1;
     bool compensating_ = false;
     Anchor pending_anchor_;

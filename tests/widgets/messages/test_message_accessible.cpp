@@ -88,6 +88,34 @@ private Q_SLOTS:
         QCOMPARE(QAccessible::queryAccessibleInterface(&s.view)->text(QAccessible::Description),
                  s.model.index(4).data(Qt::AccessibleTextRole).toString());
     }
+
+    // Taking the focus, the timeline is told before its current message
+    // (without one, the lowest in view becomes current).
+    void focus_tells_the_timeline_then_its_message_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("told");
+        QTest::newRow("no current message") << -1 << 2;
+        QTest::newRow("a current message") << 0 << 0;
+    }
+    void focus_tells_the_timeline_then_its_message() {
+        if (!accessibility_bridge_on()) {
+            QSKIP("needs the X display and accessibility bus of scripts/test.sh");
+        }
+        QFETCH(int, current);
+        QFETCH(int, told);
+        Shown s;
+        s.model.append(QList<QJsonObject>{message(1, QStringLiteral("2025-05-15 09:10:00")),
+                                          message(2, QStringLiteral("2025-05-15 09:11:00")),
+                                          message(3, QStringLiteral("2025-05-15 09:12:00"))});
+        s.view.set_current_row(current);
+        QVERIFY(QTest::qWaitForWindowExposed(&s.view));
+        AccessibilityEvents events;
+        QApplication::setActiveWindow(&s.view);
+        s.view.setFocus(Qt::TabFocusReason);
+        const QList<std::pair<const QObject*, int>> expected{{&s.view, -1}, {&s.view, told}};
+        QTRY_COMPARE(events.focused(), expected);
+        QCOMPARE(s.view.current_row(), told);
+    }
 };
 
 int main(int argc, char** argv) {
