@@ -13,7 +13,7 @@ import sys
 import time
 
 import gi
-from gi.repository import GLib  # noqa: F401
+from gi.repository import GLib
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
@@ -232,6 +232,42 @@ def check_switch(pid):
     print(f"page settings: switch '{name}' read checked={not before}, then {before}", flush=True)
 
 
+def check_list_focus(pid, page, act, list_name):
+    """Taking the focus, a list is told before its row: the reader names the
+    list, then lands on the row."""
+    heard = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source is not None:
+            parent = event.source.get_parent()
+            heard.append((event.source.get_role_name(), event.source.get_name() or "",
+                          parent.get_name() if parent is not None else ""))
+
+    listener = Atspi.EventListener.new(on_focus)
+    listener.register("object:state-changed:focused")
+    act()
+    context = GLib.MainContext.default()
+    end = time.monotonic() + STEP_SECONDS
+
+    def told(entry):
+        return next((i for i, h in enumerate(heard) if entry(h)), None)
+
+    def list_told():
+        return told(lambda h: h[0] == "list" and h[1] == list_name)
+
+    def row_told():
+        return told(lambda h: h[0] == "list item" and h[2] == list_name)
+
+    while (list_told() is None or row_told() is None) and time.monotonic() < end:
+        context.iteration(False)
+        time.sleep(0.02)
+    listener.deregister("object:state-changed:focused")
+    order = ", ".join(f"{role} '{name}'" for role, name, _ in heard)
+    print(f"page {page}: focus told {order}", flush=True)
+    if list_told() is None or row_told() is None or row_told() < list_told():
+        faults.append(f"{page}: the list '{list_name}' and its row were told as: {order}")
+
+
 SIDEBAR = ["گفتگوها", "داشبورد", "مخاطبین", "تنظیمات"]
 
 
@@ -277,6 +313,10 @@ def main():
                 check_page(pid, page, "گفتگوها")
                 press(button)
                 wait_for(lambda: find(pid, "push button", "بازگشت به گفتگوها"))
+            # Back in the inbox the focus is on its list.
+            check_list_focus(pid, "conversations",
+                             lambda: press(find(pid, "push button", "بازگشت به گفتگوها")),
+                             "گفتگوها")
         else:
             faults.append("conversations: the first row did not open its conversation")
 

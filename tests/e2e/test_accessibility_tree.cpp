@@ -53,6 +53,9 @@ private Q_SLOTS:
         const std::optional<Window> main =
             app.wait_for_only_window(MAIN_TITLE, MAIN_SIZE, WINDOW_TIMEOUT_MS);
         QVERIFY2(main, app.report().constData());
+        // Focus events are told only in the active window; no window manager
+        // here hands the activation over.
+        QVERIFY(focus(*main));
 
         const ToolResult pages =
             run_tool(PYTHON,
