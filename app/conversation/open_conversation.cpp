@@ -390,7 +390,7 @@ void OpenConversation::sent_outcome(const SendOutcome& outcome, qint64 conversat
 bool OpenConversation::upload(const QString& path, const std::optional<QString>& duration,
                               std::function<void()> finished) {
     ServerRequest& request = duration ? voice_request_ : file_request_;
-    if (request.busy()) {
+    if (request.busy() || id_ == 0) {
         return false;
     }
     const quint64 opening = opening_;

@@ -93,7 +93,7 @@ public:
     bool send(const QString& text, const QString& message_type);
     // A file for the open conversation, or a converted voice recording with
     // its `duration`, shown unless the server gives one. One of each kind at
-    // a time: false (nothing sent) while one is on its way. `finished` runs
+    // a time: false (nothing sent) while one is on its way or none is open. `finished` runs
     // when it has ended.
     bool upload(const QString& path, const std::optional<QString>& duration,
                 std::function<void()> finished);

@@ -119,6 +119,12 @@ private Q_SLOTS:
         Fixture f;
         QVERIFY(!f.conversation->open({{"visitor_name", "Sara"}}));
         f.conversation->poll();
+        // With nothing open nothing is sent either, text, file or voice.
+        const QString file = f.env.path("voice.m4a");
+        QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+        QVERIFY(!f.conversation->send(QStringLiteral("hello"), QStringLiteral("reply")));
+        QVERIFY(!f.conversation->upload(file, std::nullopt, {}));
+        QVERIFY(!f.conversation->upload(file, QStringLiteral("0:03"), {}));
         spin_event_loop(50);
         QVERIFY(f.server.requests().empty());
         QCOMPARE(f.conversation->id(), 0);
