@@ -249,9 +249,9 @@ private Q_SLOTS:
         QTRY_VERIFY((menu = shown_menu(f.page.get(), "assignMenu")) != nullptr);
         QCOMPARE(f.server.requests_for("members").size(), size_t(2));
         // No operator is signed in here: nobody to assign to as "me".
-        QCOMPARE(entries(menu), (QStringList{"اختصاص به من", "لغو تخصیص", "-",
-                                             "    Unassigned", "    Sara  Ahmadi  (آنلاین)",
-                                             "●  Nima & Co", "    اپراتور  (آنلاین)"}));
+        QCOMPARE(entries(menu), (QStringList{"اختصاص به من", "لغو تخصیص", "-", "    Unassigned",
+                                             "    Sara  Ahmadi  (آنلاین)", "●  Nima & Co",
+                                             "    اپراتور  (آنلاین)"}));
         QList<bool> enabled;
         for (QAction* a : menu->actions()) {
             if (!a->isSeparator()) {
