@@ -95,6 +95,14 @@ struct BundledTool {
 };
 BundledTool bundled_tool(const std::string& name);
 
+// Spelling dictionaries: the system's folders that hold them besides the
+// application's own (Debian's /usr/share/hunspell; none on Windows, where the
+// client reads only those it ships), and `absolute_path` as the spelling
+// library opens it (Windows: with the long-path prefix, under which it reads
+// the path as UTF-8, so any folder name works).
+std::vector<std::string> system_dictionary_folders();
+std::string dictionary_open_path(const std::string& absolute_path);
+
 // Has the files that the calling process creates from now on readable by
 // its user alone (Unix: the creation mask), for a child process before it
 // runs its program. Returns false and does nothing where new files take

@@ -1,6 +1,7 @@
 #include "app/spelling/spell_checker.h"
 
 #include "app/config.h"
+#include "app/platform/native.h"
 #include "app/utils/diag.h"
 
 #include <QDir>
@@ -39,12 +40,8 @@ std::optional<QStringConverter::Encoding> dictionary_encoding(const QByteArray& 
 }
 
 QByteArray hunspell_path(const QString& path) {
-#ifdef Q_OS_WIN
-    // Hunspell opens a path with this prefix as UTF-8, so any folder name works.
-    return "\\\\?\\" + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()).toUtf8();
-#else
-    return QFile::encodeName(path);
-#endif
+    return QByteArray::fromStdString(
+        native::dictionary_open_path(QFileInfo(path).absoluteFilePath().toStdString()));
 }
 
 // The Persian dictionary spells with Persian yeh and kaf and without the
@@ -181,9 +178,9 @@ bool persian_part_known(SpellDictionary& dictionary, const QString& part) {
 
 QStringList SpellChecker::default_folders() {
     QStringList folders{QDir(project_root()).filePath(QStringLiteral("dictionaries"))};
-#ifndef Q_OS_WIN
-    folders.append(QStringLiteral("/usr/share/hunspell"));
-#endif
+    for (const std::string& folder : native::system_dictionary_folders()) {
+        folders.append(QString::fromStdString(folder));
+    }
     return folders;
 }
 

@@ -1,5 +1,6 @@
 // The process parts of the platform layer on this system: the thread's
-// processor use, the termination request and how shipped tools are named.
+// processor use, the termination request, how shipped tools are named and
+// where spelling dictionaries are found.
 
 #include "app/platform/native.h"
 
@@ -66,6 +67,14 @@ private Q_SLOTS:
         const native::BundledTool tool = native::bundled_tool("ffmpeg");
         QCOMPARE(tool.file_name, std::string("ffmpeg"));
         QVERIFY(tool.search_path_fallback);
+    }
+
+    // The distribution's dictionaries count, and a path opens as written.
+    void spelling_dictionaries() {
+        QCOMPARE(native::system_dictionary_folders(),
+                 std::vector<std::string>{"/usr/share/hunspell"});
+        const std::string path = "/home/نیما/dictionaries/fa_IR.dic";
+        QCOMPARE(native::dictionary_open_path(path), path);
     }
 };
 

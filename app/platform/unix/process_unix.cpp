@@ -70,6 +70,15 @@ BundledTool bundled_tool(const std::string& name) {
     return {name, true};
 }
 
+std::vector<std::string> system_dictionary_folders() {
+    return {"/usr/share/hunspell"};
+}
+
+// File names are UTF-8 here, as the client's strings are.
+std::string dictionary_open_path(const std::string& absolute_path) {
+    return absolute_path;
+}
+
 bool restrict_new_files_to_owner() {
     ::umask(S_IRWXG | S_IRWXO);
     return true;

@@ -29,6 +29,20 @@ BundledTool bundled_tool(const std::string& name) {
     return {name + ".exe", false};
 }
 
+std::vector<std::string> system_dictionary_folders() {
+    return {};
+}
+
+std::string dictionary_open_path(const std::string& absolute_path) {
+    std::string path = absolute_path;
+    for (char& c : path) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return "\\\\?\\" + path;
+}
+
 // A new file takes the access of the folder it is made in; the operator's
 // home folder is theirs alone already.
 bool restrict_new_files_to_owner() {

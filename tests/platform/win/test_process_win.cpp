@@ -29,6 +29,14 @@ void bundled_tool() {
     WIN_CHECK(!tool.search_path_fallback);
 }
 
+// Only the shipped dictionaries count; a path opens under the long-path
+// prefix, with the system's separators.
+void spelling_dictionaries() {
+    WIN_CHECK(native::system_dictionary_folders().empty());
+    WIN_CHECK_TEXT(native::dictionary_open_path("C:/Program Files/Varzano/dictionaries/fa_IR.dic"),
+                   "\\\\?\\C:\\Program Files\\Varzano\\dictionaries\\fa_IR.dic");
+}
+
 void new_files_keep_their_folder_access() {
     WIN_CHECK(!native::restrict_new_files_to_owner());
 }
@@ -39,6 +47,7 @@ int wmain() {
     thread_usage();
     no_termination_request();
     bundled_tool();
+    spelling_dictionaries();
     new_files_keep_their_folder_access();
     return win_check_summary("process_win");
 }
