@@ -3,6 +3,7 @@
 #include "app/config.h"
 #include "app/platform/native.h"
 #include "app/utils/diag.h"
+#include "app/utils/text_search.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +56,7 @@ QString persian_lookup_form(const QString& word) {
         if (u == 0x0640 || (u >= 0x064B && u <= 0x0652) || u == 0x0670) {
             continue;
         }
-        out.append(u == 0x064A || u == 0x0649 ? QChar(0x06CC) : u == 0x0643 ? QChar(0x06A9) : c);
+        out.append(QChar(char16_t(persian_letter(u))));
     }
     return out;
 }

@@ -1,15 +1,23 @@
 #include "app/utils/text_search.h"
 
-namespace {
-
-// Letters written in their Arabic forms, in the Persian form a query types.
-char32_t persian_form(char32_t c) {
+char32_t persian_letter(char32_t c) {
     switch (c) {
     case 0x064A:       // ي
     case 0x0649:       // ى
         return 0x06CC; // ی
     case 0x0643:       // ك
         return 0x06A9; // ک
+    default:
+        return c;
+    }
+}
+
+namespace {
+
+// Letters written in their Arabic forms, in the Persian form a query types;
+// the search also takes these near forms as one.
+char32_t persian_form(char32_t c) {
+    switch (c) {
     case 0x0629:       // ة
     case 0x06D5:       // ە, what ۀ decomposes to
     case 0x06BE:       // ھ
@@ -17,7 +25,7 @@ char32_t persian_form(char32_t c) {
     case 0x0671:       // ٱ
         return 0x0627; // ا
     default:
-        return c;
+        return persian_letter(c);
     }
 }
 

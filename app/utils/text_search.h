@@ -11,6 +11,10 @@
 #include <QString>
 #include <vector>
 
+// The Persian letter that an Arabic code point writes: ي and ى are ی, ك is
+// ک; any other character is itself.
+char32_t persian_letter(char32_t c);
+
 struct TextRange {
     qsizetype start = 0;
     qsizetype length = 0;
