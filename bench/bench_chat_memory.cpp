@@ -18,10 +18,9 @@
 #include "app/state/app_state.h"
 #include "app/widgets/common/picture_loader.h"
 #include "app/widgets/messages/message_view.h"
+#include "bench_application.h"
 #include "bench_login.h"
 #include "chat_bench_data.h"
-#include "support/isolation.h"
-#include "support/page_look.h"
 #include "support/scripted_server.h"
 
 #include <QApplication>
@@ -69,12 +68,7 @@ bool wait_until(const std::function<bool()>& done, int ms = 20000) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    IsolatedEnvironment env;
-    use_application_look();
+    BenchApplication bench(argc, argv);
     const qint64 total = argc > 1 ? std::max(100, atoi(argv[1])) : 5000;
     const qint64 newest = 100000;
     const qint64 oldest = newest - total + 1;

@@ -25,9 +25,8 @@
 #include "app/utils/label_calendar.h"
 #include "app/widgets/common/picture_loader.h"
 #include "app/widgets/messages/message_view.h"
+#include "bench_application.h"
 #include "chat_bench_data.h"
-#include "support/isolation.h"
-#include "support/page_look.h"
 #include "support/scripted_server.h"
 
 #include <QApplication>
@@ -109,12 +108,7 @@ template <typename Fn> void measure(Figures& figures, int run, Fn&& fn) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    IsolatedEnvironment env;
-    use_application_look();
+    BenchApplication bench(argc, argv);
     const int runs = argc > 1 ? std::max(10, atoi(argv[1])) : 40;
     QString only = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
     if (only == QLatin1String("all")) {

@@ -16,10 +16,9 @@
 #include "app/pages/conversations/conversations_page.h"
 #include "app/state/app_state.h"
 #include "app/widgets/common/picture_loader.h"
+#include "bench_application.h"
 #include "bench_login.h"
 #include "chat_bench_data.h"
-#include "support/isolation.h"
-#include "support/page_look.h"
 #include "support/pictures.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
@@ -140,12 +139,8 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    IsolatedEnvironment env;
-    use_application_look();
+    BenchApplication bench(argc, argv);
+    QApplication& app = bench.app();
 
     std::vector<QByteArray> bodies(KINDS);
     bodies[0] = solid_png(Qt::gray, {5600, 5600}, QImage::Format_Grayscale8);

@@ -20,9 +20,8 @@
 #include "app/state/app_state.h"
 #include "app/widgets/common/avatar.h"
 #include "app/widgets/common/picture_loader.h"
+#include "bench_application.h"
 #include "support/dev_server.h"
-#include "support/isolation.h"
-#include "support/page_look.h"
 #include "support/screenshots.h"
 #include "support/scripted_server.h"
 
@@ -250,12 +249,8 @@ int idle_polling(int seconds) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    IsolatedEnvironment env;
-    use_application_look();
+    BenchApplication bench(argc, argv);
+    QApplication& app = bench.app();
     const int runs = argc > 1 ? std::max(20, atoi(argv[1])) : 300;
     const int idle_seconds = argc > 2 ? atoi(argv[2]) : 60;
 

@@ -15,8 +15,7 @@
 #include "app/spelling/shared_spell_checker.h"
 #include "app/spelling/spell_checker.h"
 #include "app/widgets/common/spelling_highlighter.h"
-#include "support/isolation.h"
-#include "support/page_look.h"
+#include "bench_application.h"
 
 #include <QApplication>
 #include <QTest>
@@ -160,12 +159,8 @@ void print(const char* what, const std::vector<double>& ms, double target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    IsolatedEnvironment env;
-    use_application_look();
+    BenchApplication bench(argc, argv);
+    QApplication& app = bench.app();
     const int strokes = argc > 1 ? std::max(100, atoi(argv[1])) : 600;
 
     SpellChecker* shared = nullptr;
