@@ -3,7 +3,6 @@
 
 #include "app/media/voice_format.h"
 #include "app/media/voice_recorder.h"
-#include "support/audio_test_main.h"
 #include "support/isolation.h"
 #include "support/stdout_capture.h"
 #include "voice_files.h"
@@ -81,5 +80,5 @@ private Q_SLOTS:
     }
 };
 
-AUDIO_TEST_MAIN(VoiceRecorderTest)
+QTEST_MAIN(VoiceRecorderTest)
 #include "test_voice_recorder.moc"

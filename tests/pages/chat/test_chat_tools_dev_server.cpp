@@ -13,7 +13,6 @@
 #include "chat_tools_support.h"
 #include "media/voice_files.h"
 #include "support/application_look.h"
-#include "support/audio_test_main.h"
 #include "support/dev_server.h"
 
 #include <QAbstractButton>
@@ -321,5 +320,5 @@ private Q_SLOTS:
     }
 };
 
-AUDIO_TEST_MAIN(ChatToolsDevServerTest)
+QTEST_MAIN(ChatToolsDevServerTest)
 #include "test_chat_tools_dev_server.moc"

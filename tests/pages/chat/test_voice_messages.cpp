@@ -8,7 +8,6 @@
 #include "chat_fixture.h"
 #include "chat_tools_support.h"
 #include "media/voice_files.h"
-#include "support/audio_test_main.h"
 #include "support/screenshots.h"
 #include "support/stdout_capture.h"
 
@@ -313,5 +312,5 @@ private Q_SLOTS:
     }
 };
 
-AUDIO_TEST_MAIN(VoiceMessagesTest)
+QTEST_MAIN(VoiceMessagesTest)
 #include "test_voice_messages.moc"

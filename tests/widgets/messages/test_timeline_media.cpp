@@ -7,7 +7,6 @@
 #include "app/widgets/messages/picture_viewer.h"
 #include "app/widgets/messages/timeline_media.h"
 #include "app/widgets/messages/voice_playback.h"
-#include "support/audio_test_main.h"
 #include "support/ink.h"
 #include "support/model_check.h"
 #include "support/page_look.h"
@@ -382,5 +381,5 @@ private Q_SLOTS:
     }
 };
 
-AUDIO_TEST_MAIN(TimelineMediaTest)
+QTEST_MAIN(TimelineMediaTest)
 #include "test_timeline_media.moc"
