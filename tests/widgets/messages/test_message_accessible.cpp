@@ -2,6 +2,7 @@
 #include "app/utils/time_labels.h"
 #include "app/widgets/messages/date_pill.h"
 #include "app/widgets/messages/message_view.h"
+#include "shown_timeline.h"
 #include "support/accessibility_events.h"
 #include "support/model_check.h"
 
@@ -18,17 +19,6 @@ QJsonObject message(qint64 id, const QString& created_at) {
                        {"body", QStringLiteral("پیام شماره %1").arg(id)},
                        {"created_at", created_at}};
 }
-
-struct Shown {
-    MessageModel model;
-    MessageView view;
-    Shown() {
-        check_model(&model);
-        view.set_model(&model);
-        view.resize(800, 500);
-        view.show();
-    }
-};
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "app/widgets/messages/message_fonts.h"
 #include "app/widgets/messages/message_item.h"
 #include "app/widgets/messages/message_view.h"
+#include "shown_timeline.h"
 #include "support/model_check.h"
 #include "support/page_look.h"
 
@@ -85,17 +86,6 @@ class MessageViewTest : public QObject {
     Q_OBJECT
 
     Desktop desktop_;
-
-    struct Shown {
-        MessageModel model;
-        MessageView view;
-        Shown() {
-            check_model(&model);
-            view.set_model(&model);
-            view.resize(800, 500);
-            view.show();
-        }
-    };
 
 private Q_SLOTS:
     void initTestCase() {
